@@ -1,0 +1,26 @@
+// The console service: the keyboard buffer, delays in milliseconds and the
+// speaker. An extended key reads as 0 followed by its scan code.
+#pragma once
+
+#include <cstdint>
+
+bool KeyPressed();  // a key waits; it stays in the buffer
+char ReadKey();     // takes one code, waiting for a key when none is there
+void Delay(unsigned milliseconds);
+void Sound(unsigned hertz);
+void NoSound();
+
+namespace platform {
+
+// A stop check made by work under way (a drawing testing for a key between
+// steps): the same answer as KeyPressed, but it tells the host the program is
+// busy, so the host neither rests nor takes the program as waiting for input.
+bool KeyPressedWhileWorking();
+
+// Keys as the hosts put them into the buffer.
+void PushKey(std::uint8_t ascii);
+void PushExtendedKey(std::uint8_t scan_code);
+void ClearKeyboard();
+bool KeyboardEmpty();
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+// The graphics service: a software framebuffer of colour indices with the
+// drawing operations the program relies on (drivers, viewports, lines, bars,
+// ellipses, pixels, stroked text, and saving and putting back rectangles).
+//
+// Coordinates are pixels, origin top left, y downwards, relative to the
+// current viewport. Everything is clipped to the screen (and to the viewport
+// when its clip flag is set), so no call can write outside the framebuffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/heap.h"
+
+// Driver and mode numbers as detection reports them.
+constexpr int kDriverDetect = 0;
+constexpr int kDriverCga = 1;
+constexpr int kDriverEga = 3;
+constexpr int kDriverHercMono = 7;
+constexpr int kDriverVga = 9;
+constexpr int kModeCgaHi = 4;
+constexpr int kModeEgaHi = 1;
+constexpr int kModeHercMono = 0;
+constexpr int kModeVgaHi = 2;
+
+// Result codes of GraphResult.
+constexpr int kGrOk = 0;
+constexpr int kGrNotDetected = -2;
+constexpr int kGrInvalidDriver = -4;
+constexpr int kGrInvalidFont = -13;
+constexpr int kGrNoWindow = -20;  // the host could not show the screen
+
+// Built-in driver and font numbers for registration.
+constexpr int kDriverCodeCga = 1;
+constexpr int kDriverCodeEgaVga = 2;
+constexpr int kDriverCodeHerc = 3;
+constexpr int kSmallFont = 2;
+
+// Fill styles and put modes.
+constexpr int kEmptyFill = 0;
+constexpr int kSolidFill = 1;
+constexpr int kCopyPut = 0;
+constexpr int kXorPut = 1;
+
+// Text justification.
+constexpr int kLeftText = 0;
+constexpr int kCenterText = 1;
+constexpr int kRightText = 2;
+constexpr int kBottomText = 0;
+constexpr int kTopText = 2;
+
+int RegisterDriver(int driver_code);  // negative on failure
+int RegisterFont(int font);           // negative on failure
+void DetectGraph(int& driver, int& mode);
+void InitGraph(int& driver, int& mode, std::string_view path);
+int GraphResult();  // the last result, reset to kGrOk by reading it
+std::string GraphErrorMsg(int code);
+void CloseGraph();
+int GetMaxX();
+int GetMaxY();
+int GetMaxColor();
+
+void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+void ClearViewPort();
+void ClearDevice();
+
+void SetColor(int colour);
+int GetColor();
+void PutPixel(int x, int y, int colour);
+int GetPixel(int x, int y);
+void Line(int x1, int y1, int x2, int y2);
+void MoveTo(int x, int y);
+void LineTo(int x, int y);
+int GetX();
+int GetY();
+void Rectangle(int x1, int y1, int x2, int y2);
+
+void SetFillStyle(int pattern, int colour);
+void Bar(int x1, int y1, int x2, int y2);
+void FillEllipse(int x, int y, int rx, int ry);
+
+void SetTextStyle(int font, int direction, int size);
+void SetTextJustify(int horizontal, int vertical);
+void OutTextXY(int x, int y, std::string_view text);  // text in code page 437
+void OutText(std::string_view text);
+int TextWidth(std::string_view text);
+
+std::size_t ImageSize(int x1, int y1, int x2, int y2);
+void GetImage(int x1, int y1, int x2, int y2, ImageBlock image);
+void PutImage(int x, int y, ImageBlock image, int mode);

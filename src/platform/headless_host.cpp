@@ -1,0 +1,137 @@
+// The headless host: no window and no sound. A script drives the program, and
+// time is the program's own: polls and delays advance a clock, so a run is as
+// fast as the machine and gives the same pixels every time.
+//
+// A script line runs once the program has taken every earlier key and click and
+// has settled (polled for input a few times running with nothing drawn, no
+// delay and no stop check of a drawing in between), or, after a wait line, once
+// the wait's time has passed.
+#include <cstdint>
+#include <iostream>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/png.h"
+#include "platform/run.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint64_t kPollCostUs = 100;  // program time one poll stands for
+constexpr int kQuietPollsToSettle = 3;
+constexpr std::uint64_t kSettleTimeoutUs = 60'000'000;
+
+class HeadlessHost final : public Host {
+ public:
+  HeadlessHost(const std::vector<ScriptLine>& script, const HeadlessHooks& hooks)
+      : script_(script), hooks_(hooks) {}
+
+  void Poll(bool working) override {
+    now_us_ += kPollCostUs;
+    if (working) busy_ = true;
+    Service();
+  }
+  void WaitForInput() override { Poll(false); }
+  void Delay(unsigned milliseconds) override {
+    now_us_ += std::uint64_t{milliseconds} * 1000;
+    busy_ = true;
+    Service();
+  }
+  void Sound(unsigned) override {}
+  void NoSound() override {}
+  void PointerMovedByProgram(int, int) override {}
+  void ScreenChanged() override {}
+
+ private:
+  void Service() {
+    const auto writes = TheMachine().screen.writes;
+    const bool quiet =
+        !busy_ && writes == last_writes_ && KeyboardEmpty() && !TheMouse().release_after_read;
+    busy_ = false;
+    last_writes_ = writes;
+    quiet_polls_ = quiet ? quiet_polls_ + 1 : 0;
+    if (in_service_) return;  // a shot or hook must not run lines of its own
+    in_service_ = true;
+    while (LineIsDue()) RunLine();
+    in_service_ = false;
+  }
+
+  bool LineIsDue() {
+    if (waiting_) return now_us_ >= wait_until_us_;
+    if (quiet_polls_ >= kQuietPollsToSettle) {
+      if (hooks_.on_settled) hooks_.on_settled();
+      return true;
+    }
+    if (now_us_ - last_line_us_ >= kSettleTimeoutUs) {
+      std::cerr << "fieldlab: warning: the program did not settle within 60 s of program time"
+                << (next_ < script_.size()
+                        ? "; going on with script line " + std::to_string(script_[next_].number)
+                        : std::string{})
+                << "\n";
+      return true;
+    }
+    return false;
+  }
+
+  void RunLine() {
+    waiting_ = false;
+    const int quiet_before = quiet_polls_;
+    quiet_polls_ = 0;
+    last_line_us_ = now_us_;
+    if (next_ >= script_.size()) Halt(3);
+    const ScriptLine& line = script_[next_++];
+    switch (line.kind) {
+      case ScriptLine::Kind::kKey:
+        for (const KeyCode& key : line.keys) PushKeyCode(key);
+        break;
+      case ScriptLine::Kind::kMove:
+        HostMovePointer(line.x, line.y);
+        break;
+      case ScriptLine::Kind::kClick:
+        HostMovePointer(line.x, line.y);
+        HostClick();
+        break;
+      case ScriptLine::Kind::kPress:
+        HostSetButtons(true, false);
+        break;
+      case ScriptLine::Kind::kRelease:
+        HostSetButtons(false, false);
+        break;
+      case ScriptLine::Kind::kWait:
+        waiting_ = true;
+        wait_until_us_ = now_us_ + std::uint64_t{line.milliseconds} * 1000;
+        break;
+      case ScriptLine::Kind::kShot:
+        if (!WritePng(line.file, TheMachine().screen)) {
+          std::cerr << "fieldlab: script:" << line.number << ": cannot write '" << line.file
+                    << "'\n";
+        }
+        // A picture changes nothing: the program is as settled as it was.
+        quiet_polls_ = quiet_before;
+        break;
+    }
+  }
+
+  const std::vector<ScriptLine>& script_;
+  const HeadlessHooks& hooks_;
+  std::size_t next_ = 0;
+  std::uint64_t now_us_ = 0;
+  std::uint64_t last_line_us_ = 0;
+  std::uint64_t wait_until_us_ = 0;
+  bool waiting_ = false;
+  bool busy_ = false;
+  bool in_service_ = false;
+  std::uint64_t last_writes_ = 0;
+  int quiet_polls_ = 0;
+};
+
+}  // namespace
+
+int RunHeadless(const Options& options, const std::vector<ScriptLine>& script, ProgramMain program,
+                const HeadlessHooks& hooks) {
+  HeadlessHost host(script, hooks);
+  return RunOnMachine(options, host, program);
+}
+
+}  // namespace platform

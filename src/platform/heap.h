@@ -1,0 +1,17 @@
+// Heap blocks for saved screen images. Every block is counted, so that a test
+// can tell which saved pictures are still alive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using ImageBlock = std::uint8_t*;
+
+ImageBlock GetMem(std::size_t size);
+// Releases a block taken with GetMem; size must be the size it was taken with.
+void FreeMem(ImageBlock& block, std::size_t size);
+
+namespace platform {
+std::size_t LiveBlockCount();
+std::size_t LiveBlockBytes();
+}  // namespace platform

@@ -1,0 +1,37 @@
+// What the services need from the host that shows the machine: a window, the
+// headless script runner, or a web page. Every service that reads input or lets
+// time pass calls into the current host, which may present the screen, take
+// events, rest, or (headless) run the next script line.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // An input poll (keyboard test, mouse read). working: a stop check of work under way.
+  virtual void Poll(bool working) = 0;
+  // ReadKey found the buffer empty: wait until something may have arrived.
+  virtual void WaitForInput() = 0;
+  virtual void Delay(unsigned milliseconds) = 0;
+  virtual void Sound(unsigned hertz) = 0;
+  virtual void NoSound() = 0;
+  // The program moved the pointer (mouse function 4).
+  virtual void PointerMovedByProgram(int x, int y) = 0;
+  // The display was opened or closed: the size of the screen may have changed.
+  virtual void ScreenChanged() = 0;
+};
+
+Host& CurrentHost();
+void SetHost(Host* host);  // nullptr: a quiet host that does nothing (unit tests)
+
+// Ends the program from anywhere below it with the given exit status; the
+// host's runner catches it. The program itself never throws.
+struct ProgramExit {
+  int status;
+};
+[[noreturn]] void Halt(int status);
+
+}  // namespace platform

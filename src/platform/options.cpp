@@ -1,0 +1,80 @@
+#include "platform/options.h"
+
+#include <charconv>
+
+namespace platform {
+
+OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& options,
+                            std::string& error) {
+  bool script_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") return OptionsOutcome::kHelp;
+    if (a == "--version") return OptionsOutcome::kVersion;
+    if (a == "--display") {
+      if (!value(v)) return OptionsOutcome::kError;
+      options.card = CardNamed(v);
+      if (options.card == nullptr) {
+        error = "bad value for --display: '" + v + "' (vga, ega, cga or herc)";
+        return OptionsOutcome::kError;
+      }
+    } else if (a == "--scale") {
+      if (!value(v)) return OptionsOutcome::kError;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > 16) {
+        error = "bad value for --scale: '" + v + "' (a whole number from 1 to 16)";
+        return OptionsOutcome::kError;
+      }
+      options.scale = n;
+    } else if (a == "--no-mouse") {
+      options.mouse = false;
+    } else if (a == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (a == "--mute") {
+      options.mute = true;
+    } else if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--script") {
+      if (!value(options.script_file)) return OptionsOutcome::kError;
+      script_given = true;
+    } else {
+      error = "unknown option '" + a + "'";
+      return OptionsOutcome::kError;
+    }
+  }
+  if (script_given && !options.headless) {
+    error = "option --script goes with --headless";
+    return OptionsOutcome::kError;
+  }
+  return OptionsOutcome::kRun;
+}
+
+std::string UsageText() {
+  return "usage: fieldlab [--display vga|ega|cga|herc] [--no-mouse] [--scale N] [--fullscreen]\n"
+         "                [--mute] [--headless [--script FILE]] [--help] [--version]\n"
+         "  --display CARD   the display card found at start: vga (640x480, 16 colours; the\n"
+         "                   default), ega (640x350), cga (640x200, two colours), herc\n"
+         "                   (720x348, two colours)\n"
+         "  --no-mouse       no mouse driver: the program is worked from the keyboard alone\n"
+         "  --scale N        window only: each screen pixel N window pixels wide\n"
+         "  --fullscreen     window only: start in full screen (Alt+Enter toggles)\n"
+         "  --mute           no sound\n"
+         "  --headless       no window and no sound: run a script (from FILE, or standard\n"
+         "                   input) and write pictures with its shot lines\n";
+}
+
+std::string VersionText() {
+  return "fieldlab 1.0\n";
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// The command line shared by every host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+struct Options {
+  const DisplayCard* card = &VgaCard();
+  bool mouse = true;
+  int scale = 0;  // 0: the largest whole factor that fits
+  bool fullscreen = false;
+  bool mute = false;
+  bool headless = false;
+  std::string script_file;  // empty: standard input
+};
+
+enum class OptionsOutcome { kRun, kHelp, kVersion, kError };
+
+OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& options,
+                            std::string& error);
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace platform

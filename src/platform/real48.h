@@ -1,0 +1,43 @@
+// Real48: the program's six-byte real. A value keeps a 40-bit significand (the
+// implied bit and 39 fraction bits) and an exponent biased by 129, so it is
+// rounded (to nearest, ties to even) and brought into range every time it is
+// stored. Arithmetic is done in long double: a Real48 converts to long double
+// implicitly, and every expression is rounded only where it is stored again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class Real48 {
+ public:
+  // Largest magnitude: (2 - 2^-39) * 2^126; smallest: 2^-128.
+  static constexpr int kFractionBits = 39;
+  static constexpr int kMinExponent = -128;
+  static constexpr int kMaxExponent = 126;
+
+  Real48() = default;
+  Real48(long double v) : value_(Round(v)) {}  // NOLINT: storing rounds, as the language does
+  Real48& operator=(long double v) {
+    value_ = Round(v);
+    return *this;
+  }
+  operator long double() const { return value_; }  // NOLINT: reading is exact
+
+  // The stored six bytes: exponent byte, then fraction, sign in the top bit of the last.
+  std::array<std::uint8_t, 6> Bytes() const;
+  static Real48 FromBytes(const std::array<std::uint8_t, 6>& bytes);
+
+  static long double Max();
+  // Rounds to the nearest Real48: underflow gives 0, overflow the largest magnitude
+  // (the language would stop with a run-time error; a teaching program must not).
+  static long double Round(long double v);
+
+ private:
+  long double value_ = 0.0L;
+};
+
+// Rounding of reals to whole numbers as the language's two functions do.
+// RoundHalfEven: the nearest integer, halves to the even neighbour (the FPU's default).
+long double RoundHalfEven(long double v);
+// RoundHalfAway: the nearest integer, halves away from zero.
+long double RoundHalfAway(long double v);

@@ -1,0 +1,68 @@
+#include "platform/run.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace platform {
+
+int RunOnMachine(const Options& options, Host& host, ProgramMain program,
+                 const std::string& display_failure) {
+  ResetMachine(*options.card, options.mouse);
+  TheMachine().display_failure = display_failure;
+  ResetMouseDriver();
+  ClearKeyboard();
+  SetHost(&host);
+  int status = 0;
+  try {
+    program();
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  NoSound();
+  SetHost(nullptr);
+  return status;
+}
+
+int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_window) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
+  std::string error;
+  switch (ParseOptions(args, options, error)) {
+    case OptionsOutcome::kHelp:
+      std::cout << UsageText();
+      return 0;
+    case OptionsOutcome::kVersion:
+      std::cout << VersionText();
+      return 0;
+    case OptionsOutcome::kError:
+      std::cerr << "fieldlab: " << error << "\n" << UsageText();
+      return 2;
+    case OptionsOutcome::kRun:
+      break;
+  }
+  if (!options.headless) return run_window(options, program);
+
+  std::vector<ScriptLine> script;
+  bool parsed = false;
+  if (options.script_file.empty()) {
+    parsed = ParseScript(std::cin, script, error);
+  } else {
+    std::ifstream in(options.script_file);
+    if (!in) {
+      std::cerr << "fieldlab: cannot read the script '" << options.script_file << "'\n";
+      return 2;
+    }
+    parsed = ParseScript(in, script, error);
+  }
+  if (!parsed) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  return RunHeadless(options, script, program);
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// Starting the program on a host: the command line, the machine it finds, and
+// the exit status it ends with.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/options.h"
+#include "platform/script.h"
+
+namespace platform {
+
+using ProgramMain = void (*)();  // returns when the program ends with status 0
+
+using WindowRunner = int (*)(const Options& options, ProgramMain program);
+
+// Parses the command line and runs the program in the host it asks for: headless
+// here, or in a window through run_window.
+int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_window);
+
+// Sets up the machine for the options, runs the program on the host and
+// returns its exit status. A host that cannot show the screen says why in
+// display_failure: the display driver is then refused at start-up.
+int RunOnMachine(const Options& options, Host& host, ProgramMain program,
+                 const std::string& display_failure = {});
+
+struct HeadlessHooks {
+  // Called each time the program has settled, waiting for input, before the next line runs.
+  std::function<void()> on_settled;
+};
+
+int RunHeadless(const Options& options, const std::vector<ScriptLine>& script, ProgramMain program,
+                const HeadlessHooks& hooks = {});
+// The window host (a library of its own, so that the platform does not need SDL2).
+int RunWindow(const Options& options, ProgramMain program);
+
+}  // namespace platform

@@ -1,0 +1,6 @@
+#include "platform/run.h"
+#include "shell/globals.h"
+
+int main(int argc, char** argv) {
+  return platform::RunProgram(argc, argv, &RunFieldLab, &platform::RunWindow);
+}

@@ -1,0 +1,49 @@
+#include "toolkit/display.h"
+
+#include <cstdio>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "toolkit/services.h"
+
+std::int16_t GraphDriver = 0, GraphMode = 0;
+bool ColourDisplay = true;
+std::int16_t MaxX = 0, MaxY = 0;
+std::int16_t AreaCentreX = 0, AreaCentreY = 0;
+
+namespace {
+constexpr std::uint8_t kHerculesGraphicsMode = 6;
+constexpr int kSidePanelWidth = 100;
+}  // namespace
+
+void FatalGraphicsError(std::string_view name) {
+  const std::string message = GraphErrorMsg(GraphResult());
+  std::printf("%.*s: %s\n", static_cast<int>(name.size()), name.data(), message.c_str());
+  std::fflush(stdout);
+  platform::Halt(1);
+}
+
+void OpenDisplay() {
+  if (RegisterDriver(kDriverCodeCga) < 0) FatalGraphicsError("CGA");
+  if (RegisterDriver(kDriverCodeEgaVga) < 0) FatalGraphicsError("EGA/VGA");
+  if (RegisterDriver(kDriverCodeHerc) < 0) FatalGraphicsError("Herc");
+  if (RegisterFont(kSmallFont) < 0) FatalGraphicsError("Small");
+  int driver = kDriverDetect, mode = 0;
+  DetectGraph(driver, mode);
+  // The Hercules driver finds the card's graphics page only when the BIOS says so.
+  if (driver == kDriverHercMono) platform::TheMachine().bios_video_mode = kHerculesGraphicsMode;
+  InitGraph(driver, mode, "");
+  GraphDriver = static_cast<std::int16_t>(driver);
+  GraphMode = static_cast<std::int16_t>(mode);
+  ColourDisplay = driver != kDriverHercMono && driver != kDriverCga;
+  MaxX = static_cast<std::int16_t>(GetMaxX());
+  MaxY = static_cast<std::int16_t>(GetMaxY());
+  const Real48 cx = (MaxX - kSidePanelWidth) / 2.0L;
+  const Real48 cy = MaxY / 2.0L;
+  AreaCentreX = static_cast<std::int16_t>(RoundHalfAway(cx));
+  AreaCentreY = static_cast<std::int16_t>(RoundHalfAway(cy));
+}
+
+int ColourFor(int colour, int mono_colour) {
+  return ColourDisplay ? colour : mono_colour;
+}

@@ -1,0 +1,36 @@
+// The mouse layer: a thin layer over the driver's interrupt that every screen
+// uses to show, hide, read and reshape the pointer, the rectangle test that
+// turns a click into a choice, and the waits for a click or a key. Without a
+// mouse every pointer operation does nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/mouse_driver.h"
+
+extern Registers MouseRegs;
+extern bool MousePresent;
+extern std::int16_t PointerX, PointerY;
+extern bool LeftButton, RightButton;
+extern char LastKey;
+
+constexpr std::uint8_t kDefaultPointer = 0;
+constexpr std::uint8_t kHandPointer = 1;
+constexpr std::uint8_t kCrosshairPointer = 2;
+constexpr std::uint8_t kArrowPointer = 3;
+
+void MouseCall(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx);
+bool DetectMouse();
+void ResetMouse();
+void ShowPointer();
+void HidePointer();
+void SetPointerPos(std::int16_t x, std::int16_t y);
+void ReadMouse(std::int16_t& x, std::int16_t& y, bool& left, bool& right);
+void PollMouse();
+void WaitButtonRelease();
+void SetPointerShape(std::uint8_t shape, std::int16_t& hot_x, std::int16_t& hot_y);
+void SetPointerShape(std::uint8_t shape);  // the hot spot is not wanted
+void InitMouse();
+bool PointerInRect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
+void WaitForKey();
+void WaitClickOrKey();
