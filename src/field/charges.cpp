@@ -41,14 +41,6 @@ void AppendCharge(Charge* c) {
   *link = c;
 }
 
-void ClearChargeList() {
-  while (ChargeList != nullptr) {
-    Charge* first = ChargeList;
-    ChargeList = first->Next;
-    delete first;
-  }
-}
-
 int ChargeColour(const Charge& c) {
   return c.Value >= 0 ? 4 : 1;
 }

@@ -26,8 +26,6 @@ Charge* NewCharge(Real48 value, std::int16_t x, std::int16_t y);
 void LinkChargeByMagnitude(Charge* c);
 // Links c at the end of the list.
 void AppendCharge(Charge* c);
-// Unlinks and frees every record.
-void ClearChargeList();
 
 int ChargeColour(const Charge& c);
 void DrawCharges(const Charge* list);

@@ -16,3 +16,6 @@ void MakeFreeChargeSprite(ImageBlock& sprite) {
   GetImage(13, 13, 19, 19, sprite);
   ClearDevice();
 }
+
+// The flight arrives with the physics.
+void LaunchFreeCharge(Charge*, const FreeChargeRecord&, ImageBlock) {}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "field/charges.h"
 #include "platform/heap.h"
 #include "platform/real48.h"
 
@@ -19,3 +20,6 @@ extern ImageBlock FreeChargeSprite;
 
 // Draws the 7 x 7 disc, saves it into sprite and clears the screen again.
 void MakeFreeChargeSprite(ImageBlock& sprite);
+
+// Launches the free charge from (fc.StartX, fc.StartY) and animates its path.
+void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc, ImageBlock sprite);

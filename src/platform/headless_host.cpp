@@ -103,7 +103,9 @@ class HeadlessHost final : public Host {
         wait_until_us_ = now_us_ + std::uint64_t{line.milliseconds} * 1000;
         break;
       case ScriptLine::Kind::kShot:
-        if (!WritePng(line.file, TheMachine().screen)) {
+        if (hooks_.on_shot) {
+          hooks_.on_shot(line.file);
+        } else if (!WritePng(line.file, TheMachine().screen)) {
           std::cerr << "fieldlab: script:" << line.number << ": cannot write '" << line.file
                     << "'\n";
         }

@@ -41,4 +41,8 @@ std::size_t LiveBlockBytes() {
   for (const auto& [block, size] : Blocks()) total += size;
   return total;
 }
+void ReleaseAllBlocks() {
+  for (auto& [block, size] : Blocks()) delete[] block;
+  Blocks().clear();
+}
 }  // namespace platform

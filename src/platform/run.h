@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -28,6 +29,8 @@ int RunOnMachine(const Options& options, Host& host, ProgramMain program,
 struct HeadlessHooks {
   // Called each time the program has settled, waiting for input, before the next line runs.
   std::function<void()> on_settled;
+  // When set, a shot line calls this with its file name instead of writing the file.
+  std::function<void(const std::string& file)> on_shot;
 };
 
 int RunHeadless(const Options& options, const std::vector<ScriptLine>& script, ProgramMain program,

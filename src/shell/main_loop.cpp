@@ -7,6 +7,7 @@
 #include "field/evaluation.h"
 #include "platform/keys.h"
 #include "shell/globals.h"
+#include "shell/menus.h"
 #include "toolkit/services.h"
 
 namespace {
@@ -36,11 +37,6 @@ void WriteValue(const std::string& text, int colour, int x, int y) {
 bool OverDrawingArea() {
   return PointerInRect(0, 0, MaxX - 101, MaxY);
 }
-
-// The operations and data menus arrive with their own screens; until then the
-// buttons only show that they were chosen.
-void OperationsMenu() {}
-void DataMenu() {}
 
 void Dispatch(Choice choice, bool& quit) {
   switch (choice) {

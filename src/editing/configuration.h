@@ -1,0 +1,4 @@
+// The two drawing settings: precision of the single equipotential, step of the field lines.
+#pragma once
+
+void ConfigurationDialog();

@@ -1,0 +1,4 @@
+#include "editing/examples.h"
+
+// The examples window arrives with the menus.
+void ShowExamples() {}

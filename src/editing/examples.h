@@ -1,0 +1,4 @@
+// The four ready-made charge configurations.
+#pragma once
+
+void ShowExamples();

@@ -1,0 +1,4 @@
+// Placing a fixed charge: its value, then its place.
+#pragma once
+
+void FixedChargeDialog();

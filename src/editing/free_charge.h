@@ -1,0 +1,4 @@
+// Defining the free charge: its charge, velocity and mass.
+#pragma once
+
+void FreeChargeDialog();

@@ -1,0 +1,4 @@
+#include "shell/help.h"
+
+// The help pages arrive with the dialogs.
+void HelpMenu() {}

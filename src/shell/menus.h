@@ -1,0 +1,6 @@
+// The operations menu, the data menu and the charges menu of the side panel.
+#pragma once
+
+void OperationsMenu();
+void DataMenu();
+void ChargesMenu();
