@@ -3,7 +3,7 @@
 // fast as the machine and gives the same pixels every time.
 //
 // A script line runs once the program has taken every earlier key and click and
-// has settled (polled for input a few times running with nothing drawn, no
+// has settled (polled for input some two hundred times running with nothing drawn, no
 // delay and no stop check of a drawing in between), or, after a wait line, once
 // the wait's time has passed.
 #include <cstdint>
@@ -19,7 +19,8 @@ namespace platform {
 namespace {
 
 constexpr std::uint64_t kPollCostUs = 100;  // program time one poll stands for
-constexpr int kQuietPollsToSettle = 3;
+// Work between two waits polls a few times without drawing; a wait loop polls on and on.
+constexpr int kQuietPollsToSettle = 200;
 constexpr std::uint64_t kSettleTimeoutUs = 60'000'000;
 
 class HeadlessHost final : public Host {

@@ -1,0 +1,73 @@
+#include "platform/real48.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+long double P2(int e) {
+  return std::ldexp(1.0L, e);
+}
+
+TEST(Real48, KeepsFortySignificantBitsRoundingTiesToEven) {
+  struct Case {
+    long double in, out;
+  } cases[] = {
+      {1.0L + P2(-39), 1.0L + P2(-39)},            // the last fraction bit survives
+      {1.0L + P2(-40), 1.0L},                      // half an ulp, tie to the even 1.0
+      {1.0L + 3 * P2(-40), 1.0L + P2(-38)},        // half an ulp, tie to the even neighbour above
+      {1.0L + P2(-40) + P2(-60), 1.0L + P2(-39)},  // just above half: up
+      {-(1.0L + P2(-40)), -1.0L},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<long double>(Real48(c.in)), c.out) << static_cast<double>(c.in);
+  }
+}
+
+TEST(Real48, StoringRoundsButExpressionsStayExtended) {
+  const Real48 tenth = 0.1L;
+  EXPECT_NE(static_cast<long double>(tenth), 0.1L);
+  EXPECT_LT(std::fabs(static_cast<long double>(tenth) - 0.1L), 0.1L * P2(-40));
+  // The sum is formed in long double and rounded only where it is stored.
+  const long double sum = tenth + tenth;
+  EXPECT_EQ(sum, 2 * static_cast<long double>(tenth));
+}
+
+TEST(Real48, ExponentRangeUnderflowsToZeroAndClampsOverflow) {
+  EXPECT_EQ(static_cast<long double>(Real48(P2(-128))), P2(-128));
+  EXPECT_EQ(static_cast<long double>(Real48(P2(-129))), 0.0L);
+  EXPECT_EQ(static_cast<long double>(Real48(-P2(-130))), 0.0L);
+  EXPECT_EQ(static_cast<long double>(Real48(1e39L)), Real48::Max());
+  EXPECT_EQ(static_cast<long double>(Real48(-1e39L)), -Real48::Max());
+  EXPECT_NEAR(static_cast<double>(Real48::Max()), 1.7014118346e38, 1e28);
+  // Rounding up at the top of the range must not step past it.
+  EXPECT_EQ(static_cast<long double>(Real48(Real48::Max() * (1 + P2(-45)))), Real48::Max());
+}
+
+TEST(Real48, SixByteLayout) {
+  const auto one = Real48(1.0L).Bytes();
+  EXPECT_EQ(one[0], 129);  // exponent biased by 129
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(one[i], 0) << i;
+  const auto minus_three = Real48(-3.0L).Bytes();
+  EXPECT_EQ(minus_three[0], 130);
+  EXPECT_EQ(minus_three[5], 0x80 | 0x40);  // sign, then the first fraction bit (1.5 * 2)
+  EXPECT_EQ(Real48(0.0L).Bytes()[0], 0);
+  for (long double v : {1.0L, -2.5L, 9.1e-31L, 1e38L, 14.4L}) {
+    const Real48 r = v;
+    EXPECT_EQ(static_cast<long double>(Real48::FromBytes(r.Bytes())), static_cast<long double>(r));
+  }
+}
+
+TEST(Rounding, HalvesToEvenOrAwayFromZero) {
+  struct Case {
+    long double in, even, away;
+  } cases[] = {{0.5L, 0, 1},   {1.5L, 2, 2},       {2.5L, 2, 3}, {-2.5L, -2, -3},
+               {-0.5L, 0, -1}, {174.5L, 174, 175}, {2.4L, 2, 2}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoundHalfEven(c.in), c.even) << static_cast<double>(c.in);
+    EXPECT_EQ(RoundHalfAway(c.in), c.away) << static_cast<double>(c.in);
+  }
+}
+
+}  // namespace
