@@ -1,4 +1,110 @@
 #include "editing/examples.h"
 
-// The examples window arrives with the menus.
-void ShowExamples() {}
+#include <cstdint>
+#include <span>
+
+#include "editing/deletion.h"
+#include "field/charges.h"
+#include "shell/globals.h"
+#include "toolkit/services.h"
+
+namespace {
+
+constexpr std::uint8_t kScanAltI = 23, kScanAltH = 35, kScanAltQ = 16, kScanAltC = 46,
+                       kScanAltD = 32;
+constexpr char kEsc = 27;
+constexpr unsigned kPressPauseMs = 200;
+// Every example sets the reference of the field-line counts to this magnitude.
+constexpr long double kExampleMaxMagnitude = 15.0L;
+
+struct ExampleCharge {
+  int value;
+  int dx, dy;       // from the centre of the drawing area
+  bool absolute_x;  // dx is a screen column (the capacitor's plates)
+};
+
+constexpr ExampleCharge kDipole[] = {{15, -100, 0, false}, {-15, 100, 0, false}};
+constexpr ExampleCharge kHydrogenChloride[] = {{1, -100, 0, false}, {-15, 100, 0, false}};
+// Not quite symmetric, and all four of the same sign.
+constexpr ExampleCharge kFourCharges[] = {
+    {5, -75, 0, false}, {5, 78, -2, false}, {5, 2, -73, false}, {5, 0, 75, false}};
+constexpr ExampleCharge kCapacitor[] = {
+    {15, 75, 50, true},    {15, 150, 50, true},  {15, 225, 50, true},   {15, 300, 50, true},
+    {15, 375, 50, true},   {-15, 75, -50, true}, {-15, 150, -50, true}, {-15, 225, -50, true},
+    {-15, 300, -50, true}, {-15, 375, -50, true}};
+
+struct ExampleRow {
+  const char* label;
+  std::uint8_t hot;
+  std::uint8_t scan;
+  int dy;  // of the label and the square
+  std::span<const ExampleCharge> charges;
+};
+
+const ExampleRow kRows[] = {
+    {"Dipolo", 2, kScanAltI, -70, kDipole},
+    {"HCl", 1, kScanAltH, -30, kHydrogenChloride},
+    {"Quadripolo", 1, kScanAltQ, 10, kFourCharges},
+    {"Condensador", 1, kScanAltC, 50, kCapacitor},
+};
+constexpr int kNoChoice = -1;
+
+void BuildExample(const ExampleRow& row) {
+  for (const ExampleCharge& e : row.charges) {
+    const int x = e.absolute_x ? e.dx : AreaCentreX + e.dx;
+    AppendCharge(NewCharge(e.value, static_cast<std::int16_t>(x),
+                           static_cast<std::int16_t>(AreaCentreY + e.dy)));
+  }
+}
+
+}  // namespace
+
+void ShowExamples() {
+  const int cx = AreaCentreX, cy = AreaCentreY;
+  int choice = kNoChoice;
+  bool closing = false;
+
+  DrawPanel(cx - 100, cy - 90, cx + 100, cy + 90, true);
+  for (const ExampleRow& row : kRows) {
+    DrawHotKeyLabel(cx - 90, cy + row.dy, row.hot, Cp437(row.label));
+    DrawSquareButton(kReleased, cx + 70, cy + row.dy);
+  }
+  ResetMouse();
+  SetPointerPos(PointerX, PointerY);
+
+  while (!closing) {
+    WaitClickOrKey();
+    if (KeyPressed()) {
+      LastKey = ReadKey();
+      if (LastKey == 0) {
+        LastKey = ReadKey();
+        const auto scan = static_cast<std::uint8_t>(LastKey);
+        for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) {
+          if (scan == kRows[i].scan) choice = i;
+        }
+        if (scan == kScanAltD) closing = true;
+      } else if (LastKey == kEsc) {
+        closing = true;
+      }
+    } else {
+      for (int i = 0; i < static_cast<int>(std::size(kRows)) && choice == kNoChoice; ++i) {
+        if (PointerInRect(cx + 70, cy + kRows[i].dy, 20, 20)) choice = i;
+      }
+      if (choice == kNoChoice && PointerInRect(MaxX - 85, 35, 70, 20)) closing = true;
+    }
+    if (choice != kNoChoice) {
+      DrawSquareButton(kPressed, cx + 70, cy + kRows[choice].dy);
+      ChargesDefined = true;
+      Delay(kPressPauseMs);
+      closing = true;
+    }
+  }
+
+  RestorePanel(cx - 100, cy - 90);
+  if (choice != kNoChoice) {
+    ClearChargeList();
+    MaxChargeMagnitude = kExampleMaxMagnitude;
+    BuildExample(kRows[choice]);
+  }
+  ClearDrawingArea();
+}
