@@ -66,9 +66,12 @@ inline bool SquarePressed(const Screen& s, int x, int y) {
 
 // One script line, and whether the main screen is the one waiting once the
 // program has taken it (a shot line changes nothing: it keeps the line before's).
+// A line given while the program is busy for good (a mouse picking that pauses
+// between polls) runs only when the runner gives up waiting for it to settle.
 struct Step {
   std::string line;
   bool main_waits = false;
+  bool after_timeout = false;
 };
 
 struct StepsRun {
@@ -78,33 +81,34 @@ struct StepsRun {
 };
 
 // Runs the steps. Every time the program settles with the main screen waiting,
-// exactly `blocks` saved images must be alive: the free charge's sprite, and
-// without a mouse also the picture under the main screen's crosshair.
+// exactly the saved images that belong there must be alive: the free charge's
+// sprite, and without a mouse also the picture under the main screen's crosshair.
 inline StepsRun RunSteps(const std::vector<Step>& steps, testing_support::RunSettings settings) {
   const std::size_t blocks = settings.mouse ? 1 : 2;
   std::string script;
-  std::vector<bool> waits;  // after each step
+  // For each settling in turn: whether the main screen waits then, and the line that follows.
+  std::vector<std::pair<bool, std::string>> settlings;
+  bool waits = true;  // the program starts on the main screen
   for (const Step& s : steps) {
     script += s.line + "\n";
-    const bool shot = s.line.rfind("shot ", 0) == 0;
-    waits.push_back(shot ? (waits.empty() || waits.back()) : s.main_waits);
+    if (!s.after_timeout) settlings.emplace_back(waits, s.line);
+    if (s.line.rfind("shot ", 0) != 0) waits = s.main_waits;
   }
+  settlings.emplace_back(waits, "the end");
   StepsRun run;
   std::size_t call = 0;
   settings.on_settled = [&] {
-    // Call k comes before step k runs: the screen is the one step k - 1 left.
-    const bool main_waits = call == 0 || (call <= steps.size() && waits[call - 1]);
-    if (main_waits) {
+    if (call < settlings.size() && settlings[call].first) {
       EXPECT_EQ(platform::LiveBlockCount(), blocks)
-          << "waiting on the main screen before script line " << call + 1 << " ("
-          << (call < steps.size() ? steps[call].line : std::string("end")) << ")";
+          << "the main screen waits before \"" << settlings[call].second << "\" (settling " << call
+          << ")";
     }
     run.charges.push_back(CopyOfChargeList());
     ++call;
   };
   run.result = testing_support::RunScript(script, settings);
-  // One settling before each line and one after the last: none was skipped.
-  EXPECT_EQ(call, steps.size() + 1);
+  // One settling before each line and one after the last: none was missed.
+  EXPECT_EQ(call, settlings.size());
   return run;
 }
 
