@@ -1,0 +1,16 @@
+// The wait that the value dialogs share: the pointer is shown until the left
+// button is down or a key waits, and the key, if any, is taken.
+#pragma once
+
+#include <cstdint>
+
+struct DialogInput {
+  enum class Kind { kClick, kKey, kExtendedKey };
+  Kind kind = Kind::kClick;
+  std::uint8_t code = 0;  // the character, or the second code of an extended key
+};
+
+// LastKey is set to a blank before the wait and receives the key taken.
+DialogInput WaitDialogInput();
+
+constexpr std::uint8_t kEscKey = 27;

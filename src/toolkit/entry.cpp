@@ -1,0 +1,144 @@
+#include "toolkit/entry.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "toolkit/services.h"
+#include "toolkit/widgets.h"
+
+namespace {
+
+constexpr std::size_t kInsertLimit = 6;  // insert mode takes no key beyond 6 characters
+constexpr std::size_t kMaxLength = 255;  // the longest text a string holds
+constexpr int kTextRight = 70, kTextDown = 5;
+constexpr int kTextSize = 4;
+constexpr long double kWholeLimit = 32767;
+constexpr char kEnter = 13;
+constexpr std::uint8_t kScanLeft = 75, kScanRight = 77, kScanIns = 82, kScanDel = 83;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsNumberKey(char c) {
+  return IsDigit(c) || c == '-' || c == '.' || c == 'E' || c == 'e';
+}
+
+// Whether text (after leading blanks) is a decimal number in full.
+bool IsDecimalNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t digits_from = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == digits_from) return false;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+  }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t exponent_from = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == exponent_from) return false;
+  }
+  return i == text.size();
+}
+
+// The field's editing state: the text, the 1-based character the cursor stands
+// on (length + 1: after the last one) and the mode.
+struct Field {
+  std::int16_t x, y;
+  std::string text;
+  std::size_t cursor = 2;
+  bool overwrite = false;
+
+  std::int16_t PlacesFromRight() const {
+    return static_cast<std::int16_t>(text.size() + 1 - cursor);
+  }
+  void Caret(bool visible) const { DrawEntryCaret(x, y, PlacesFromRight(), visible, overwrite); }
+  void Write(const std::string& s, int colour) const {
+    SetColor(colour);
+    OutTextXY(x + kTextRight, y + kTextDown, s);
+  }
+
+  void TypeKey(char key) {
+    if (overwrite) {
+      if (cursor <= text.size()) text.erase(cursor - 1, 1);
+      text.insert(cursor - 1, 1, key);
+    } else if (text.size() < kInsertLimit) {
+      text.insert(cursor - 1, 1, key);
+    }
+    if (text.size() > kMaxLength) text.resize(kMaxLength);
+    if (cursor <= text.size()) ++cursor;
+  }
+
+  void ExtendedKey(std::uint8_t code) {
+    switch (code) {
+      case kScanLeft:
+        if (cursor > 1) --cursor;
+        break;
+      case kScanRight:
+        if (cursor <= text.size()) ++cursor;
+        break;
+      case kScanIns:
+        overwrite = !overwrite;
+        break;
+      case kScanDel:
+        if (cursor <= text.size()) text.erase(cursor - 1, 1);
+        if (cursor > 1) --cursor;
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+long double EntryTextValue(std::string_view text) {
+  if (!IsDecimalNumber(text)) return 0;
+  const std::string s(text);
+  errno = 0;
+  const long double v = std::strtold(s.c_str(), nullptr);
+  if (errno == ERANGE || !std::isfinite(v) || std::fabs(v) > Real48::Max()) return 0;
+  return v;
+}
+
+std::int16_t EntryWholePart(long double value) {
+  if (std::fabs(value) < kWholeLimit) return static_cast<std::int16_t>(std::trunc(value));
+  return static_cast<std::int16_t>(value < 0 ? -kWholeLimit : kWholeLimit);
+}
+
+void EditNumber(std::int16_t x, std::int16_t y, std::int16_t& number, Real48& real_number) {
+  Field field{x, y, std::to_string(number)};
+  SetTextStyle(kSmallFont, 0, kTextSize);
+  SetTextJustify(kRightText, kTopText);
+  // The text is not drawn now: the box already shows the value.
+  field.Caret(true);
+  char key = 0;
+  do {
+    const std::string old = field.text;
+    key = ReadKey();
+    field.Caret(false);
+    if (key == 0) {
+      field.ExtendedKey(static_cast<std::uint8_t>(ReadKey()));
+      key = 0;  // an extended key's code never ends the field
+    } else if (IsNumberKey(key)) {
+      field.TypeKey(key);
+    }
+    if (field.text != old) field.Write(old, 0);
+    field.Write(field.text, 15);
+    field.Caret(true);
+  } while (key != kEnter);
+
+  if (!field.text.empty()) {
+    real_number = EntryTextValue(field.text);
+    number = EntryWholePart(real_number);
+  }
+  field.Caret(false);
+  field.Write(field.text, 0);
+}

@@ -1,0 +1,85 @@
+#include "support/dialog_run.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "editing/deletion.h"
+#include "platform/heap.h"
+#include "platform/run.h"
+#include "platform/script.h"
+#include "shell/globals.h"
+#include "shell/main_loop.h"
+#include "toolkit/services.h"
+
+namespace testing_support {
+namespace {
+
+void (*g_screen)() = nullptr;
+const ScreenRunSettings* g_settings = nullptr;
+ScreenRunResult* g_result = nullptr;
+
+void ScreenProgram() {
+  OpenDisplay();
+  SetTextStyle(kSmallFont, 0, 5);
+  DrawMainScreen();
+  if (ChargesDefined) DrawCharges(ChargeList);
+  if (g_settings->before) g_settings->before();
+  g_result->before_screen = platform::TheMachine().screen;
+  g_result->blocks_before = platform::LiveBlockCount();
+  g_screen();
+  g_result->returned = true;
+  g_result->blocks_after = platform::LiveBlockCount();
+  g_result->after_screen = platform::TheMachine().screen;
+  DrawCharges(ChargeList);
+  for (;;) ReadKey();
+}
+
+}  // namespace
+
+void ResetProgramState() {
+  ClearChargeList();
+  ChargesDefined = false;
+  MaxChargeMagnitude = 1.0L;
+  PrecisionPercent = 100.0L;
+  SpeedFactor = 1.0L;
+  FreeCharge.Value = 15.0L;
+  FreeCharge.Mass = 9.1E-31L;
+  FreeCharge.VX = 0.0L;
+  FreeCharge.VY = 0.0L;
+  LeftButton = false;
+  PointerShape = kCrosshairPointer;
+  PotentialText.clear();
+}
+
+ScreenRunResult RunScreen(void (*screen)(), const std::string& script,
+                          const ScreenRunSettings& settings) {
+  std::istringstream in(script);
+  std::vector<platform::ScriptLine> lines;
+  std::string error;
+  ScreenRunResult result;
+  if (!platform::ParseScript(in, lines, error)) {
+    ADD_FAILURE() << "bad script: " << error;
+    return result;
+  }
+  platform::Options options;
+  options.card = platform::CardNamed(settings.display);
+  options.mouse = settings.mouse;
+  options.headless = true;
+  platform::HeadlessHooks hooks;
+  hooks.on_shot = [&result](const std::string& file) {
+    result.shots[file] = platform::TheMachine().screen;
+  };
+  g_screen = screen;
+  g_settings = &settings;
+  g_result = &result;
+  result.status = platform::RunHeadless(options, lines, &ScreenProgram, hooks);
+  g_screen = nullptr;
+  g_settings = nullptr;
+  g_result = nullptr;
+  // A run stopped inside the screen leaves its saved pictures behind.
+  platform::ReleaseAllBlocks();
+  return result;
+}
+
+}  // namespace testing_support
