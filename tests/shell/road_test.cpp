@@ -161,6 +161,8 @@ void CheckMouseRoad(const road::StepsRun& run, const Geometry& g, int example,
   const auto& shots = run.result.shots;
   const auto charges = ExampleCharges(example, g);
   EXPECT_EQ(run.charges.back(), charges) << what;
+  // Loaded: the charges and nothing else. Drawings may later cross them.
+  ExpectChargesDrawn(shots.at("loaded"), charges, g, what);
   for (const char* name : MainShots) {
     const auto& s = shots.at(name);
     // No panel is left anywhere on the drawing area once the main loop waits again.
@@ -169,7 +171,6 @@ void CheckMouseRoad(const road::StepsRun& run, const Geometry& g, int example,
     } else {
       EXPECT_FALSE(LitSquareInDrawingArea(s, g)) << what << " " << name;
     }
-    ExpectChargesDrawn(s, charges, g, what + " " + name);
   }
   // The operations menu is open over the drawing area, "Operaçoes" drawn pressed.
   const auto& ops = shots.at("operations");
@@ -329,7 +330,7 @@ TEST(Road, KeyboardAloneOnMonochromeDisplays) {
     EXPECT_EQ(run.charges.back(), ExampleCharges(0, g)) << g.display;
     EXPECT_EQ(FreeCharge.StartX, g.cx + 40) << g.display;
     EXPECT_EQ(FreeCharge.StartY, g.cy - 20) << g.display;
-    ExpectChargesDrawn(run.result.shots.at("field_line"), ExampleCharges(0, g), g, g.display);
+    ExpectChargesDrawn(run.result.shots.at("loaded"), ExampleCharges(0, g), g, g.display);
   }
 }
 
@@ -383,6 +384,78 @@ TEST(Road, DeletingClearingAndTheTwoMessages) {
     }
     SavePicture(undefined, "road_dados_nao_definidos_" + what);
     SavePicture(shots.at("error"), "road_erro_nos_dados_" + what);
+  }
+}
+
+// Every menu, dialog and drawing in turn; each time the main screen waits again
+// only the images that belong there are alive (RunSteps checks it).
+std::vector<Step> EveryScreen(bool mouse) {
+  const std::string pick = mouse ? "click 200 300" : "key right enter";
+  return {
+      {"key alt+d esc", true},
+      {"key alt+d alt+c esc", true},
+      {"key alt+d alt+e esc", true},
+      {"key alt+d alt+e alt+q", true},
+      // The charges menu's dialogs.
+      {"key alt+d alt+c alt+f", false},
+      {"key alt+p", false},
+      {pick, false},  // a charge placed, the menu again
+      {"key alt+f", false},
+      {"key alt+d", false},  // "Desistir"
+      {"key alt+f esc", false},
+      {"key alt+l", false},
+      {"key esc", false},
+      {"key alt+l alt+c", false},  // "Confirmar"
+      {"key alt+a esc", false},
+      {"key alt+a alt+a", false},
+      {pick, false},
+      {"key alt+e", false},  // "Limpar Ecra"
+      {"key esc", true},
+      // The operations menu's items.
+      {"key alt+o esc", true},
+      {"key alt+o alt+a", false},
+      {"key alt+e", false},
+      {"key esc", false},
+      {"key esc", true},
+      {"key alt+o alt+c", false},
+      {"key esc", true},
+      {"key alt+o alt+l", true},
+      {"key alt+o alt+g alt+o", true},
+      {"key alt+o alt+g alt+l alt+e alt+o", true},
+      {"key alt+o alt+g alt+a alt+o", false},
+      {pick, true},
+      {"key alt+o alt+g alt+s alt+o", false},
+      {pick, true},
+      // The single equipotential is picked with the keyboard only: with a mouse its
+      // picking never settles (see the mouse road).
+      {"key alt+s esc", true},
+      // All charges deleted: "Dados nao definidos"; then the exit refused.
+      {"key alt+d alt+c alt+a alt+p", false},
+      {"key esc", true},
+      {"key alt+o alt+g alt+l alt+o", false},
+      {"key x", true},
+      {"key alt+s esc", true},
+  };
+}
+
+TEST(Road, NoSavedImageOutlivesItsScreen) {
+  for (bool mouse : {true, false}) {
+    RunSettings settings;
+    settings.mouse = mouse;
+    auto steps = EveryScreen(mouse);
+    if (!mouse) {
+      // One equipotential from the keyboard, before the charges go.
+      steps.insert(steps.begin() + 32,
+                   {{"key alt+o alt+g alt+d alt+o", false}, {"key left left enter", true}});
+    }
+    const auto run = RunSteps(steps, settings);
+    EXPECT_EQ(run.result.status, 3) << mouse;  // still running when the script ended
+    // The roads did what they say: a fifth charge placed, then deleted again, then all.
+    ASSERT_GT(run.charges.size(), 17u);
+    EXPECT_EQ(run.charges[7].size(), 5u) << mouse;
+    EXPECT_EQ(run.charges[16].size(), 4u) << mouse;
+    EXPECT_TRUE(run.charges.back().empty()) << mouse;
+    EXPECT_FALSE(ChargesDefined) << mouse;
   }
 }
 
