@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick)
 fi
 
 missing=()
