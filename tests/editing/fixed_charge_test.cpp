@@ -74,4 +74,174 @@ TEST_F(FixedCharge, KeyboardAlonePlacesAtTheCrosshairWithEnterOrEsc) {
   }
 }
 
+// Types the value into the box and places the charge at the crosshair's start.
+std::string TypeAndPlace(const std::string& text) {
+  return "key alt+c\nkey del del del del\ntype " + text + "\nkey enter\nkey alt+p\nkey enter\n";
+}
+
+TEST_F(FixedCharge, TypedValuesAreClampedAndTruncated) {
+  struct Case {
+    const char* text;
+    long double placed;
+  } cases[] = {
+      {"40", 15},
+      {"-40", -15},
+      {"-2.7", -2},
+      {"2.7", 2},
+      {"0", 0},
+      {"15", 15},
+      {"1e5", 15},
+      // A negative number of any size stays negative.
+      {"-40000", -15},
+      {"-32767", -15},
+      // Not a number: 0.
+      {"5-", 0},
+      {".", 0},
+  };
+  for (const auto& c : cases) {
+    ResetProgramState();
+    const auto run = RunScreen(&FixedChargeDialog, TypeAndPlace(c.text), Keyboard());
+    ASSERT_TRUE(run.returned) << c.text;
+    EXPECT_EQ(Values(), std::vector<long double>{c.placed}) << c.text;
+    EXPECT_EQ(ChargeList->X, kCx);
+    EXPECT_EQ(ChargeList->Y, kCy);
+  }
+}
+
+TEST_F(FixedCharge, SliderValueIsTruncatedWhenPlaced) {
+  struct Case {
+    int rights;  // two pixels each, from position 0 (-15)
+    long double placed;
+  } cases[] = {{0, -15}, {20, 0}, {25, 3}, {40, 14}, {60, 14}, {7, -9}};
+  for (const auto& c : cases) {
+    ResetProgramState();
+    std::string script = "key alt+u\n";
+    for (int i = 0; i < c.rights; ++i) script += "key right\n";
+    script += "key enter\nkey alt+p\nkey enter\n";
+    const auto run = RunScreen(&FixedChargeDialog, script, Keyboard());
+    ASSERT_TRUE(run.returned) << c.rights;
+    EXPECT_EQ(Values(), std::vector<long double>{c.placed}) << c.rights;
+  }
+}
+
+TEST_F(FixedCharge, ListStaysInOrderOfMagnitude) {
+  for (const char* v : {"3", "-1", "2"}) {
+    ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace(v), Keyboard()).returned);
+  }
+  EXPECT_EQ(Values(), (std::vector<long double>{-1, 2, 3}));
+  ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace("-2"), Keyboard()).returned);
+  EXPECT_EQ(Values(), (std::vector<long double>{-1, -2, 2, 3}));
+  EXPECT_EQ(MaxChargeMagnitude, 3);
+  // The same magnitude goes in before the charges that have it.
+  ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace("2"), Keyboard()).returned);
+  EXPECT_EQ(Values(), (std::vector<long double>{-1, 2, -2, 2, 3}));
+}
+
+TEST_F(FixedCharge, OpensAtTheSmallestMagnitude) {
+  for (const char* v : {"5", "-2"}) {
+    ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace(v), Keyboard()).returned);
+  }
+  // Placing at once uses the value the dialog opened with.
+  ASSERT_TRUE(RunScreen(&FixedChargeDialog, "key alt+p\nkey enter\n", Keyboard()).returned);
+  EXPECT_EQ(Values(), (std::vector<long double>{-2, -2, 5}));
+  // The entry starts from the list's first charge even after the slider moved away.
+  const auto run = RunScreen(&FixedChargeDialog,
+                             "key alt+u\nkey right right right right right right right right\n"
+                             "key enter\nkey alt+c\nkey enter\nkey alt+p\nkey enter\n",
+                             Keyboard());
+  ASSERT_TRUE(run.returned);
+  EXPECT_EQ(Values(), (std::vector<long double>{-2, -2, -2, 5}));
+}
+
+TEST_F(FixedCharge, EmptyListOpensAtMinusFifteenWithTheThumbAtTheLeft) {
+  const auto run = RunScreen(&FixedChargeDialog, "shot open\nkey esc\n");
+  const auto& s = run.shots.at("open");
+  // Slider at (cx - 85, cy - 5): thumb face at x + 8 + 2.
+  EXPECT_EQ(PixelAt(s, kCx - 85 + 10, kCy + 5), 7);
+  EXPECT_EQ(PixelAt(s, kCx - 85 + 14, kCy + 5), 0);
+  // The value box holds some white text.
+  EXPECT_GT(CountColour(s, kCx - 83, kCy - 33, kCx - 12, kCy - 17, 15), 0);
+  // A placed 7 reopens with the thumb at Trunc(22 * 81 / 30) = 59.
+  ResetProgramState();
+  ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace("7"), Keyboard()).returned);
+  const auto again = RunScreen(&FixedChargeDialog, "shot open\nkey esc\n");
+  EXPECT_EQ(PixelAt(again.shots.at("open"), kCx - 85 + 8 + 59 + 2, kCy + 5), 7);
+  EXPECT_EQ(PixelAt(again.shots.at("open"), kCx - 85 + 8 + 2, kCy + 5), 0);
+}
+
+TEST_F(FixedCharge, GivingUpLeavesEverythingAsItWas) {
+  ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace("4"), Keyboard()).returned);
+  const auto max_before = MaxChargeMagnitude;
+  struct Case {
+    const char* script;
+    bool mouse;
+  } cases[] = {
+      {"key alt+c\nkey del\ntype 9\nkey enter\nkey alt+d\n", false},
+      {"key alt+u\nkey right right\nkey enter\nkey esc\n", false},
+      {"click 200 210\ntype 9\nkey enter\nclick 300 275\n", true},  // "Desistir" by mouse
+      {"key alt+d\n", true},
+      {"key esc\n", true},
+  };
+  for (const auto& c : cases) {
+    ScreenRunSettings settings;
+    settings.mouse = c.mouse;
+    const auto run = RunScreen(&FixedChargeDialog, c.script, settings);
+    ASSERT_TRUE(run.returned) << c.script;
+    EXPECT_EQ(Values(), std::vector<long double>{4}) << c.script;
+    EXPECT_EQ(MaxChargeMagnitude, max_before);
+    EXPECT_TRUE(run.after_screen.pixels == run.before_screen.pixels) << c.script;
+    EXPECT_EQ(run.blocks_after, run.blocks_before) << c.script;
+  }
+}
+
+TEST_F(FixedCharge, PlacesRightOfTheAreaGoToItsLastColumn) {
+  // MaxX 639: charges go no further right than 534.
+  struct Case {
+    int x, y, placed_x;
+  } cases[] = {{533, 50, 533}, {534, 60, 534},  {535, 70, 534},
+               {538, 80, 534}, {600, 400, 534}, {0, 479, 0}};
+  for (const auto& c : cases) {
+    ResetProgramState();
+    const auto run = RunScreen(&FixedChargeDialog, "key alt+p\nclick " + std::to_string(c.x) + " " +
+                                                       std::to_string(c.y) + "\n");
+    ASSERT_TRUE(run.returned) << c.x;
+    ASSERT_EQ(Values(), std::vector<long double>{-15});
+    EXPECT_EQ(ChargeList->X, c.placed_x) << c.x;
+    EXPECT_EQ(ChargeList->Y, c.y) << c.x;
+  }
+}
+
+TEST_F(FixedCharge, PlacingNeverLowersTheLargestMagnitude) {
+  MaxChargeMagnitude = 15;
+  ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace("3"), Keyboard()).returned);
+  EXPECT_EQ(MaxChargeMagnitude, 15);
+  MaxChargeMagnitude = 1;
+  ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace("-7"), Keyboard()).returned);
+  EXPECT_EQ(MaxChargeMagnitude, 7);
+}
+
+TEST_F(FixedCharge, MouseSliderAndPlacementOnCga) {
+  // CGA: 640 x 200, centre (270, 100); the slider at (185, 95).
+  ScreenRunSettings settings;
+  settings.display = "cga";
+  const auto run = RunScreen(&FixedChargeDialog,
+                             "shot open\nclick 200 100\nmove 250 150\nshot moving\nclick 250 150\n"
+                             "shot moved\nclick 195 130\nclick 60 40\nshot placed\n",
+                             settings);
+  SavePicture(run.shots.at("open"), "fixed_cga_open");
+  SavePicture(run.shots.at("moved"), "fixed_cga_moved");
+  SavePicture(run.shots.at("placed"), "fixed_cga_placed");
+  ASSERT_TRUE(run.returned);
+  // Position 250 - 185 - 8 = 57: -15 + 30 * 57 / 81 = 6.11, placed as 6.
+  ASSERT_EQ(Values(), std::vector<long double>{6});
+  EXPECT_EQ(ChargeList->X, 60);
+  EXPECT_EQ(ChargeList->Y, 40);
+  const auto& open = run.shots.at("open");
+  EXPECT_EQ(PixelAt(open, 200, 50), 1);   // the panel's face is lit on CGA
+  EXPECT_EQ(PixelAt(open, 185, 100), 0);  // the slider's frame is black
+  EXPECT_EQ(PixelAt(run.shots.at("moved"), 185 + 8 + 57 + 2, 100), 1);
+  EXPECT_EQ(PixelAt(run.shots.at("moved"), 185 + 8 + 2, 100), 0);
+  EXPECT_EQ(PixelAt(run.shots.at("placed"), 62, 38), 1);  // drawn once the dialog is done
+}
+
 }  // namespace
