@@ -1,4 +1,117 @@
 #include "field/equipotential.h"
 
-// The single equipotential arrives with the physics.
-void DrawEquipotentialThrough(Charge*, std::int16_t, std::int16_t) {}
+#include <cmath>
+#include <cstdlib>
+
+#include "field/evaluation.h"
+#include "field/screen_plotter.h"
+#include "field/settings.h"
+
+namespace {
+
+constexpr int kLineColour = 5, kLineMonoColour = 15;
+constexpr int kCandidateReach = 2;  // pixels either way of an end, in x and in y
+constexpr int kClosingSteps = 20;   // the ends may join only after this many steps
+constexpr int kClosingReachPixels = 4;
+
+struct Pixel {
+  std::int16_t x, y;
+};
+
+// One end of the line: its point, its pixel, and the pixel it was drawn to.
+struct End {
+  double x, y;
+  Pixel pixel, previous;
+  void Round() { pixel = {PixelOf(x), PixelOf(y)}; }
+};
+
+bool InTracingArea(Pixel p) {
+  return p.x >= 0 && p.x <= kTracingAreaMaxX && p.y >= 0 && p.y <= kTracingAreaMaxY;
+}
+
+double Deviation(const Charge* list, double v0, long double x, long double y) {
+  return std::fabs(v0 - PotentialAt(list, PixelOf(x), PixelOf(y)));
+}
+
+// Moves both ends by whole pixels, at most 2 each way, to the candidate whose
+// pixel has the potential closest to v0; the first of equally close ones wins
+// and an end whose own pixel is closest stays.
+void CorrectEnds(const Charge* list, double v0, End& f, End& b) {
+  double best_fx = f.x, best_fy = f.y, best_bx = b.x, best_by = b.y;
+  double df = Deviation(list, v0, f.x, f.y);
+  double db = Deviation(list, v0, b.x, b.y);
+  for (int ox = -kCandidateReach; ox <= kCandidateReach; ++ox) {
+    for (int oy = -kCandidateReach; oy <= kCandidateReach; ++oy) {
+      const long double fx = f.x + static_cast<long double>(ox);
+      const long double fy = f.y + static_cast<long double>(oy);
+      const double d_f = Deviation(list, v0, fx, fy);
+      if (d_f < df) {
+        best_fx = fx;
+        best_fy = fy;
+        df = d_f;
+      }
+      const long double bx = b.x + static_cast<long double>(ox);
+      const long double by = b.y + static_cast<long double>(oy);
+      const double d_b = Deviation(list, v0, bx, by);
+      if (d_b < db) {
+        best_bx = bx;
+        best_by = by;
+        db = d_b;
+      }
+    }
+  }
+  f.x = best_fx;
+  f.y = best_fy;
+  b.x = best_bx;
+  b.y = best_by;
+  f.Round();
+  b.Round();
+}
+
+}  // namespace
+
+void EquipotentialStep(const Charge* list, double& x, double& y, int sense) {
+  const FieldVector<double> field = FieldAt<double>(list, x, y);
+  const double e = std::sqrt(static_cast<long double>(field.Ex) * field.Ex +
+                             static_cast<long double>(field.Ey) * field.Ey);
+  if (e == 0) return;
+  const long double h = 100 / static_cast<long double>(PrecisionPercent);
+  x = x + sense * h * field.Ey / e;
+  y = y - sense * h * field.Ex / e;
+}
+
+void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y, Plotter& plotter) {
+  const double v0 = PotentialAt(list, x, y);
+  End f{static_cast<double>(x), static_cast<double>(y), {x, y}, {x, y}};
+  End b = f;
+  std::int16_t i = 1;  // a 16-bit counter, as the step count has always been
+  bool closed = false;
+  plotter.MoveTo(x, y);
+  while (InTracingArea(f.pixel) || InTracingArea(b.pixel)) {
+    // The picked pixel gives the same answer every time: the first test decides.
+    if (!LineCanContinue(list, x, y) || plotter.KeyWaiting() || closed) return;
+    plotter.SetColor(plotter.ColourFor(kLineColour, kLineMonoColour));
+    plotter.MoveTo(f.pixel.x, f.pixel.y);
+    EquipotentialStep(list, f.x, f.y, +1);
+    f.Round();
+    EquipotentialStep(list, b.x, b.y, -1);
+    b.Round();
+    if (i % kCorrectionSteps == 0) CorrectEnds(list, v0, f, b);
+    plotter.LineTo(f.pixel.x, f.pixel.y);
+    plotter.MoveTo(b.previous.x, b.previous.y);
+    plotter.LineTo(b.pixel.x, b.pixel.y);
+    b.previous = b.pixel;
+    i = static_cast<std::int16_t>(i + 1);
+    if (i > kClosingSteps && std::abs(f.pixel.x - b.pixel.x) <= kClosingReachPixels &&
+        std::abs(f.pixel.y - b.pixel.y) <= kClosingReachPixels) {
+      closed = true;
+      plotter.MoveTo(f.pixel.x, f.pixel.y);
+      plotter.LineTo(b.pixel.x, b.pixel.y);
+    }
+  }
+}
+
+void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y) {
+  ScreenPlotter screen;
+  DrawEquipotentialThrough(list, x, y, screen);
+}

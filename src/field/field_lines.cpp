@@ -1,5 +1,108 @@
 #include "field/field_lines.h"
 
-// The field-line drawings arrive with the physics.
-void DrawAllFieldLines(Charge*, Real48) {}
-void DrawFieldLineThrough(Charge*, std::int16_t, std::int16_t) {}
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "field/evaluation.h"
+#include "field/screen_plotter.h"
+#include "field/settings.h"
+
+namespace {
+
+constexpr long double kTwoPi = 2 * std::numbers::pi_v<long double>;
+constexpr int kMaxLines = 16;  // the largest charge's share
+constexpr int kMinLines = 2;
+constexpr long double kStartRadius = 5;  // pixels from the centre where a line begins
+constexpr int kLineColour = 1, kLineMonoColour = 15;
+
+struct Pixel {
+  std::int16_t x, y;
+};
+
+// Follows one line from (x, y), drawing a segment per step, until it leaves the
+// area, reaches a charge, stalls or finds a key waiting.
+void TraceLine(Charge* list, Real48 x, Real48 y, int sense, Plotter& plotter) {
+  Pixel pixel{PixelOf(x), PixelOf(y)};
+  plotter.MoveTo(pixel.x, pixel.y);
+  std::array<Pixel, kStallSteps> earlier{};  // slot s % kStallSteps: the pixel after step s
+  earlier[0] = pixel;
+  bool stop = false;
+  for (int step = 1;; ++step) {
+    FieldLineStep(list, x, y, stop, sense, plotter.MaxX(), plotter.MaxY());
+    pixel = {PixelOf(x), PixelOf(y)};
+    plotter.LineTo(pixel.x, pixel.y);
+    if (stop) return;
+    if (!LineCanContinue(list, pixel.x, pixel.y) || plotter.KeyWaiting()) return;
+    Pixel& slot = earlier[step % kStallSteps];
+    if (step >= kStallSteps && std::abs(pixel.x - slot.x) <= kStallReachPixels &&
+        std::abs(pixel.y - slot.y) <= kStallReachPixels) {
+      return;
+    }
+    slot = pixel;
+  }
+}
+
+}  // namespace
+
+void FieldLineStep(const Charge* list, Real48& x, Real48& y, bool& stop, int sense, int max_x,
+                   int max_y) {
+  const FieldVector<Real48> field = FieldAt<Real48>(list, x, y);
+  const Real48 fx = sense * field.Ex, fy = sense * field.Ey;
+  const Real48 e = std::sqrt(fx * fx + fy * fy);
+  stop = OutsideArea(x, y, max_x, max_y);
+  if (stop || e == 0) return;
+  x = x + SpeedFactor * fx / e;
+  y = y + SpeedFactor * fy / e;
+}
+
+int FieldLineCount(Real48 value, Real48 reference) {
+  int n = static_cast<int>(RoundHalfEven(std::fabs(value * kMaxLines / reference)));
+  if (n < kMinLines) {
+    n = kMinLines;
+  } else if (n % 2 != 0) {
+    ++n;
+  }
+  return n;
+}
+
+void DrawAllFieldLines(Charge* list, Real48 reference, Plotter& plotter) {
+  for (Charge* c = list; c != nullptr; c = c->Next) {
+    c->LineCount = static_cast<std::uint8_t>(FieldLineCount(c->Value, reference));
+    c->DirectionsUsed = 0;
+    c->Drawing = false;
+  }
+  for (Charge* c = list; c != nullptr; c = c->Next) {
+    // A negative charge's lines are followed against the field, so that every
+    // line runs away from its own charge.
+    const int sense = c->Value >= 0 ? 1 : -1;
+    plotter.SetColor(plotter.ColourFor(kLineColour, kLineMonoColour));
+    const float step = static_cast<float>(kTwoPi / c->LineCount);
+    c->Drawing = true;
+    for (int i = 0; i < c->LineCount && !plotter.KeyWaiting(); ++i) {
+      if (i < kMaxLines && (c->DirectionsUsed >> i & 1U) != 0) continue;
+      const long double theta = i * static_cast<long double>(step) + step / 2.0L;
+      const Real48 x = c->X + kStartRadius * std::cos(theta);
+      const Real48 y = c->Y - kStartRadius * std::sin(theta);
+      TraceLine(list, x, y, sense, plotter);
+    }
+    c->Drawing = false;
+  }
+}
+
+void DrawAllFieldLines(Charge* list, Real48 reference) {
+  ScreenPlotter screen;
+  DrawAllFieldLines(list, reference, screen);
+}
+
+void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Plotter& plotter) {
+  const int sense = PotentialAt(list, x, y) >= 0 ? 1 : -1;
+  plotter.SetColor(plotter.ColourFor(kLineColour, kLineMonoColour));
+  TraceLine(list, x, y, sense, plotter);
+}
+
+void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y) {
+  ScreenPlotter screen;
+  DrawFieldLineThrough(list, x, y, screen);
+}

@@ -1,9 +1,11 @@
-// The free charge: its parameters, and the small disc that shows it in flight.
+// The free charge: its parameters, the small disc that shows it in flight, and
+// the flight itself through the field of the fixed charges.
 #pragma once
 
 #include <cstdint>
 
 #include "field/charges.h"
+#include "field/plotter.h"
 #include "platform/heap.h"
 #include "platform/real48.h"
 
@@ -18,8 +20,29 @@ struct FreeChargeRecord {
 extern FreeChargeRecord FreeCharge;
 extern ImageBlock FreeChargeSprite;
 
+// The constants of the motion.
+constexpr long double kVelocityScale = 1.8E7L;      // internal velocity per velocity unit
+constexpr long double kTimeStep = 9.573397477E-8L;  // position change per step, per velocity
+constexpr long double kForceConstant = 8987551787.0L;
+constexpr long double kForceScale = 1E-26L;
+constexpr unsigned kFlashMilliseconds = 15;  // the disc shows this long at each position
+// The flight ends outside these columns and rows, whatever the display.
+constexpr int kFlightMaxX = 639;
+constexpr int kFlightMaxY = 479;
+
 // Draws the 7 x 7 disc, saves it into sprite and clears the screen again.
 void MakeFreeChargeSprite(ImageBlock& sprite);
 
-// Launches the free charge from (fc.StartX, fc.StartY) and animates its path.
-void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc, ImageBlock sprite);
+// One time step. The field's direction steers the charge, its strength does
+// not: every step changes the velocity by the same amount.
+void FreeChargeStep(double& x, double& y, double& vx, double& vy, const Charge* list,
+                    const FreeChargeRecord& fc);
+
+// Launches the free charge from (fc.StartX, fc.StartY) and animates its path,
+// the disc flashing at each position and the trail staying behind, until it
+// leaves the 640 x 480 area, reaches a fixed charge (also by passing through
+// its reach within one step) or a key is waiting (the key stays in the buffer).
+void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc, ImageBlock sprite,
+                      Plotter& plotter);
+void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc,
+                      ImageBlock sprite);  // on the screen
