@@ -1,5 +1,7 @@
 #include "map/map_driver.h"
 
+#include "field/screen_plotter.h"
+#include "map/map_computation.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
@@ -31,14 +33,6 @@ void ShowDataError() {
   WaitForKey();
   RestorePanel(cx - 80, cy - 15);
 }
-
-// The map computation's side of a run, as the driver calls it: phases 1 to 5
-// with the progress steps, then the contours.
-struct MapRun {
-  bool stopped = false;
-  void ComputeLevels(const Charge*, MapProgressBar& bar) { bar.ExtremesClosed(); }
-  bool TraceContours() { return false; }  // the level error
-};
 
 }  // namespace
 
@@ -77,11 +71,12 @@ void DrawEquipotentialMap(Charge* charges) {
   // Nothing else sets the drawing colour before the contours: they take this one.
   SetColor(ColourFor(5, 15));
 
-  MapRun run;
-  run.ComputeLevels(charges, bar);
+  ScreenPlotter screen;
+  MapWorkArea work;
+  ComputeMapLevels(work, charges, screen, bar);
   bar.Fill();
   RestorePanel(kPanelX1, kPanelY1);
 
-  const bool level_error = run.stopped ? false : run.TraceContours();
+  const bool level_error = work.MapStopped ? false : TraceContours(work, screen);
   if (level_error) ShowDataError();
 }
