@@ -247,4 +247,55 @@ TEST(DrawingMenu, TheScreenIsWholeAgainAfterTheDrawings) {
   EXPECT_GT(BoxPixels(run.shots.at("after"), kPotentialBox, 15), 0);
 }
 
+// The drawings themselves: the order they run in, and their points.
+
+constexpr int kAreaX2 = kMaxX - 101;
+
+TEST(DrawingMenuDrawings, FieldLinesFirstThenTheMap) {
+  const std::string dipole = "key alt+d alt+e alt+i\n";
+  const auto lines = RunScript(dipole + "key alt+o alt+g alt+l alt+o\nshot s\n").shots.at("s");
+  const auto map = RunScript(dipole + "key alt+o alt+g alt+e alt+o\nshot s\n").shots.at("s");
+  const auto both = RunScript(dipole + "key alt+o alt+g alt+e alt+l alt+o\nshot s\n").shots.at("s");
+  // Where a contour crosses a field line, the later drawing, the map, shows.
+  int crossings = 0, lines_alone = 0, wrong = 0;
+  for (int y = 0; y <= kMaxY; ++y) {
+    for (int x = 0; x <= kAreaX2; ++x) {
+      const int l = PixelAt(lines, x, y), m = PixelAt(map, x, y), b = PixelAt(both, x, y);
+      if (l == 1 && m == 5) {
+        ++crossings;
+        wrong += b != 5 ? 1 : 0;
+      } else if (l == 1 && m == 0) {
+        ++lines_alone;
+        wrong += b != 1 ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(crossings, 20);
+  EXPECT_GT(lines_alone, 1000);
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(DrawingMenuDrawings, AKeyWaitingStopsTheFieldLinesAndIsTheNextPickingsFirstKey) {
+  RunSettings settings;
+  settings.mouse = false;
+  // Enter waits behind the Esc that closes the panel: the field lines stop
+  // before their first line, and the single line's picking takes it at once,
+  // so the line starts at the centre, on the dipole's axis, and runs along it.
+  const auto run =
+      RunScript("key alt+d alt+e alt+i\nkey alt+o alt+g alt+l alt+s esc enter\nshot s\n", settings);
+  const auto& s = run.shots.at("s");
+  EXPECT_GT(CountColour(s, kCx + 10, kCy, kCx + 90, kCy, 1), 70);
+  EXPECT_EQ(CountColour(s, 0, 0, kAreaX2, kCy - 6, 1), 0);
+  EXPECT_EQ(CountColour(s, 0, kCy + 6, kAreaX2, kMaxY, 1), 0);
+}
+
+TEST(DrawingMenuDrawings, PointsPickedOverTheSidePanelMoveToTheLastColumnButFour) {
+  // A field line picked at (600, 100) starts at (534, 100): from there it is drawn.
+  const auto run =
+      RunScript("key alt+d alt+e alt+i\nkey alt+o alt+g alt+s alt+o\nclick 600 100\nshot s\n");
+  const auto& s = run.shots.at("s");
+  EXPECT_EQ(PixelAt(s, kMaxX - 105, 100), 1);
+  EXPECT_GT(CountColour(s, kMaxX - 110, 95, kAreaX2, 105, 1), 3);
+}
+
 }  // namespace

@@ -154,4 +154,33 @@ TEST(ChargesMenu, LimparEcraShowsTheMenuAgainAndTheTildeOfEcra) {
   EXPECT_EQ(PixelAt(s, kCx + 100 + 3, kCy), 1);
 }
 
+// Clearing the drawing area: the field lines go, the charges are drawn again.
+TEST(ClearingTheArea, FromTheOperationsAndTheChargesMenus) {
+  const std::string lines =
+      "key alt+d alt+e alt+i\nshot loaded\nkey alt+o alt+g alt+l alt+o\nshot lines\n";
+  const auto ops = RunScript(lines + "key alt+o alt+l\nshot cleared\n");
+  EXPECT_GT(CountColour(ops.shots.at("lines"), 0, 0, kMaxX - 101, kMaxY, 1), 1000);
+  EXPECT_EQ(Differences(ops.shots.at("loaded"), ops.shots.at("cleared"), 0, 0, kMaxX - 101, kMaxY),
+            0);
+  // "Limpar Ecra": the charges menu again over an area that holds only the charges.
+  const auto charges =
+      RunScript(lines + "key alt+d alt+c alt+e\nshot again\nkey esc\nshot cleared\n");
+  const auto& again = charges.shots.at("again");
+  EXPECT_EQ(PixelAt(again, kCx - 100, kCy - 95), 15);
+  EXPECT_EQ(CountColour(again, 0, 0, kCx - 101, kMaxY, 1), 0);  // left of the menu
+  EXPECT_EQ(Differences(charges.shots.at("loaded"), charges.shots.at("cleared"), 0, 0, kMaxX - 101,
+                        kMaxY),
+            0);
+}
+
+TEST(ClearingTheArea, ClosingTheExamplesOrTheDeletionWithoutAChoiceClearsItToo) {
+  const std::string lines = "key alt+d alt+e alt+i\nshot loaded\nkey alt+o alt+g alt+l alt+o\n";
+  for (const char* leave : {"key alt+d alt+e esc", "key alt+d alt+c alt+a esc\nkey esc"}) {
+    const auto run = RunScript(lines + leave + "\nshot after\n");
+    EXPECT_EQ(Differences(run.shots.at("loaded"), run.shots.at("after"), 0, 0, kMaxX - 101, kMaxY),
+              0)
+        << leave;
+  }
+}
+
 }  // namespace

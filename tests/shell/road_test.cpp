@@ -100,6 +100,23 @@ void ExpectChargesDrawn(const road::Screen& s, const std::vector<ChargeView>& ch
   }
 }
 
+// What a drawing added to the drawing area: pixels of its colour only, its
+// picked point among them.
+void ExpectOnlyAdded(const road::Screen& before, const road::Screen& after, const Geometry& g,
+                     int colour, int x, int y, const std::string& what) {
+  int added = 0, other = 0;
+  for (int py = 0; py <= g.max_y; ++py) {
+    for (int px = 0; px <= g.max_x - 101; ++px) {
+      const int a = PixelAt(after, px, py);
+      if (a == PixelAt(before, px, py)) continue;
+      (a == colour ? added : other) += 1;
+    }
+  }
+  EXPECT_GT(added, 20) << what;
+  EXPECT_EQ(other, 0) << what;
+  EXPECT_EQ(PixelAt(after, x, y), colour) << what;
+}
+
 // The mouse road for one example on one display: loaded by clicks or by Alt keys,
 // then the field lines and the map together, the potential at a click, the
 // launch, one field line and one equipotential, each from the operations menu.
@@ -196,6 +213,28 @@ void CheckMouseRoad(const road::StepsRun& run, const Geometry& g, int example,
                         g.colour ? 15 : 1),
             0)
       << what;
+
+  // The drawings, each seen as what it added to the screen before it.
+  const int lit = g.colour ? 0 : 1;  // the colour a drawing has on two-colour displays
+  const auto colour = [&](int c) { return g.colour ? c : lit; };
+  const auto& lines_and_map = shots.at("lines_and_map");
+  const int area_x2 = g.max_x - 101;
+  if (g.colour) {
+    EXPECT_GT(CountColour(lines_and_map, 0, 0, area_x2, g.max_y, 1), 500) << what;
+    EXPECT_GT(CountColour(lines_and_map, 0, 0, area_x2, g.max_y, 5), 500) << what;
+  } else {
+    EXPECT_GT(CountColour(lines_and_map, 0, 0, area_x2, g.max_y, 1), 1000) << what;
+  }
+  // A click on the main screen only reads the potential; had the refused tick
+  // been taken, that click would have been the equipotential's point.
+  EXPECT_EQ(road::Differences(lines_and_map, shots.at("potential"), 0, 0, area_x2, g.max_y), 0)
+      << what;
+  ExpectOnlyAdded(shots.at("potential"), shots.at("launch"), g, colour(14), g.cx, g.cy + 60,
+                  what + " launch");
+  ExpectOnlyAdded(shots.at("launch"), shots.at("field_line"), g, colour(1), g.cx - 50, g.cy + 30,
+                  what + " field line");
+  ExpectOnlyAdded(shots.at("field_line"), shots.at("equipotential"), g, colour(5), g.cx - 140, g.cy,
+                  what + " equipotential");
 }
 
 TEST(Road, EveryExampleByClicksAndByKeysThenEveryDrawingWithTheMouse) {
@@ -382,6 +421,11 @@ TEST(Road, DeletingClearingAndTheTwoMessages) {
     for (const char* name : {"emptied", "after_error", "after_undefined"}) {
       EXPECT_EQ(PanelPixels(shots.at(name), g.max_x, g.max_y), 0) << what << " " << name;
     }
+    // The map on the empty list: "Erro nos dados" in the middle of the drawing area.
+    const auto& error = shots.at("error");
+    EXPECT_EQ(PixelAt(error, g.cx - 80, g.cy), 15) << what;
+    EXPECT_EQ(PixelAt(error, g.cx + 80, g.cy), 8) << what;
+    EXPECT_GT(CountColour(error, g.cx - 55, g.cy - 7, g.cx + 70, g.cy + 8, 4), 50) << what;
     SavePicture(undefined, "road_dados_nao_definidos_" + what);
     SavePicture(shots.at("error"), "road_erro_nos_dados_" + what);
   }
@@ -457,6 +501,36 @@ TEST(Road, NoSavedImageOutlivesItsScreen) {
     EXPECT_TRUE(run.charges.back().empty()) << mouse;
     EXPECT_FALSE(ChargesDefined) << mouse;
   }
+}
+
+TEST(Road, KeyboardAloneAKeyStopsAFlightAndIsTheNextPickingsFirstKey) {
+  RunSettings settings;
+  settings.mouse = false;
+  const std::string ten_left = "key left left left left left left left left left left";
+  const std::string ten_right = "key right right right right right right right right right right";
+  // Both charges deleted one by one: ChargesDefined stays set and the list is
+  // empty, so the free charge, launched at rest, stays on its pixel flashing
+  // until a key is pressed.
+  const auto run = RunSteps({{"key alt+d alt+e alt+i", true},
+                             {"key alt+d alt+c alt+a alt+a", false},
+                             {ten_left + " enter", false},
+                             {"key alt+a alt+a", false},
+                             {ten_right + " enter", false},
+                             {"key esc", true},
+                             {"key alt+o alt+g alt+a alt+s esc", false},
+                             {"key enter", false},  // the launch from the centre
+                             {"key right", false, true},
+                             {"shot picking"},
+                             {"key enter", true},
+                             {"shot done"}},
+                            settings);
+  EXPECT_TRUE(run.charges.back().empty());
+  // The key that stopped the flight moved the field line's crosshair 10 pixels right.
+  const auto& picking = run.result.shots.at("picking");
+  EXPECT_EQ(PixelAt(picking, kVga.cx + 10 - 8, kVga.cy), 15);
+  EXPECT_EQ(PixelAt(picking, kVga.cx - 8, kVga.cy), 0);
+  EXPECT_EQ(FreeCharge.StartX, kVga.cx);
+  EXPECT_EQ(PanelPixels(run.result.shots.at("done"), kVga.max_x, kVga.max_y), 0);
 }
 
 }  // namespace
