@@ -271,10 +271,12 @@ void ShowCredits() {
 
 }  // namespace
 
+// The name line's tilde (3.1 letters in, at size 5) falls on the a of "Maos";
+// the leading blank puts it there.
 const char* const kCreditsLines[4] = {
     "FieldLab",
     "Por",
-    "Criaçao: equipa FieldLab",
+    " Maos da equipa FieldLab",
     "FieldLab, 2026",
 };
 
