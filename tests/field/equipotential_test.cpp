@@ -73,6 +73,15 @@ TEST_F(Equipotential, ALoneChargeGivesACircleClosedAfterALittleOverNinetySteps) 
   EXPECT_EQ(p.checks, static_cast<long>(steps) + 1);  // the last test finds the line closed
 }
 
+TEST_F(Equipotential, OnTwoColourDisplaysTheLineIsWhite) {
+  ChargeSet set;
+  set.Add(5, 200, 100);
+  RecordingPlotter p(nullptr, 639, 199, false);
+  DrawEquipotentialThrough(set.Head(), 230, 100, p);
+  ASSERT_FALSE(p.lines.empty());
+  EXPECT_EQ(p.colour, 15);
+}
+
 TEST_F(Equipotential, ThePointNearAChargeDrawsNothingAndMarksIt) {
   ChargeSet set;
   set.Add(5, 200, 200);

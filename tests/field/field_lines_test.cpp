@@ -139,6 +139,19 @@ TEST_F(FieldLines, ALoneChargeSendsSixteenStraightLinesToTheEdge) {
   EXPECT_FALSE(set[0].Drawing);
 }
 
+TEST_F(FieldLines, OnTwoColourDisplaysTheLinesAreWhite) {
+  ChargeSet set;
+  set.Add(1, 100, 100);
+  RecordingPlotter p(nullptr, 639, 199, false);
+  DrawAllFieldLines(set.Head(), 1, p);
+  EXPECT_EQ(p.colour, 15);
+  // The area is the display's: on a 200-row screen the lines stop at row 199.
+  for (const auto& s : p.lines) EXPECT_LE(s.y2, 200);
+  RecordingPlotter q(nullptr, 639, 199, false);
+  DrawFieldLineThrough(set.Head(), 120, 100, q);
+  EXPECT_EQ(q.colour, 15);
+}
+
 TEST_F(FieldLines, TheDipolesNegativeChargeDrawsOnlyItsUnmarkedDirections) {
   ChargeSet set;
   field_test::BuildExample(Example::kDipole, set);
