@@ -3,9 +3,11 @@
 // fast as the machine and gives the same pixels every time.
 //
 // A script line runs once the program has taken every earlier key and click and
-// has settled (polled for input some two hundred times running with nothing drawn, no
-// delay and no stop check of a drawing in between), or, after a wait line, once
-// the wait's time has passed.
+// has settled: it has polled for input, again and again over at least 20 ms of
+// program time, with nothing drawn and no stop check of a drawing in between.
+// A wait line needs only the earlier keys and clicks taken, so that a wait can
+// begin while a drawing runs; the line after it runs once the wait's time has
+// passed, whatever the program is doing.
 #include <cstdint>
 #include <iostream>
 
@@ -19,8 +21,10 @@ namespace platform {
 namespace {
 
 constexpr std::uint64_t kPollCostUs = 100;  // program time one poll stands for
-// Work between two waits polls a few times without drawing; a wait loop polls on and on.
-constexpr int kQuietPollsToSettle = 200;
+// Work between two waits polls a few times without drawing; a wait loop polls on
+// and on (some loops pause between polls, so time counts as well as polls).
+constexpr int kQuietPollsToSettle = 5;
+constexpr std::uint64_t kQuietSpanToSettleUs = 20'000;
 constexpr std::uint64_t kSettleTimeoutUs = 60'000'000;
 
 class HeadlessHost final : public Host {
@@ -30,14 +34,13 @@ class HeadlessHost final : public Host {
 
   void Poll(bool working) override {
     now_us_ += kPollCostUs;
-    if (working) busy_ = true;
-    Service();
+    NoteQuiet(!working);
+    RunDueLines();
   }
   void WaitForInput() override { Poll(false); }
   void Delay(unsigned milliseconds) override {
     now_us_ += std::uint64_t{milliseconds} * 1000;
-    busy_ = true;
-    Service();
+    RunDueLines();
   }
   void Sound(unsigned) override {}
   void NoSound() override {}
@@ -45,13 +48,24 @@ class HeadlessHost final : public Host {
   void ScreenChanged() override {}
 
  private:
-  void Service() {
+  static bool InputTaken() { return KeyboardEmpty() && !TheMouse().release_after_read; }
+
+  void NoteQuiet(bool idle_poll) {
     const auto writes = TheMachine().screen.writes;
-    const bool quiet =
-        !busy_ && writes == last_writes_ && KeyboardEmpty() && !TheMouse().release_after_read;
-    busy_ = false;
+    const bool quiet = idle_poll && writes == last_writes_ && InputTaken();
     last_writes_ = writes;
-    quiet_polls_ = quiet ? quiet_polls_ + 1 : 0;
+    if (!quiet) {
+      quiet_polls_ = 0;
+    } else if (quiet_polls_++ == 0) {
+      quiet_since_us_ = now_us_;
+    }
+  }
+
+  bool Settled() const {
+    return quiet_polls_ >= kQuietPollsToSettle && now_us_ - quiet_since_us_ >= kQuietSpanToSettleUs;
+  }
+
+  void RunDueLines() {
     if (in_service_) return;  // a shot or hook must not run lines of its own
     in_service_ = true;
     while (LineIsDue()) RunLine();
@@ -60,7 +74,10 @@ class HeadlessHost final : public Host {
 
   bool LineIsDue() {
     if (waiting_) return now_us_ >= wait_until_us_;
-    if (quiet_polls_ >= kQuietPollsToSettle) {
+    if (next_ < script_.size() && script_[next_].kind == ScriptLine::Kind::kWait && InputTaken()) {
+      return true;
+    }
+    if (Settled()) {
       if (hooks_.on_settled) hooks_.on_settled();
       return true;
     }
@@ -78,6 +95,7 @@ class HeadlessHost final : public Host {
   void RunLine() {
     waiting_ = false;
     const int quiet_before = quiet_polls_;
+    const std::uint64_t quiet_since_before = quiet_since_us_;
     quiet_polls_ = 0;
     last_line_us_ = now_us_;
     if (next_ >= script_.size()) Halt(3);
@@ -112,6 +130,7 @@ class HeadlessHost final : public Host {
         }
         // A picture changes nothing: the program is as settled as it was.
         quiet_polls_ = quiet_before;
+        quiet_since_us_ = quiet_since_before;
         break;
     }
   }
@@ -123,10 +142,10 @@ class HeadlessHost final : public Host {
   std::uint64_t last_line_us_ = 0;
   std::uint64_t wait_until_us_ = 0;
   bool waiting_ = false;
-  bool busy_ = false;
   bool in_service_ = false;
   std::uint64_t last_writes_ = 0;
   int quiet_polls_ = 0;
+  std::uint64_t quiet_since_us_ = 0;
 };
 
 }  // namespace
