@@ -155,4 +155,64 @@ TEST_F(Configuration, ByMouseBoxesAndSliders) {
   EXPECT_TRUE(ThumbAt(run.shots.at("changed"), kSpeedY, 32));
 }
 
+// Through the operations menu, by keys and by mouse; the field lines of the
+// dipole drawn next follow the new step.
+TEST_F(Configuration, ThroughTheMenuAndUsedByTheNextDrawing) {
+  const std::string lines = "key alt+d alt+e alt+i\nkey alt+o alt+g alt+l alt+o\nshot lines\n";
+  struct Case {
+    const char* settings_script;
+    bool mouse;
+    long double precision, speed;
+  } cases[] = {
+      {"", false, 100, 1},
+      {"key alt+o alt+c\nshot dialog\nkey alt+v\nkey del del\ntype 5\nkey enter\n"
+       "key alt+p\nkey del del del\ntype 50\nkey enter\nkey esc\n",
+       false, 50, 5},
+      {"click 570 20\nclick 350 260\nshot dialog\nclick 170 290\nmove 224 290\nclick 224 290\n"
+       "click 570 20\n",
+       true, 100, 5},
+      {"", true, 100, 1},
+  };
+  std::vector<platform::Framebuffer> drawn;
+  for (const auto& c : cases) {
+    testing_support::RunSettings settings;
+    settings.mouse = c.mouse;
+    long double precision = 0, speed = 0;
+    settings.on_settled = [&] {
+      precision = PrecisionPercent;
+      speed = SpeedFactor;
+    };
+    const auto run = testing_support::RunScript(std::string(c.settings_script) + lines, settings);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(precision, c.precision) << c.settings_script;
+    EXPECT_EQ(speed, c.speed) << c.settings_script;
+    if (run.shots.count("dialog") != 0) {
+      EXPECT_EQ(PixelAt(run.shots.at("dialog"), kCx - 115, kCy + 75), 7);  // the panel's face
+    }
+    drawn.push_back(run.shots.at("lines"));
+    SavePicture(drawn.back(), "configuration_lines_" + std::to_string(drawn.size()));
+  }
+  // Steps of 5 pixels draw other lines than steps of 1.
+  EXPECT_FALSE(drawn[1].pixels == drawn[0].pixels);
+  EXPECT_FALSE(drawn[2].pixels == drawn[3].pixels);
+}
+
+TEST_F(Configuration, TheNextEquipotentialUsesThePrecision) {
+  const std::string draw =
+      "key alt+d alt+e alt+i\nkey alt+o alt+g alt+d alt+o\nkey left left enter\nshot drawn\n";
+  testing_support::RunSettings settings;
+  settings.mouse = false;
+  const auto fine = testing_support::RunScript(draw, settings);
+  const auto coarse = testing_support::RunScript(
+      "key alt+o alt+c\nkey alt+p\nkey del del del\ntype 20\nkey enter\nkey esc\n" + draw,
+      settings);
+  SavePicture(coarse.shots.at("drawn"), "configuration_equipotential_20");
+  const auto& f = fine.shots.at("drawn");
+  const auto& c = coarse.shots.at("drawn");
+  EXPECT_FALSE(f.pixels == c.pixels);
+  // Both drew a closed line round the charge, some hundreds of pixels.
+  EXPECT_LT(CountColour(f, 0, 0, 538, 479, 0), 539 * 480 - 300);
+  EXPECT_LT(CountColour(c, 0, 0, 538, 479, 0), 539 * 480 - 300);
+}
+
 }  // namespace

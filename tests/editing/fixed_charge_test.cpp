@@ -244,4 +244,48 @@ TEST_F(FixedCharge, MouseSliderAndPlacementOnCga) {
   EXPECT_EQ(PixelAt(run.shots.at("placed"), 62, 38), 1);  // drawn once the dialog is done
 }
 
+// Through the real menus: "Dados", "Cargas", "Definir carga fixa".
+TEST_F(FixedCharge, ThroughTheMenusByMouseAndByKeyboard) {
+  struct Case {
+    const char* script;
+    bool mouse;
+    long double value;
+    int x, y;
+  } cases[] = {
+      {"click 570 45\nclick 350 220\nclick 350 180\nshot dialog\nclick 200 210\n"
+       "key del del del del\ntype 9\nkey enter\nclick 200 275\nclick 100 100\nshot menu\n"
+       "click 570 45\nshot main\n",
+       true, 9, 100, 100},
+      {"key alt+d alt+c alt+f\nshot dialog\nkey alt+c\nkey del del del del\ntype -3\nkey enter\n"
+       "key alt+p\nkey right right down\nkey enter\nshot menu\nkey alt+d\nshot main\n",
+       false, -3, kCx + 20, kCy + 10},
+  };
+  for (const auto& c : cases) {
+    testing_support::RunSettings settings;
+    settings.mouse = c.mouse;
+    std::vector<long double> values;
+    int x = -1, y = -1;
+    settings.on_settled = [&] {
+      values = Values();
+      if (ChargeList != nullptr) {
+        x = ChargeList->X;
+        y = ChargeList->Y;
+      }
+    };
+    const auto run = testing_support::RunScript(c.script, settings);
+    EXPECT_EQ(run.status, 3);
+    SavePicture(run.shots.at("dialog"), std::string("fixed_menus_dialog_") + (c.mouse ? "m" : "k"));
+    SavePicture(run.shots.at("main"), std::string("fixed_menus_main_") + (c.mouse ? "m" : "k"));
+    EXPECT_EQ(values, std::vector<long double>{c.value}) << c.mouse;
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+    // The dialog's panel; the charges menu again after placing; the main screen at the end.
+    EXPECT_EQ(PixelAt(run.shots.at("dialog"), kCx - 95, kCy), 7);
+    EXPECT_EQ(PixelAt(run.shots.at("menu"), kCx - 95, kCy + 95), 7);
+    const auto& main = run.shots.at("main");
+    EXPECT_EQ(PixelAt(main, kCx - 95, kCy + 95), 0);
+    EXPECT_EQ(PixelAt(main, c.x + 2, c.y - 2), c.value > 0 ? 4 : 1);  // the charge, drawn
+  }
+}
+
 }  // namespace

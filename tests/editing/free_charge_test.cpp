@@ -204,4 +204,38 @@ TEST_F(FreeChargeDialogTest, ByMouseEveryBoxTakesTypedValues) {
   EXPECT_TRUE(ThumbAt(s, kCx + 55, kCy - 45, 32));   // Trunc(16 * 80 / 40)
 }
 
+// Through the menus: a -15 placed at the centre, the free charge defined (or
+// not), then launched from 50 pixels right of it with the keyboard alone.
+testing_support::RunResult LaunchAfter(const std::string& definition) {
+  testing_support::RunSettings settings;
+  settings.mouse = false;
+  return testing_support::RunScript(
+      "key alt+d alt+c alt+f\nkey alt+p\nkey enter\n" + definition +
+          "key esc\nkey alt+o alt+g alt+a alt+o\n"
+          "key right right right right right\nkey enter\nshot flown\n",
+      settings);
+}
+
+TEST_F(FreeChargeDialogTest, ConfirmedThenLaunchedWithItsNewValues) {
+  // The +15 of start-up falls into the -15: its trail lies between the two.
+  const auto attracted = LaunchAfter("");
+  const auto given_up =
+      LaunchAfter("key alt+l\nkey alt+a\nkey del del\ntype -5\nkey enter\nkey alt+d\n");
+  // Confirmed as -5 with Vy 8: pushed away, and bent up the screen.
+  const auto repelled = LaunchAfter(
+      "key alt+l\nkey alt+a\nkey del del\ntype -5\nkey enter\nkey alt+y\nkey del del\ntype 8\n"
+      "key enter\nshot dialog\nkey alt+c\n");
+  SavePicture(attracted.shots.at("flown"), "free_launch_default");
+  SavePicture(repelled.shots.at("flown"), "free_launch_confirmed");
+  SavePicture(repelled.shots.at("dialog"), "free_launch_dialog");
+  const auto& a = attracted.shots.at("flown");
+  const auto& r = repelled.shots.at("flown");
+  const int trail = 14;
+  EXPECT_GT(CountColour(a, kCx + 6, kCy - 3, kCx + 45, kCy + 3, trail), 20);
+  EXPECT_EQ(CountColour(a, kCx + 56, 0, 530, 479, trail), 0);
+  EXPECT_EQ(CountColour(r, kCx + 6, kCy - 3, kCx + 45, kCy + 3, trail), 0);
+  EXPECT_GT(CountColour(r, kCx + 60, 0, 530, kCy - 20, trail), 20);
+  EXPECT_TRUE(given_up.shots.at("flown").pixels == a.pixels);
+}
+
 }  // namespace

@@ -234,4 +234,36 @@ TEST_F(Help, APageOnCga) {
   EXPECT_TRUE(run.after_screen.pixels == run.before_screen.pixels);
 }
 
+// Through the operations menu: "Ajuda", a page, the credits, back to the main screen.
+TEST_F(Help, ThroughTheOperationsMenu) {
+  struct Case {
+    const char* script;
+    bool mouse;
+  } cases[] = {
+      {"shot main\nkey alt+o alt+a\nshot menu\nkey alt+u\nkey alt+p\nshot page\nkey alt+o\n"
+       "key alt+c\nshot credits\nkey x\nkey alt+o\nshot after\n",
+       false},
+      {"shot main\nclick 570 20\nclick 350 190\nshot menu\nclick 350 190\nclick 340 320\n"
+       "shot page\nclick 570 20\nclick 350 295\nshot credits\nkey x\nclick 570 20\nshot after\n",
+       true},
+  };
+  for (const auto& c : cases) {
+    testing_support::RunSettings settings;
+    settings.mouse = c.mouse;
+    const auto run = testing_support::RunScript(c.script, settings);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(PixelAt(run.shots.at("menu"), kCx - 90, kCy + 70), 7) << c.mouse;
+    EXPECT_EQ(LitLines(run.shots.at("page"), kCx, kCy), FirstLines(10)) << c.mouse;  // page 2
+    EXPECT_EQ(PixelAt(run.shots.at("credits"), kCx - 115, kCy + 70), 7) << c.mouse;
+    // Back on the main screen, the drawing area as it was.
+    int differing = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x <= 538; ++x) {
+        differing += PixelAt(run.shots.at("after"), x, y) != PixelAt(run.shots.at("main"), x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << c.mouse;
+  }
+}
+
 }  // namespace
