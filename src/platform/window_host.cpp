@@ -2,18 +2,12 @@
 // the desktop's keys and pointer into the console's keys and the mouse
 // driver's state, and plays the speaker through the sound device.
 //
-// Picture: each screen pixel is a whole number of window pixels wide and, where
-// the monitor's 4:3 shape allows it within 10 %, a whole number high (nearest
-// scaling, no moiré). Where no whole height is that close (EGA, CGA and
-// Hercules at small sizes), rows are first repeated a whole number of times in
-// the texture and then scaled down to the exact 4:3 height with linear
-// filtering: a slight softness at row edges instead of uneven rows.
+// Picture: the 4:3 shape with whole scale factors (host_layout.h), nearest
+// scaling in the renderer, or linear from a row-repeated texture where no whole
+// row height fits.
 //
-// Timing: presents at most 60 times a second, from Poll during drawings (less
-// often where presenting is slow, so that it takes at most about a fifteenth of
-// a drawing's time) and at once when the program waits for input; inside busy
-// loops the clock is read every few polls and events are pumped at most once a
-// millisecond; a program that polls with nothing changing rests on
+// Timing: presents and rests as host_pacing.h decides; events are pumped at
+// most once a millisecond; a program that polls with nothing changing rests on
 // SDL_WaitEventTimeout, so a waiting program takes almost no CPU.
 //
 // Limits: one window; AltGr (Ctrl+Alt, or the mode key) is not taken for Alt;
@@ -23,7 +17,7 @@
 // the end (presents, rests, pumps), for measuring.
 //
 // Dependencies: SDL2 (video, audio), the platform layer (machine, console,
-// mouse driver, code page 437, PNG writer).
+// mouse driver, the hosts' shared keys, layout, pacing and speaker, PNG writer).
 #include <SDL.h>
 
 #include <algorithm>
@@ -34,20 +28,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/host_keys.h"
+#include "platform/host_layout.h"
+#include "platform/host_pacing.h"
+#include "platform/host_speaker.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/png.h"
@@ -64,67 +57,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr double kShapeTolerance = 1.10;  // a whole row height may miss 4:3 by this factor
-constexpr auto kFrameInterval = std::chrono::microseconds(16'600);  // at most 60 presents a second
-// Where presenting is slow (no graphics card), a drawing spends at most about a
-// fifteenth of its time on it: while one is under way, the interval grows to
-// this many times a present's cost.
-constexpr int kIntervalPerPresentCost = 15;
 constexpr auto kPumpInterval = milliseconds(1);  // SDL_PumpEvents costs tens of microseconds
-constexpr auto kQuietBeforeRest = milliseconds(20);
-constexpr auto kWorkingGrace = milliseconds(300);  // no rest this soon after a drawing's stop check
 constexpr int kRestMs = 10;
 constexpr int kInputWaitMs = 100;
-// A button change stays for this many polls before the next, so the program
-// sees a click whose press and release came in the same batch of events.
-constexpr int kPollsPerButtonChange = 3;
-constexpr int kMaxClockStride = 1024;
 constexpr auto kFrameWait = std::chrono::seconds(2);  // for the window manager's frame
 
-// The speaker.
-constexpr auto kSteadyAfter = milliseconds(3);  // a tone held this long plays steadily
-constexpr double kSweepSeconds = 0.020;
-constexpr double kAmplitude = 0.12 * 32767;  // quiet
-constexpr double kRampSeconds = 0.001;       // against clicks at start and end
-
-// --- The picture's size ------------------------------------------------------
-
-struct Layout {
-  int sx = 1;     // window pixels per screen pixel, across
-  int sy = 1;     // down; 0 when the height is fractional
-  int width = 0;  // the picture in output pixels
-  int height = 0;
-  int prescale = 1;  // fractional: rows repeated in the texture before the linear scaling
-};
-
-// The largest whole horizontal factor that fits the area (or forced_sx), with the
-// whole row height nearest the 4:3 shape when it is close enough.
-Layout ChooseLayout(int w, int h, double aspect, int area_w, int area_h, int forced_sx) {
-  if (w <= 0 || h <= 0) return {};
-  const int top = forced_sx > 0 ? forced_sx : std::max(1, area_w / w);
-  for (int sx = top; sx >= 1; --sx) {
-    const double ideal = sx * aspect;  // exact 4:3 row height in window pixels
-    std::optional<Layout> best;
-    double best_miss = 0;
-    for (const double candidate : {std::floor(ideal), std::ceil(ideal)}) {
-      const int sy = static_cast<int>(candidate);
-      if (sy < 1) continue;
-      const double miss = std::fabs(std::log(sy / ideal));
-      if (miss > std::log(kShapeTolerance)) continue;
-      if (forced_sx == 0 && h * sy > area_h) continue;
-      if (!best || miss < best_miss) {
-        best = Layout{sx, sy, w * sx, h * sy, 1};
-        best_miss = miss;
-      }
-    }
-    if (best) return *best;
-    const int exact_h = static_cast<int>(std::lround(h * ideal));
-    if (forced_sx > 0 || exact_h <= area_h || sx == 1) {
-      return Layout{sx, 0, w * sx, exact_h, std::max(1, static_cast<int>(std::ceil(ideal)))};
-    }
-  }
-  return {};
-}
+constexpr double kAmplitude = kSpeakerLevel * 32767;
 
 // Display and sound libraries print complaints of their own on standard error
 // when there is no display or sound card: the program says why, or goes on
@@ -162,10 +100,9 @@ QuietStandardError::~QuietStandardError() = default;
 
 // --- The speaker -------------------------------------------------------------
 
-// The program's chirps are runs of Sound calls made within microseconds and
-// ended by NoSound: such a run plays as a short sweep from its first to its
-// last frequency. A tone left on while time passes plays steadily.
-class Speaker {
+// The chirps' sweeps and steady tones (host_speaker.h) as square waves from the
+// sound device's callback.
+class Speaker final : public SpeakerSweeps {
  public:
   void Open() {
     const QuietStandardError quiet;
@@ -198,43 +135,13 @@ class Speaker {
   bool IsOpen() const { return device_ != 0; }
   int Rate() const { return rate_; }
 
-  void Sound(unsigned hertz, Clock::time_point now) {
-    last_call_ = now;
-    last_ = hertz;
-    if (state_ == State::kSteady) {
-      SetSteady(hertz);
-    } else if (state_ == State::kSilent) {
-      first_ = hertz;
-      state_ = State::kRun;
-    }
-  }
-
-  void NoSound() {
-    if (state_ == State::kRun) {
-      Queue(first_, last_);
-    } else if (state_ == State::kSteady) {
-      SetSteady(0);
-    }
-    state_ = State::kSilent;
-  }
-
-  // Time passes: a run still on becomes a steady tone.
-  void Tick(Clock::time_point now, bool time_passes) {
-    if (state_ != State::kRun) return;
-    if (time_passes || now - last_call_ >= kSteadyAfter) {
-      state_ = State::kSteady;
-      SetSteady(last_);
-    }
-  }
-
  private:
-  enum class State { kSilent, kRun, kSteady };
   struct Sweep {
     double from = 0, to = 0;
     int samples = 0;
   };
 
-  void Queue(unsigned from, unsigned to) {
+  void PlaySweep(unsigned from, unsigned to) override {
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
     if (queued_ < static_cast<int>(sweeps_.size())) {
@@ -244,7 +151,7 @@ class Speaker {
     SDL_UnlockAudioDevice(device_);
   }
 
-  void SetSteady(unsigned hertz) {
+  void PlaySteady(unsigned hertz) override {
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
     steady_hz_ = hertz;
@@ -258,7 +165,7 @@ class Speaker {
 
   // Runs on the audio thread with the device locked.
   void Fill(Sint16* out, int count) {
-    const double ramp_step = 1.0 / (kRampSeconds * rate_);
+    const double ramp_step = 1.0 / (kSpeakerRampSeconds * rate_);
     for (int i = 0; i < count; ++i) {
       double hertz = 0;
       if (queued_ > 0) {
@@ -292,10 +199,6 @@ class Speaker {
 
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 48000;
-  // Program side.
-  State state_ = State::kSilent;
-  unsigned first_ = 0, last_ = 0;
-  Clock::time_point last_call_{};
   // Audio side, under the device lock.
   std::array<Sweep, 8> sweeps_{};
   int queued_ = 0;
@@ -306,121 +209,90 @@ class Speaker {
   double gain_ = 0;
 };
 
-// --- The pointer as shown ----------------------------------------------------
-
-struct PointerLook {
-  bool visible = false;
-  int x = 0, y = 0, hot_x = 0, hot_y = 0;
-  std::array<std::uint16_t, 32> masks{};
-  bool operator==(const PointerLook&) const = default;
-};
-
-PointerLook CurrentPointerLook() {
-  PointerLook look;
-  if (!PointerVisible()) return look;
-  const MouseDriverState& m = TheMouse();
-  look = {true, m.x, m.y, m.hot_x, m.hot_y, m.masks};
-  return look;
-}
-
 // --- Keys --------------------------------------------------------------------
 
-// The letter or digit a key gives on the keyboard's layout, or the one printed
-// on a US keyboard when the layout gives none (non-Latin layouts).
-char LayoutLetterOrDigit(SDL_Keycode sym, SDL_Scancode code) {
-  if ((sym >= 'a' && sym <= 'z') || (sym >= '0' && sym <= '9')) return static_cast<char>(sym);
-  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
-    return static_cast<char>('a' + (code - SDL_SCANCODE_A));
-  }
-  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
-    return static_cast<char>('1' + (code - SDL_SCANCODE_1));
-  }
-  if (code == SDL_SCANCODE_0) return '0';
-  return 0;
-}
-
-// The scan code of a key that reads as 0 and a scan code, or 0.
-std::uint8_t ExtendedScanCode(SDL_Scancode code, Uint16 mod) {
+// A key of the desktop's keyboard by its place, for the keys that are not text.
+PhysicalKey PhysicalKeyOf(SDL_Scancode code) {
   switch (code) {
     case SDL_SCANCODE_UP:
-      return kScanUp;
+      return PhysicalKey::kUp;
     case SDL_SCANCODE_DOWN:
-      return kScanDown;
+      return PhysicalKey::kDown;
     case SDL_SCANCODE_LEFT:
-      return kScanLeft;
+      return PhysicalKey::kLeft;
     case SDL_SCANCODE_RIGHT:
-      return kScanRight;
+      return PhysicalKey::kRight;
     case SDL_SCANCODE_HOME:
-      return kScanHome;
+      return PhysicalKey::kHome;
     case SDL_SCANCODE_END:
-      return kScanEnd;
+      return PhysicalKey::kEnd;
     case SDL_SCANCODE_PAGEUP:
-      return kScanPgUp;
+      return PhysicalKey::kPageUp;
     case SDL_SCANCODE_PAGEDOWN:
-      return kScanPgDn;
+      return PhysicalKey::kPageDown;
     case SDL_SCANCODE_INSERT:
-      return kScanIns;
+      return PhysicalKey::kInsert;
     case SDL_SCANCODE_DELETE:
-      return kScanDel;
+      return PhysicalKey::kDelete;
     case SDL_SCANCODE_TAB:
-      return (mod & KMOD_SHIFT) != 0 ? 15 : 0;  // Shift+Tab
+      return PhysicalKey::kTab;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+      return PhysicalKey::kEnter;
+    case SDL_SCANCODE_KP_ENTER:
+      return PhysicalKey::kKeypadEnter;
+    case SDL_SCANCODE_ESCAPE:
+      return PhysicalKey::kEscape;
+    case SDL_SCANCODE_BACKSPACE:
+      return PhysicalKey::kBackspace;
+    case SDL_SCANCODE_KP_0:
+      return PhysicalKey::kKeypad0;
+    case SDL_SCANCODE_KP_PERIOD:
+      return PhysicalKey::kKeypadPeriod;
     default:
       break;
   }
-  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
-    return static_cast<std::uint8_t>(kScanF1 + (code - SDL_SCANCODE_F1));
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
+    return static_cast<PhysicalKey>(static_cast<int>(PhysicalKey::kF1) + (code - SDL_SCANCODE_F1));
   }
-  // The keypad moves the cursor when Num Lock is off; with it on, its digits come as text.
-  if ((mod & KMOD_NUM) == 0) {
-    switch (code) {
-      case SDL_SCANCODE_KP_8:
-        return kScanUp;
-      case SDL_SCANCODE_KP_2:
-        return kScanDown;
-      case SDL_SCANCODE_KP_4:
-        return kScanLeft;
-      case SDL_SCANCODE_KP_6:
-        return kScanRight;
-      case SDL_SCANCODE_KP_7:
-        return kScanHome;
-      case SDL_SCANCODE_KP_1:
-        return kScanEnd;
-      case SDL_SCANCODE_KP_9:
-        return kScanPgUp;
-      case SDL_SCANCODE_KP_3:
-        return kScanPgDn;
-      case SDL_SCANCODE_KP_0:
-        return kScanIns;
-      case SDL_SCANCODE_KP_PERIOD:
-        return kScanDel;
-      default:
-        break;
-    }
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) {
+    return static_cast<PhysicalKey>(static_cast<int>(PhysicalKey::kKeypad1) +
+                                    (code - SDL_SCANCODE_KP_1));
   }
-  return 0;
+  return PhysicalKey::kOther;
 }
 
-// The ASCII code of a control key, or 0.
-std::uint8_t ControlKeyCode(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER:
-      return 13;
-    case SDL_SCANCODE_ESCAPE:
-      return 27;
-    case SDL_SCANCODE_BACKSPACE:
-      return 8;
-    case SDL_SCANCODE_TAB:
-      return 9;
-    default:
-      return 0;
-  }
+void SetModifiers(HostKeyEvent& key, Uint16 mod) {
+  key.shift = (mod & KMOD_SHIFT) != 0;
+  key.ctrl = (mod & KMOD_CTRL) != 0;
+  key.alt = (mod & KMOD_ALT) != 0;
+  key.mode = (mod & KMOD_MODE) != 0;
+  key.num_lock = (mod & KMOD_NUM) != 0;
 }
 
-bool AltHeld(Uint16 mod) {
-  // AltGr arrives as the mode key, or as Ctrl+Alt on some systems: it types characters.
-  return (mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_MODE)) == 0;
+bool AltHeldNow() {
+  HostKeyEvent key;
+  SetModifiers(key, static_cast<Uint16>(SDL_GetModState()));
+  return AltHeld(key);
+}
+
+HostKeyEvent HostKeyEventOf(const SDL_Keysym& keysym) {
+  HostKeyEvent key;
+  key.key = PhysicalKeyOf(keysym.scancode);
+  const SDL_Keycode sym = keysym.sym;
+  const SDL_Scancode code = keysym.scancode;
+  if ((sym >= 'a' && sym <= 'z') || (sym >= '0' && sym <= '9')) {
+    key.layout_char = static_cast<char>(sym);
+  }
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+    key.us_char = static_cast<char>('a' + (code - SDL_SCANCODE_A));
+  } else if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
+    key.us_char = static_cast<char>('1' + (code - SDL_SCANCODE_1));
+  } else if (code == SDL_SCANCODE_0) {
+    key.us_char = '0';
+  }
+  SetModifiers(key, keysym.mod);
+  return key;
 }
 
 std::string ScreenshotName() {
@@ -445,7 +317,8 @@ std::string ScreenshotName() {
 
 class WindowHost final : public Host {
  public:
-  explicit WindowHost(const Options& options) : options_(options) {}
+  explicit WindowHost(const Options& options)
+      : options_(options), pointer_([this](int x, int y) { return ScreenPixelAt(x, y); }) {}
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
   ~WindowHost() override { Close(); }
@@ -495,10 +368,8 @@ class WindowHost final : public Host {
     if (!options_.mute) speaker_.Open();
 
     const auto now = Clock::now();
-    start_ = last_pump_ = last_activity_ = now;
-    last_present_ = now - kFrameInterval;
-    last_working_ = now - kWorkingGrace;
-    force_present_ = true;
+    start_ = last_pump_ = now;
+    pacing_.Start(now);
     Present();
     return {};
   }
@@ -523,35 +394,34 @@ class WindowHost final : public Host {
     const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
     SDL_RendererInfo info{};
     if (renderer_ != nullptr) SDL_GetRendererInfo(renderer_, &info);
-    std::cerr << "fieldlab: window: " << seconds << " s, " << presents_ << " presents ("
-              << presents_ / std::max(seconds, 1e-9) << "/s; " << working_presents_
+    const std::uint64_t presents = pacing_.Presents();
+    std::cerr << "fieldlab: window: " << seconds << " s, " << presents << " presents ("
+              << presents / std::max(seconds, 1e-9) << "/s; " << working_presents_
               << " during drawings), " << rests_ << " rests, " << pumps_ << " pumps, " << polls_
-              << " polls; presenting " << Ms(present_time_) << " ms (about " << Ms(present_cost_)
-              << " ms each), pumping " << Ms(pump_time_) << " ms; renderer "
-              << (info.name != nullptr ? info.name : "none") << ", sound "
+              << " polls; presenting " << Ms(pacing_.PresentTime()) << " ms (about "
+              << Ms(pacing_.PresentCost()) << " ms each), pumping " << Ms(pump_time_)
+              << " ms; renderer " << (info.name != nullptr ? info.name : "none") << ", sound "
               << (speaker_.IsOpen() ? std::to_string(speaker_.Rate()) + " Hz" : "off") << "\n";
   }
 
   void Poll(bool working) override {
     if (window_ == nullptr) return;
     ++polls_;
-    working_seen_ = working_seen_ || working;
-    CountPollForButtons();
-    if (!pointer_events_.empty()) ApplyPointerEvents();
+    const bool read_clock = pacing_.CountPoll(working);
+    pointer_.CountPoll();
+    if (!pointer_.Empty()) pointer_.Apply();
     // Reading the clock costs as much as a small drawing step: only every few polls.
-    if (--polls_until_clock_ > 0) return;
+    if (!read_clock) return;
     const auto now = Clock::now();
-    AdaptClockStride(now);
-    if (working_seen_) last_working_ = last_activity_ = now;
-    working_seen_ = false;
+    pacing_.ClockRead(now);
     if (now - last_pump_ >= kPumpInterval) Pump(now);
-    NoteChanges(now);
+    pacing_.NoteChanges(now);
     speaker_.Tick(now, false);
-    if (Dirty() && now - last_present_ >= FrameInterval(now)) {
+    if (pacing_.PresentDue(now)) {
       Present();
       if (working) ++working_presents_;
     }
-    if (!working && Quiet(now)) Rest();
+    if (!working && pacing_.Quiet(now, !pointer_.Empty())) Rest();
   }
 
   void WaitForInput() override {
@@ -561,14 +431,14 @@ class WindowHost final : public Host {
     }
     const auto now = Clock::now();
     ++polls_;
-    CountPollForButtons();
+    pointer_.CountPoll();
     Pump(now);
-    ApplyPointerEvents();
-    NoteChanges(now);
+    pointer_.Apply();
+    pacing_.NoteChanges(now);
     speaker_.Tick(now, true);
     if (!KeyboardEmpty()) return;
-    if (Dirty()) Present();
-    if (!pointer_events_.empty()) return;  // the queued clicks go on with the next calls
+    if (pacing_.Dirty()) Present();
+    if (!pointer_.Empty()) return;  // the queued clicks go on with the next calls
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kInputWaitMs) != 0) {
       Handle(event);
@@ -586,16 +456,17 @@ class WindowHost final : public Host {
     speaker_.Tick(Clock::now(), true);
     for (;;) {
       auto now = Clock::now();
-      last_activity_ = now;
+      pacing_.NoteActivity(now);
       if (now - last_pump_ >= kPumpInterval) Pump(now);
-      CountPollForButtons();
-      ApplyPointerEvents();
-      if (Dirty() && now - last_present_ >= FrameInterval(now)) Present();
+      pointer_.CountPoll();
+      pointer_.Apply();
+      if (pacing_.PresentDue(now)) Present();
       now = Clock::now();
       if (now >= deadline) break;
       auto wait = deadline - now;
-      if (Dirty()) {
-        wait = std::min<Clock::duration>(wait, last_present_ + FrameInterval(now) - now);
+      if (pacing_.Dirty()) {
+        wait = std::min<Clock::duration>(wait,
+                                         pacing_.LastPresent() + pacing_.FrameInterval(now) - now);
       }
       const auto wait_ms = std::chrono::duration_cast<milliseconds>(wait).count();
       if (wait_ms < 1) {
@@ -609,7 +480,7 @@ class WindowHost final : public Host {
       }
       last_pump_ = Clock::now();
     }
-    last_activity_ = Clock::now();
+    pacing_.NoteActivity(Clock::now());
   }
 
   void Sound(unsigned hertz) override { speaker_.Sound(hertz, Clock::now()); }
@@ -617,12 +488,12 @@ class WindowHost final : public Host {
 
   void PointerMovedByProgram(int x, int y) override {
     if (window_ == nullptr) return;
-    last_activity_ = Clock::now();
+    pacing_.NoteActivity(Clock::now());
     if (SDL_GetMouseFocus() != window_) return;
     // Motion already on its way would take the pointer back where it was.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    std::erase_if(pointer_events_, [](const PointerEvent& e) { return !e.buttons; });
+    pointer_.DropMoves();
     const auto [wx, wy] = WindowPointFor(x, y);
     SDL_WarpMouseInWindow(window_, wx, wy);
   }
@@ -630,16 +501,10 @@ class WindowHost final : public Host {
   void ScreenChanged() override {
     if (window_ == nullptr) return;
     UpdateLayout();
-    force_present_ = true;
+    pacing_.ForcePresent();
   }
 
  private:
-  struct PointerEvent {
-    bool buttons = false;  // false: a move alone
-    bool left = false, right = false;
-    int x = 0, y = 0;
-  };
-
   static bool DriverChosenByUser(const std::string& name) {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen == nullptr) return false;
@@ -677,7 +542,7 @@ class WindowHost final : public Host {
       fullscreen_ = on;
     }
     UpdateLayout();
-    force_present_ = true;
+    pacing_.ForcePresent();
   }
 
   // The screen's size: the framebuffer once the display is open, the card's before.
@@ -704,11 +569,14 @@ class WindowHost final : public Host {
     } else {
       layout_ = ChooseLayout(w, h, aspect, ow, oh, 0);
     }
-    dst_ = {(ow - layout_.width) / 2, (oh - layout_.height) / 2, layout_.width, layout_.height};
+    placement_ = CentredPlacement(layout_, ow, oh);
+    placement_.output_per_unit_x = output_per_window_x_;
+    placement_.output_per_unit_y = output_per_window_y_;
+    dst_ = {placement_.x, placement_.y, placement_.width, placement_.height};
 
-    const bool fractional = layout_.sy == 0;
+    const bool fractional = NeedsSmoothScaling(layout_);
     int tw = 0, th = 0;
-    TextureSize(w, h, tw, th);
+    UploadSize(layout_, w, h, tw, th);
     if (texture_ == nullptr || tw != texture_w_ || th != texture_h_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -719,35 +587,20 @@ class WindowHost final : public Host {
     if (texture_ != nullptr) {
       SDL_SetTextureScaleMode(texture_, fractional ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
-    force_present_ = true;
-  }
-
-  // Whole factors scale in the renderer; a fractional height needs the rows
-  // (and, so that the linear filter keeps columns sharp, the columns) repeated first.
-  void TextureSize(int w, int h, int& tw, int& th) const {
-    const bool fractional = layout_.sy == 0;
-    tw = fractional ? w * layout_.sx : w;
-    th = fractional ? h * layout_.prescale : h;
+    pacing_.ForcePresent();
   }
 
   // Window coordinates to a screen pixel, and the window point at a pixel's centre.
   std::pair<int, int> ScreenPixelAt(int wx, int wy) const {
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const double px = wx * output_per_window_x_ - dst_.x;
-    const double py = wy * output_per_window_y_ - dst_.y;
-    const int x = static_cast<int>(std::floor(px * w / std::max(1, dst_.w)));
-    const int y = static_cast<int>(std::floor(py * h / std::max(1, dst_.h)));
-    return {std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)};
+    return platform::ScreenPixelAt(placement_, w, h, wx, wy);
   }
 
   std::pair<int, int> WindowPointFor(int x, int y) const {
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const double px = dst_.x + (x + 0.5) * dst_.w / std::max(1, w);
-    const double py = dst_.y + (y + 0.5) * dst_.h / std::max(1, h);
-    return {static_cast<int>(px / output_per_window_x_),
-            static_cast<int>(py / output_per_window_y_)};
+    return PointerPointFor(placement_, w, h, x, y);
   }
 
   void Pump(Clock::time_point now) {
@@ -757,28 +610,6 @@ class WindowHost final : public Host {
     last_pump_ = now;
     ++pumps_;
     pump_time_ += Clock::now() - now;
-  }
-
-  // Polls in a busy loop come every few hundred nanoseconds: the clock is read
-  // every polls_until_clock_ polls, about every 50 to 200 microseconds, and at
-  // every poll once they come slower.
-  void AdaptClockStride(Clock::time_point now) {
-    const auto since = now - last_clock_;
-    last_clock_ = now;
-    if (since < std::chrono::microseconds(50)) {
-      clock_stride_ = std::min(clock_stride_ * 2, kMaxClockStride);
-    } else if (since > std::chrono::microseconds(1000)) {
-      clock_stride_ = 1;
-    } else if (since > std::chrono::microseconds(200)) {
-      clock_stride_ = std::max(clock_stride_ / 2, 1);
-    }
-    polls_until_clock_ = clock_stride_;
-  }
-
-  // Slow presents are spaced out only while a drawing is under way.
-  Clock::duration FrameInterval(Clock::time_point now) const {
-    if (now - last_working_ >= kWorkingGrace) return kFrameInterval;
-    return std::max<Clock::duration>(kFrameInterval, kIntervalPerPresentCost * present_cost_);
   }
 
   // Takes the events already queued, without pumping again.
@@ -803,19 +634,17 @@ class WindowHost final : public Host {
         break;
       case SDL_TEXTINPUT:
         // Alt+letter comes as a key; on some systems its character follows as text.
-        if (!after_alt_key && !AltHeld(static_cast<Uint16>(SDL_GetModState()))) {
-          HandleText(event.text.text);
-        }
+        if (!after_alt_key && !AltHeldNow()) PushTypedText(event.text.text);
         break;
       case SDL_MOUSEMOTION:
-        QueuePointer({false, false, false, event.motion.x, event.motion.y});
+        pointer_.Push({false, false, false, event.motion.x, event.motion.y});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (event.button.button == SDL_BUTTON_LEFT) left_ = down;
         if (event.button.button == SDL_BUTTON_RIGHT) right_ = down;
-        QueuePointer({true, left_, right_, event.button.x, event.button.y});
+        pointer_.Push({true, left_, right_, event.button.x, event.button.y});
         break;
       }
       case SDL_RENDER_TARGETS_RESET:
@@ -827,7 +656,7 @@ class WindowHost final : public Host {
       default:
         return;  // not input: the program is no less quiet
     }
-    last_activity_ = Clock::now();
+    pacing_.NoteActivity(Clock::now());
   }
 
   void HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -838,13 +667,13 @@ class WindowHost final : public Host {
         UpdateLayout();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
-        force_present_ = true;
+        pacing_.ForcePresent();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         // The release may never come to this window.
         if (left_ || right_) {
           left_ = right_ = false;
-          QueuePointer({true, false, false, last_x_, last_y_});
+          pointer_.Push({true, false, false, pointer_.LastX(), pointer_.LastY()});
         }
         break;
       default:
@@ -853,38 +682,11 @@ class WindowHost final : public Host {
   }
 
   void HandleKey(const SDL_KeyboardEvent& key) {
-    const SDL_Scancode code = key.keysym.scancode;
-    const Uint16 mod = key.keysym.mod;
-    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-    if (enter && (mod & KMOD_ALT) != 0) {
-      if (key.repeat == 0) SetFullscreen(!fullscreen_);
-      drop_text_ = true;
-      return;
-    }
-    if (code == SDL_SCANCODE_F12) {
-      if (key.repeat == 0) Screenshot();
-      return;
-    }
-    if (AltHeld(mod)) {
-      if (const char c = LayoutLetterOrDigit(key.keysym.sym, code); c != 0) {
-        if (const auto scan = AltScanCode(c)) PushExtendedKey(*scan);
-        drop_text_ = true;
-        return;
-      }
-    }
-    if (const std::uint8_t scan = ExtendedScanCode(code, mod); scan != 0) {
-      PushExtendedKey(scan);
-    } else if (const std::uint8_t ascii = ControlKeyCode(code); ascii != 0) {
-      PushKey(ascii);
-    }
-  }
-
-  static void HandleText(const char* utf8) {
-    const auto text = Cp437Exact(utf8);
-    if (!text) return;  // no such character in the code page
-    for (const char c : *text) {
-      if (static_cast<unsigned char>(c) >= 32) PushKey(static_cast<std::uint8_t>(c));
-    }
+    const KeyDecision decision = TranslateKeyDown(HostKeyEventOf(key.keysym));
+    drop_text_ = decision.drop_text;
+    if (key.repeat != 0) return;
+    if (decision.action == KeyAction::kFullscreen) SetFullscreen(!fullscreen_);
+    if (decision.action == KeyAction::kScreenshot) Screenshot();
   }
 
   void Screenshot() const {
@@ -898,57 +700,8 @@ class WindowHost final : public Host {
     }
   }
 
-  // Pointer events wait behind a button change until the program has polled a
-  // few times, so that it sees every press and every release.
-  void QueuePointer(const PointerEvent& event) {
-    last_x_ = event.x;
-    last_y_ = event.y;
-    pointer_events_.push_back(event);
-    ApplyPointerEvents();
-  }
-
-  void CountPollForButtons() {
-    if (polls_since_button_ < kPollsPerButtonChange) ++polls_since_button_;
-  }
-
-  void ApplyPointerEvents() {
-    while (!pointer_events_.empty()) {
-      const PointerEvent e = pointer_events_.front();
-      if (e.buttons && polls_since_button_ < kPollsPerButtonChange) return;
-      pointer_events_.pop_front();
-      const auto [x, y] = ScreenPixelAt(e.x, e.y);
-      HostMovePointer(x, y);
-      if (e.buttons) {
-        HostSetButtons(e.left, e.right);
-        polls_since_button_ = 0;
-      }
-    }
-  }
-
-  // A change the program made since the last poll (a drawing, the pointer shown,
-  // hidden, reshaped or moved) keeps it from resting.
-  void NoteChanges(Clock::time_point now) {
-    const std::uint64_t writes = TheMachine().screen.writes;
-    PointerLook look = CurrentPointerLook();
-    if (writes != seen_writes_ || !(look == seen_pointer_)) {
-      seen_writes_ = writes;
-      seen_pointer_ = look;
-      last_activity_ = now;
-    }
-  }
-
-  bool Dirty() const {
-    return force_present_ || TheMachine().screen.writes != presented_writes_ ||
-           !(CurrentPointerLook() == presented_pointer_);
-  }
-
-  bool Quiet(Clock::time_point now) const {
-    return pointer_events_.empty() && now - last_activity_ >= kQuietBeforeRest &&
-           now - last_working_ >= kWorkingGrace;
-  }
-
   void Rest() {
-    if (Dirty()) Present();
+    if (pacing_.Dirty()) Present();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kRestMs) != 0) {
       Handle(event);
@@ -967,47 +720,26 @@ class WindowHost final : public Host {
     const std::size_t count = static_cast<std::size_t>(fb.width) * fb.height;
     if (fb.width > 0 && fb.pixels.size() >= count && texture_ != nullptr) {
       int tw = 0, th = 0;
-      TextureSize(fb.width, fb.height, tw, th);
+      UploadSize(layout_, fb.width, fb.height, tw, th);
       if (tw != texture_w_ || th != texture_h_) UpdateLayout();
       shown_.assign(fb.pixels.begin(), fb.pixels.begin() + static_cast<std::ptrdiff_t>(count));
       ComposePointer(shown_.data(), fb.width, fb.height, fb.colour);
-      FillTexture(fb.width, fb.height, fb.colour);
+      FillTexture(fb.colour);
       SDL_RenderCopy(renderer_, texture_, nullptr, &dst_);
     }
     SDL_RenderPresent(renderer_);
-    presented_writes_ = fb.writes;
-    presented_pointer_ = CurrentPointerLook();
-    force_present_ = false;
-    last_present_ = Clock::now();
-    // Smoothed, so that one slow present does not stall the next ones.
-    present_cost_ = (3 * present_cost_ + (last_present_ - start)) / 4;
-    present_time_ += last_present_ - start;
-    ++presents_;
+    pacing_.Presented(start, Clock::now());
   }
 
-  void FillTexture(int w, int h, bool colour) {
+  void FillTexture(bool colour) {
     std::uint32_t palette[16];
     for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000U | PaletteRgb(i, colour);
     void* memory = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &memory, &pitch) != 0) return;
-    auto* out = static_cast<std::uint8_t*>(memory);
-    const int across = layout_.sy == 0 ? layout_.sx : 1;
-    const int down = layout_.sy == 0 ? layout_.prescale : 1;
-    for (int y = 0; y < h; ++y) {
-      auto* row =
-          reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * down * pitch);
-      const std::uint8_t* in = shown_.data() + static_cast<std::ptrdiff_t>(y) * w;
-      if (across == 1) {
-        for (int x = 0; x < w; ++x) row[x] = palette[in[x] & 15];
-      } else {
-        for (int x = 0; x < w; ++x) std::fill_n(row + x * across, across, palette[in[x] & 15]);
-      }
-      for (int r = 1; r < down; ++r) {
-        std::memcpy(out + (static_cast<std::ptrdiff_t>(y) * down + r) * pitch, row,
-                    static_cast<std::size_t>(w) * across * sizeof(std::uint32_t));
-      }
-    }
+    const Framebuffer& fb = TheMachine().screen;
+    FillUpload(layout_, shown_.data(), fb.width, fb.height, palette,
+               static_cast<std::uint8_t*>(memory), pitch);
     SDL_UnlockTexture(texture_);
   }
 
@@ -1021,6 +753,7 @@ class WindowHost final : public Host {
   SDL_Rect usable_{};
   bool frame_fitted_ = false;
   Layout layout_;  // as shown now
+  Placement placement_;
   SDL_Rect dst_{};
   double output_per_window_x_ = 1, output_per_window_y_ = 1;
   bool fullscreen_ = false;
@@ -1030,20 +763,13 @@ class WindowHost final : public Host {
 
   bool drop_text_ = false;
   bool left_ = false, right_ = false;
-  int last_x_ = 0, last_y_ = 0;
-  std::deque<PointerEvent> pointer_events_;
-  int polls_since_button_ = kPollsPerButtonChange;
+  PointerQueue pointer_;
 
-  bool working_seen_ = false;
-  int clock_stride_ = 1, polls_until_clock_ = 1;
-  Clock::time_point last_clock_{};
-  Clock::time_point start_{}, last_pump_{}, last_present_{}, last_activity_{}, last_working_{};
-  Clock::duration present_cost_{}, present_time_{}, pump_time_{};
-  std::uint64_t seen_writes_ = 0, presented_writes_ = 0;
-  PointerLook seen_pointer_, presented_pointer_;
-  bool force_present_ = true;
+  PresentPacing pacing_;
+  Clock::time_point start_{}, last_pump_{};
+  Clock::duration pump_time_{};
 
-  std::uint64_t presents_ = 0, working_presents_ = 0, rests_ = 0, pumps_ = 0, polls_ = 0;
+  std::uint64_t working_presents_ = 0, rests_ = 0, pumps_ = 0, polls_ = 0;
 };
 
 }  // namespace

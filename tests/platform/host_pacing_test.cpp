@@ -1,0 +1,109 @@
+#include "platform/host_pacing.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace {
+
+using Clock = platform::PresentPacing::Clock;
+using std::chrono::milliseconds;
+
+class HostPacing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetMachine(platform::VgaCard(), true);
+    int driver = kDriverDetect, mode = 0;
+    InitGraph(driver, mode, "");
+    platform::ResetMouseDriver();
+  }
+  const Clock::time_point t0 = Clock::time_point{} + std::chrono::seconds(100);
+};
+
+TEST_F(HostPacing, PresentsWhenTheScreenOrThePointerChanged) {
+  platform::PresentPacing pacing;
+  pacing.Start(t0);
+  EXPECT_TRUE(pacing.PresentDue(t0));
+  pacing.Presented(t0, t0 + milliseconds(1));
+  EXPECT_FALSE(pacing.Dirty());
+  PutPixel(5, 5, 14);
+  EXPECT_TRUE(pacing.Dirty());
+  EXPECT_FALSE(pacing.PresentDue(t0 + milliseconds(10)));  // at most 60 a second
+  EXPECT_TRUE(pacing.PresentDue(t0 + milliseconds(18)));
+  pacing.Presented(t0 + milliseconds(18), t0 + milliseconds(19));
+  Registers show;
+  show.AX = 1;
+  MouseInterrupt(show);
+  EXPECT_TRUE(pacing.Dirty());
+}
+
+TEST_F(HostPacing, RestsOnlyAfterAQuietSpellAndLongAfterADrawingsStopCheck) {
+  platform::PresentPacing pacing;
+  pacing.Start(t0);
+  EXPECT_FALSE(pacing.Quiet(t0 + milliseconds(10), false));
+  EXPECT_TRUE(pacing.Quiet(t0 + milliseconds(20), false));
+  EXPECT_FALSE(pacing.Quiet(t0 + milliseconds(20), true));  // input still to hand on
+
+  const Clock::time_point t1 = t0 + milliseconds(100);
+  while (!pacing.CountPoll(true)) {
+  }
+  pacing.ClockRead(t1);
+  EXPECT_FALSE(pacing.Quiet(t1 + milliseconds(299), false));
+  EXPECT_TRUE(pacing.Quiet(t1 + milliseconds(300), false));
+}
+
+TEST_F(HostPacing, SlowPresentsAreSpacedOutDuringDrawingsOnly) {
+  platform::PresentPacing pacing;
+  pacing.Start(t0);
+  for (int i = 0; i < 20; ++i) pacing.Presented(t0, t0 + milliseconds(8));
+  EXPECT_EQ(pacing.FrameInterval(t0 + milliseconds(8)), platform::PresentPacing::kFrameInterval);
+  while (!pacing.CountPoll(true)) {
+  }
+  const Clock::time_point t1 = t0 + milliseconds(50);
+  pacing.ClockRead(t1);
+  const auto during = pacing.FrameInterval(t1);
+  EXPECT_GT(during, milliseconds(115));  // 15 presents' cost
+  EXPECT_LE(during, milliseconds(120));
+}
+
+TEST_F(HostPacing, AClickInOneBatchOfEventsReachesTheProgramAsPressThenRelease) {
+  platform::PointerQueue queue([](int x, int y) { return std::pair{x / 2, y / 2}; });
+  queue.Push({false, false, false, 100, 60});
+  queue.Push({true, true, false, 100, 60});
+  queue.Push({true, false, false, 100, 60});
+  queue.Push({false, false, false, 140, 60});
+  EXPECT_EQ(platform::TheMouse().x, 50);
+  EXPECT_EQ(platform::TheMouse().y, 30);
+  EXPECT_TRUE(platform::TheMouse().left);
+  for (int poll = 1; poll < platform::PointerQueue::kPollsPerButtonChange; ++poll) {
+    queue.CountPoll();
+    queue.Apply();
+    EXPECT_TRUE(platform::TheMouse().left) << "poll " << poll;
+  }
+  queue.CountPoll();
+  queue.Apply();
+  EXPECT_FALSE(platform::TheMouse().left);
+  EXPECT_EQ(platform::TheMouse().x, 70);
+  EXPECT_TRUE(queue.Empty());
+}
+
+TEST_F(HostPacing, AMoveByTheProgramDropsQueuedMovesButNotButtons) {
+  platform::PointerQueue queue([](int x, int y) { return std::pair{x, y}; });
+  queue.Push({true, true, false, 10, 10});
+  queue.Push({false, false, false, 20, 20});
+  queue.Push({true, false, false, 30, 30});
+  queue.Push({false, false, false, 40, 40});
+  queue.DropMoves();
+  for (int poll = 0; poll < platform::PointerQueue::kPollsPerButtonChange; ++poll) {
+    queue.CountPoll();
+  }
+  queue.Apply();
+  EXPECT_FALSE(platform::TheMouse().left);
+  EXPECT_EQ(platform::TheMouse().x, 30);
+  EXPECT_TRUE(queue.Empty());
+  EXPECT_EQ(queue.LastX(), 40);
+}
+
+}  // namespace
