@@ -288,4 +288,21 @@ TEST_F(FixedCharge, ThroughTheMenusByMouseAndByKeyboard) {
   }
 }
 
+TEST_F(FixedCharge, ThroughTheMenusOnCga) {
+  // CGA: centre (270, 100); every colour of a charge lights its pixels.
+  testing_support::RunSettings settings;
+  settings.display = "cga";
+  settings.mouse = false;
+  const auto run = testing_support::RunScript(
+      "key alt+d alt+c alt+f\nshot dialog\nkey alt+c\nkey del del del del\ntype 12\nkey enter\n"
+      "key alt+p\nkey right right down\nkey enter\nkey esc\nshot main\n",
+      settings);
+  SavePicture(run.shots.at("dialog"), "fixed_menus_cga_dialog");
+  SavePicture(run.shots.at("main"), "fixed_menus_cga_main");
+  EXPECT_EQ(PixelAt(run.shots.at("dialog"), 175, 100), 1);  // the panel's face
+  EXPECT_EQ(PixelAt(run.shots.at("dialog"), 185, 100), 0);  // the slider's frame
+  EXPECT_EQ(PixelAt(run.shots.at("main"), 292, 108), 1);    // the charge at (290, 110)
+  EXPECT_EQ(PixelAt(run.shots.at("main"), 175, 100), 0);    // the panel gone
+}
+
 }  // namespace

@@ -56,6 +56,20 @@ bool TildeAt(const Framebuffer& s, int x, int y, long double pos, int colour) {
          PixelAt(s, x + d + 2, y + 7) == colour && PixelAt(s, x + d + 3, y + 6) == colour;
 }
 
+TEST(HelpPages, LinesHoldAtMostFortyCharacters) {
+  for (HelpPage p : {HelpPage::kUsage1, HelpPage::kUsage2, HelpPage::kUsage3, HelpPage::kUsage4,
+                     HelpPage::kScales, HelpPage::kErrors}) {
+    HelpLine* page = BuildHelpPage(p);
+    int lines = 0;
+    for (const HelpLine* l = page; l != nullptr; l = l->Next, ++lines) {
+      EXPECT_LE(l->Text.size(), 40u) << l->Text;
+    }
+    EXPECT_LE(lines, 10);
+    ReleaseHelpPage(page);
+    EXPECT_EQ(page, nullptr);
+  }
+}
+
 TEST_F(Help, UsagePagesTurnWithinOneToFour) {
   const auto run = RunScreen(&HelpMenu,
                              "shot menu\nkey alt+u\nshot page1\nkey alt+a\nshot page1_again\n"
