@@ -31,6 +31,8 @@ class Real48 {
   // Rounds to the nearest Real48: underflow gives 0, overflow the largest magnitude
   // (the language would stop with a run-time error; a teaching program must not).
   static long double Round(long double v);
+  // The same rounding, computed from the value's parts rather than its bits.
+  static long double RoundPortably(long double v);
 
  private:
   long double value_ = 0.0L;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -67,6 +68,25 @@ TEST(Rounding, HalvesToEvenOrAwayFromZero) {
   for (const auto& c : cases) {
     EXPECT_EQ(RoundHalfEven(c.in), c.even) << static_cast<double>(c.in);
     EXPECT_EQ(RoundHalfAway(c.in), c.away) << static_cast<double>(c.in);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Real48, FastRoundingAgreesWithThePortableOne) {
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<int> exponent(-140, 140);
+  std::uniform_int_distribution<std::uint64_t> bits;
+  for (int i = 0; i < 200000; ++i) {
+    // Random significands, and ones that sit exactly on or next to a tie.
+    long double m = 1.0L + static_cast<long double>(bits(rng) >> 1) * std::ldexp(1.0L, -63);
+    if (i % 3 != 0) m = 1.0L + static_cast<long double>(bits(rng) >> 24) * std::ldexp(1.0L, -40);
+    if (i % 3 == 2) m = std::nextafter(m, i % 2 == 0 ? 2.0L : 0.0L);
+    long double v = std::ldexp(m, exponent(rng));
+    if (i % 2 == 1) v = -v;
+    ASSERT_EQ(Real48::Round(v), Real48::RoundPortably(v)) << static_cast<double>(v);
   }
 }
 
