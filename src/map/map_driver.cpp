@@ -32,6 +32,9 @@ void ShowDataError() {
   OutTextXY(cx - 55, cy - 7, Cp437("Erro nos dados"));
   WaitForKey();
   RestorePanel(cx - 80, cy - 15);
+  // Back to the everyday size: a readout written next at the larger size would
+  // later be erased at the smaller one and leave stray pixels behind.
+  SetTextStyle(kSmallFont, 0, 4);
 }
 
 }  // namespace

@@ -220,6 +220,10 @@ TEST_F(MapRun, EqualLevelsShowErroNosDadosUntilAKeyWhichStaysWaiting) {
   EXPECT_EQ(Pixels(), before);
   EXPECT_FALSE(platform::KeyboardEmpty());
   EXPECT_EQ(platform::LiveBlockCount(), 0u);
+  // Texts drawn next (the readouts of a picking) are at the everyday size again.
+  const int width_after = TextWidth("-1.4E+01");
+  SetTextStyle(kSmallFont, 0, 4);
+  EXPECT_EQ(width_after, TextWidth("-1.4E+01"));
   platform::ClearKeyboard();
 }
 
