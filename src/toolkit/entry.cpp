@@ -1,8 +1,7 @@
 #include "toolkit/entry.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "toolkit/services.h"
@@ -101,10 +100,15 @@ struct Field {
 
 long double EntryTextValue(std::string_view text) {
   if (!IsDecimalNumber(text)) return 0;
-  const std::string s(text);
-  errno = 0;
-  const long double v = std::strtold(s.c_str(), nullptr);
-  if (errno == ERANGE || !std::isfinite(v) || std::fabs(v) > Real48::Max()) return 0;
+  while (text.front() == ' ') text.remove_prefix(1);
+  if (text.front() == '+') text.remove_prefix(1);
+  // from_chars reads the same way whatever the locale.
+  long double v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
+      std::fabs(v) > Real48::Max()) {
+    return 0;
+  }
   return v;
 }
 
