@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "editing/dialog_input.h"
 #include "field/charges.h"
 #include "platform/keys.h"
 #include "shell/globals.h"
@@ -12,42 +13,12 @@
 namespace {
 
 constexpr std::uint8_t kScanAltA = 30, kScanAltP = 25, kScanAltD = 32;
-constexpr char kEsc = 27, kEnter = 13;
+constexpr char kEsc = 27;
 constexpr int kPickReach = 5;     // a pick takes a charge within 5 pixels in x and in y
 constexpr int kPickMargin = 105;  // picks right of MaxX - 105 delete nothing
 constexpr unsigned kPressPauseMs = 200;
 
 enum class Action { kNone, kDeleteOne, kDeleteAll, kLeave };
-
-bool IsCursorKey(std::uint8_t code) {
-  return code == platform::kScanUp || code == platform::kScanLeft || code == platform::kScanRight ||
-         code == platform::kScanDown;
-}
-
-// The place of the charge to delete: a click, or the crosshair and Enter (Esc
-// accepts it just the same).
-void PickPlace() {
-  if (MousePresent) {
-    do {
-      PollMouse();
-      if (PointerX != ShownX || PointerY != ShownY) UpdateCoordinateReadout();
-    } while (!LeftButton);
-    return;
-  }
-  StartCrosshair();
-  do {
-    LastKey = ReadKey();
-    if (LastKey == 0) {
-      LastKey = ReadKey();
-      const auto code = static_cast<std::uint8_t>(LastKey);
-      if (IsCursorKey(code)) {
-        MoveCrosshair(code);
-        if (PointerX != ShownX || PointerY != ShownY) UpdateCoordinateReadout();
-      }
-    }
-  } while (LastKey != kEnter && LastKey != kEsc);
-  StopCrosshair();
-}
 
 // Unlinks and frees the first charge of the list near the point, if any.
 void DeleteChargeNear(int x, int y) {
@@ -110,7 +81,7 @@ void DeleteChargeDialog() {
       RestorePanel(cx - 100, cy - 60);
       ShowPointer();
       SetPointerShape(kCrosshairPointer);
-      PickPlace();
+      PickChargePlace();
       HidePointer();
       if (PointerInRect(0, 0, MaxX - kPickMargin, MaxY)) DeleteChargeNear(PointerX, PointerY);
       break;

@@ -1,5 +1,8 @@
 #include "editing/dialog_input.h"
 
+#include "shell/globals.h"
+#include "shell/main_loop.h"
+#include "toolkit/crosshair.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
 
@@ -24,4 +27,17 @@ DialogInput WaitDialogInput() {
   }
   input.code = static_cast<std::uint8_t>(LastKey);
   return input;
+}
+
+void PickChargePlace() {
+  if (MousePresent) {
+    do {
+      PollMouse();
+      if (PointerX != ShownX || PointerY != ShownY) UpdateCoordinateReadout();
+    } while (!LeftButton);
+    return;
+  }
+  SteerCrosshair([] {
+    if (PointerX != ShownX || PointerY != ShownY) UpdateCoordinateReadout();
+  });
 }

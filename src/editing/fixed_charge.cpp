@@ -18,7 +18,6 @@ constexpr long double kMaxCharge = 15;  // in multiples of |qe|
 constexpr std::int16_t kSliderWidth = 100;
 constexpr int kSliderSteps = 81;
 constexpr std::uint8_t kScanAltC = 46, kScanAltU = 22, kScanAltP = 25, kScanAltD = 32;
-constexpr char kEnter = 13, kEsc = 27;
 constexpr unsigned kPressPauseMs = 200;
 constexpr int kPlaceMargin = 105;  // charges are placed no further right than MaxX - 105
 
@@ -60,36 +59,6 @@ Action ReadAction(int cx, int cy) {
   return Action::kNone;
 }
 
-bool IsCursorKey(std::uint8_t code) {
-  return code == platform::kScanUp || code == platform::kScanLeft || code == platform::kScanRight ||
-         code == platform::kScanDown;
-}
-
-// The place of the new charge: a click, or the crosshair steered with the
-// cursor keys and accepted with Enter (or Esc).
-void PickPlace() {
-  if (MousePresent) {
-    do {
-      PollMouse();
-      if (PointerX != ShownX || PointerY != ShownY) UpdateCoordinateReadout();
-    } while (!LeftButton);
-    return;
-  }
-  StartCrosshair();
-  do {
-    LastKey = ReadKey();
-    if (LastKey == 0) {
-      LastKey = ReadKey();
-      const auto code = static_cast<std::uint8_t>(LastKey);
-      if (IsCursorKey(code)) {
-        MoveCrosshair(code);
-        if (PointerX != ShownX || PointerY != ShownY) UpdateCoordinateReadout();
-      }
-    }
-  } while (LastKey != kEnter && LastKey != kEsc);
-  StopCrosshair();
-}
-
 void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
   DrawTextButton(kPressed, Cp437("Posicionar"), static_cast<std::int16_t>(cx - 85),
                  static_cast<std::int16_t>(cy + 25));
@@ -102,7 +71,7 @@ void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
   SetFillStyle(kSolidFill, 0);
   Bar(MaxX - 83, cy + 12, MaxX - 37, cy + 28);
   Bar(MaxX - 83, cy + 42, MaxX - 37, cy + 58);
-  PickPlace();
+  PickChargePlace();
 
   const bool inside =
       0 <= PointerX && PointerX <= MaxX - kPlaceMargin && 0 <= PointerY && PointerY <= MaxY;

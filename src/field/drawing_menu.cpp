@@ -18,7 +18,7 @@ DrawingChoicesRecord DrawingChoices;
 namespace {
 
 constexpr std::uint8_t kScanAltO = 24;
-constexpr char kEsc = 27, kEnter = 13;
+constexpr char kEsc = 27;
 constexpr unsigned kPotentialRefreshMs = 200;
 // Picked points right of MaxX - 105 are moved back to that column.
 constexpr int kPickMargin = 105;
@@ -133,11 +133,6 @@ void RefreshReadouts(PickTarget which) {
   if (clipped) DrawingAreaViewport();
 }
 
-bool IsCursorKey(std::uint8_t code) {
-  return code == platform::kScanUp || code == platform::kScanLeft || code == platform::kScanRight ||
-         code == platform::kScanDown;
-}
-
 void ClampPickedColumn() {
   if (!PointerInRect(0, 0, MaxX - kPickMargin, MaxY)) PointerX = MaxX - kPickMargin;
 }
@@ -162,19 +157,7 @@ void PickPoint(PickTarget which) {
     }
     return;
   }
-  StartCrosshair();
-  do {
-    LastKey = ReadKey();
-    if (LastKey == 0) {
-      LastKey = ReadKey();
-      const auto code = static_cast<std::uint8_t>(LastKey);
-      if (IsCursorKey(code)) {
-        MoveCrosshair(code);
-        RefreshReadouts(which);
-      }
-    }
-  } while (LastKey != kEnter && LastKey != kEsc);
-  StopCrosshair();
+  SteerCrosshair([which] { RefreshReadouts(which); });
 }
 
 void DrawingOperationsMenu() {

@@ -65,3 +65,8 @@ void MoveCrosshair(std::uint8_t scan_code) {
 void StopCrosshair() {
   RemoveCross(PointerX, PointerY);
 }
+
+bool IsCursorKey(std::uint8_t scan_code) {
+  return scan_code == platform::kScanUp || scan_code == platform::kScanLeft ||
+         scan_code == platform::kScanRight || scan_code == platform::kScanDown;
+}

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/console.h"
 #include "platform/heap.h"
+#include "toolkit/mouse.h"
 
 extern ImageBlock CrosshairBackground;
 extern std::size_t CrosshairBackgroundSize;
@@ -15,3 +17,27 @@ extern std::size_t CrosshairBackgroundSize;
 void StartCrosshair();
 void MoveCrosshair(std::uint8_t scan_code);
 void StopCrosshair();
+
+// One of the four cursor keys, by the second code of its extended key.
+bool IsCursorKey(std::uint8_t scan_code);
+
+// Steers a crosshair, started here, with the cursor keys until Enter or Esc,
+// which is left in LastKey; after_move runs after each move. Other keys are
+// taken and ignored.
+template <typename AfterMove>
+void SteerCrosshair(AfterMove after_move) {
+  constexpr char kEnter = 13, kEsc = 27;
+  StartCrosshair();
+  do {
+    LastKey = ReadKey();
+    if (LastKey == 0) {
+      LastKey = ReadKey();
+      const auto code = static_cast<std::uint8_t>(LastKey);
+      if (IsCursorKey(code)) {
+        MoveCrosshair(code);
+        after_move();
+      }
+    }
+  } while (LastKey != kEnter && LastKey != kEsc);
+  StopCrosshair();
+}
