@@ -1,0 +1,279 @@
+// The page's side of FieldLab in a web page: starts the program with the
+// settings of the page's address, and gives its host (src/platform/web_host.cpp)
+// what only the browser has: the canvas, timers that an input event can cut
+// short, full screen and Web Audio.
+//
+// The page's state is in the body's data-state attribute ("loading", "running",
+// "ended") and, once ended, data-exit-status; window.FieldLabPage.stats counts
+// presents, rests and yields for measuring.
+/* global Module: writable */
+'use strict';
+
+var FieldLabPage = (function () {
+  var canvas = document.getElementById('screen');
+  var context = canvas.getContext('2d', { alpha: false });
+  var statusLine = document.getElementById('status');
+  var stats = {
+    presents: 0,
+    firstPresentMs: -1,
+    rests: 0,
+    restMs: 0,
+    yields: 0,
+  };
+
+  function show(text) {
+    statusLine.textContent = text;
+  }
+
+  // --- Settings from the address, as the program's command line ----------------
+
+  var kYes = ['1', 'yes', 'on', 'true', 'sim', ''];
+  var kNo = ['0', 'no', 'off', 'false', 'nao', 'não'];
+
+  function argumentsFromAddress(search) {
+    var args = [];
+    var problems = [];
+    new URLSearchParams(search).forEach(function (value, name) {
+      var v = value.trim().toLowerCase();
+      switch (name) {
+        case 'display':
+          args.push('--display', v);
+          break;
+        case 'scale':
+          args.push('--scale', v);
+          break;
+        case 'mouse':
+          if (kNo.indexOf(v) >= 0) args.push('--no-mouse');
+          else if (kYes.indexOf(v) < 0) problems.push('mouse=' + value + ' (0 or 1)');
+          break;
+        case 'mute':
+          if (kYes.indexOf(v) >= 0) args.push('--mute');
+          else if (kNo.indexOf(v) < 0) problems.push('mute=' + value + ' (0 or 1)');
+          break;
+        default:
+          problems.push(name + ' (display, mouse, mute or scale)');
+      }
+    });
+    return { args: args, problems: problems };
+  }
+
+  // --- Sleeping until a time has passed or input came --------------------------
+
+  var wakeSleeper = null;
+  var channel = new MessageChannel();
+  var yielded = null;
+  channel.port1.onmessage = function () {
+    var resume = yielded;
+    yielded = null;
+    if (resume) resume();
+  };
+
+  function sleep(milliseconds) {
+    var started = performance.now();
+    return new Promise(function (resolve) {
+      var timer = 0;
+      function done() {
+        clearTimeout(timer);
+        wakeSleeper = null;
+        stats.rests += 1;
+        stats.restMs += performance.now() - started;
+        resolve();
+      }
+      timer = setTimeout(done, milliseconds);
+      wakeSleeper = done;
+    });
+  }
+
+  // A turn for the browser without a timer's minimum delay.
+  function yieldNow() {
+    stats.yields += 1;
+    return new Promise(function (resolve) {
+      yielded = resolve;
+      channel.port2.postMessage(0);
+    });
+  }
+
+  function wake() {
+    // Called from within the program's event handler: the sleep ends once that
+    // handler has returned (a promise's continuation runs after it).
+    if (wakeSleeper) wakeSleeper();
+  }
+
+  // --- The picture --------------------------------------------------------------
+
+  function place(left, top, width, height, uploadWidth, uploadHeight, smooth) {
+    if (canvas.width !== uploadWidth || canvas.height !== uploadHeight) {
+      canvas.width = Math.max(1, uploadWidth);
+      canvas.height = Math.max(1, uploadHeight);
+    }
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    canvas.classList.toggle('smooth', smooth);
+  }
+
+  function present(rgba, width, height) {
+    if (width === 0 || height === 0) {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    } else {
+      var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);
+      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    }
+    stats.presents += 1;
+    if (stats.firstPresentMs < 0) stats.firstPresentMs = performance.now();
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(function () {});
+    }
+  }
+
+  // --- The speaker: a square wave that sweeps or holds a tone -------------------
+
+  var sound = null; // set up on the first key or click: browsers start sound only then
+  var soundWanted = false;
+  var level = 0.12;
+  var ramp = 0.001;
+  var kQueuedSweeps = 8;
+
+  function startSound() {
+    if (!soundWanted || sound) {
+      if (sound && sound.context.state === 'suspended') sound.context.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      var audio = new Context();
+      var oscillator = audio.createOscillator();
+      var gain = audio.createGain();
+      oscillator.type = 'square';
+      gain.gain.value = 0;
+      oscillator.connect(gain);
+      gain.connect(audio.destination);
+      oscillator.start();
+      sound = { context: audio, frequency: oscillator.frequency, gain: gain.gain, queueEnd: 0 };
+    } catch (e) {
+      soundWanted = false;
+    }
+  }
+  ['keydown', 'mousedown', 'pointerdown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, startSound, true);
+  });
+
+  function openSound(programLevel, programRamp) {
+    soundWanted = true;
+    level = programLevel;
+    ramp = programRamp;
+  }
+
+  function sweep(from, to, seconds) {
+    if (!sound || sound.context.state !== 'running') return;
+    var now = sound.context.currentTime;
+    var start = Math.max(now, sound.queueEnd);
+    if (start - now > kQueuedSweeps * seconds) return; // as many as a speaker queues
+    var end = start + seconds;
+    sound.frequency.cancelScheduledValues(start);
+    sound.gain.cancelScheduledValues(start);
+    sound.frequency.setValueAtTime(from, start);
+    sound.frequency.linearRampToValueAtTime(to, end);
+    sound.gain.setTargetAtTime(level, start, ramp / 3);
+    sound.gain.setTargetAtTime(0, end, ramp / 3); // fades on the last frequency
+    sound.queueEnd = end;
+  }
+
+  function steady(hertz) {
+    if (!sound || sound.context.state !== 'running') return;
+    var start = Math.max(sound.context.currentTime, sound.queueEnd);
+    sound.frequency.cancelScheduledValues(start);
+    sound.gain.cancelScheduledValues(start);
+    if (hertz > 0) sound.frequency.setValueAtTime(hertz, start);
+    sound.gain.setTargetAtTime(hertz > 0 ? level : 0, start, ramp / 3);
+  }
+
+  // --- The program's life --------------------------------------------------------
+
+  function running() {
+    document.body.dataset.state = 'running';
+    canvas.focus();
+  }
+
+  function ended(status) {
+    if (document.body.dataset.state === 'ended') return;
+    document.body.dataset.state = 'ended';
+    document.body.dataset.exitStatus = String(status);
+    if (sound) sound.gain.setTargetAtTime(0, sound.context.currentTime, ramp / 3);
+    if (status === 0) show('O FieldLab terminou. Para recomeçar, recarregue a página.');
+    else if (errors.length === 0) show('O FieldLab terminou com o estado ' + status + '.');
+  }
+
+  canvas.addEventListener('contextmenu', function (e) {
+    e.preventDefault();
+  });
+  canvas.addEventListener('mousedown', function () {
+    canvas.focus();
+  });
+
+  var settings = argumentsFromAddress(window.location.search);
+  var errors = [];
+  function printError(text) {
+    console.error(text);
+    // The program's one complaint (a bad setting, the usage that follows it).
+    if (document.body.dataset.state !== 'running') {
+      errors.push(text);
+      show(errors.join('\n'));
+    }
+  }
+
+  if (typeof WebAssembly !== 'object') {
+    show('Este navegador não consegue correr o FieldLab (falta-lhe WebAssembly).');
+  } else if (settings.problems.length > 0) {
+    show('Definições desconhecidas no endereço da página: ' + settings.problems.join(', '));
+    document.body.dataset.state = 'ended';
+    document.body.dataset.exitStatus = '2';
+  } else {
+    window.Module = {
+      arguments: settings.args,
+      print: function (text) {
+        console.log(text);
+      },
+      printErr: printError,
+      // The program ended before its host started (a bad setting).
+      onExit: function (status) {
+        ended(status);
+      },
+      onAbort: function (what) {
+        show('O FieldLab parou com um erro: ' + what);
+        document.body.dataset.state = 'ended';
+        document.body.dataset.exitStatus = 'abort';
+      },
+    };
+    var script = document.createElement('script');
+    script.src = 'fieldlab.js';
+    script.onerror = function () {
+      show('Não foi possível carregar fieldlab.js.');
+    };
+    document.body.appendChild(script);
+  }
+
+  return {
+    stats: stats,
+    place: place,
+    present: present,
+    sleep: sleep,
+    yieldNow: yieldNow,
+    wake: wake,
+    toggleFullscreen: toggleFullscreen,
+    openSound: openSound,
+    sweep: sweep,
+    steady: steady,
+    running: running,
+    ended: ended,
+    argumentsFromAddress: argumentsFromAddress,
+  };
+})();
