@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose:
 #   tools/install-deps.sh run    what building and running fieldlab needs
-#   tools/install-deps.sh test   that, and what the tests need
+#   tools/install-deps.sh web    what building the web page needs (tools/build-web.sh)
+#   tools/install-deps.sh test   what the tests need: all of the above, and the
+#                                browser test's Chromium (and npm, without a node of its own)
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
-if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick)
-fi
+purpose=${1:-run}
+case $purpose in
+  run) packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev) ;;
+  web) packages=(cmake make emscripten) ;;
+  test)
+    packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev
+              libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
+              emscripten chromium)
+    # A node from elsewhere brings its own npm; Debian's would replace that node.
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  *)
+    echo "usage: install-deps.sh run|web|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@ var FieldLabPage = (function () {
   var stats = {
     presents: 0,
     firstPresentMs: -1,
+    lastPresentMs: -1,
     rests: 0,
     restMs: 0,
     yields: 0,
@@ -122,7 +123,8 @@ var FieldLabPage = (function () {
       context.putImageData(new ImageData(pixels, width, height), 0, 0);
     }
     stats.presents += 1;
-    if (stats.firstPresentMs < 0) stats.firstPresentMs = performance.now();
+    stats.lastPresentMs = performance.now();
+    if (stats.firstPresentMs < 0) stats.firstPresentMs = stats.lastPresentMs;
   }
 
   function toggleFullscreen() {

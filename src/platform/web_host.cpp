@@ -86,7 +86,7 @@ using std::chrono::milliseconds;
 // While the program works, the page gets a turn at least this often: it shows
 // the drawing and takes the key that stops it.
 constexpr auto kYieldInterval = milliseconds(16);
-constexpr int kRestMs = 8;
+constexpr int kRestMs = 20;  // input wakes the page at once: the rest is only a time-out
 constexpr int kInputWaitMs = 100;
 
 // --- Keys --------------------------------------------------------------------

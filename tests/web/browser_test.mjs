@@ -1,0 +1,466 @@
+// FieldLab's page in a real browser: Debian's Chromium, headless, driven by
+// Playwright. Started by run.sh, which builds the page and serves it.
+//
+//   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--reference DIR]
+//
+// The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
+// (Alt+O, Alt+G, Alt+L, Alt+O); the charges and the lines checked by their
+// pixels in the canvas, the screenshot checked to show the canvas crisply at a
+// whole scale factor, the page idle afterwards; then Alt+S, Alt+C end the
+// program. Also: settings from the address (CGA, no mouse, no sound), a bad
+// setting, and, with --reference (pictures the desktop program wrote headless),
+// the same drawings pixel for pixel as on the desktop.
+//
+// Prints one line per check, the measurements (time to the first drawn screen,
+// idle share of the main thread), and "N checks passed, M failed" last; exits
+// non-zero when a check failed. Every wait is bounded.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import zlib from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const kScreen = { w: 640, h: 480 };
+const kSidePanel = { x: 600, y: 150 }; // between the "Dados" button and the "Potencial (V)" label
+const kPositive = { x: 170, y: 240 }; // the dipole's charges, 100 pixels either side of the centre
+const kNegative = { x: 370, y: 240 };
+const kMidColumn = 270;
+const kGrey = 0xaaaaaa;
+const kRed = 0xaa0000;
+const kBlue = 0x0000aa; // the field lines, and the negative charge
+const kPalette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+
+// --- Arguments and results ------------------------------------------------------
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const baseUrl = option('--url', '');
+const outDir = option('--out', fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-web-out-')));
+const referenceDir = option('--reference', '');
+const browserPath = option('--browser', '');
+fs.mkdirSync(outDir, { recursive: true });
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) passed += 1;
+  else failed += 1;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+  return ok;
+}
+function measure(text) {
+  console.log(`     ${text}`);
+}
+
+// --- Pictures -------------------------------------------------------------------
+
+// A PNG (8-bit RGB or RGBA, not interlaced, as Chromium and the desktop program write them).
+function decodePng(buffer) {
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  for (let at = 8; at < buffer.length; ) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString('latin1', at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const colourType = body[9];
+      if (body[8] !== 8 || body[12] !== 0 || (colourType !== 2 && colourType !== 6)) {
+        throw new Error('unsupported PNG');
+      }
+      channels = colourType === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rgb = new Uint32Array(width * height);
+  const previous = new Uint8Array(stride);
+  const row = new Uint8Array(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? row[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[i] = (line[i] + predictor) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      const o = x * channels;
+      rgb[y * width + x] = (row[o] << 16) | (row[o + 1] << 8) | row[o + 2];
+    }
+    previous.set(row);
+  }
+  return { width, height, rgb };
+}
+
+function at(picture, x, y) {
+  return picture.rgb[y * picture.width + x];
+}
+
+function count(picture, x1, y1, x2, y2, colour) {
+  let n = 0;
+  for (let y = y1; y <= y2; ++y) for (let x = x1; x <= x2; ++x) if (at(picture, x, y) === colour) ++n;
+  return n;
+}
+
+function hex(colour) {
+  return '#' + colour.toString(16).padStart(6, '0').toUpperCase();
+}
+
+// --- The page -------------------------------------------------------------------
+
+async function canvasPicture(page) {
+  const { width, height, data } = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = new Array(canvas.width * canvas.height);
+    for (let i = 0; i < rgb.length; ++i) {
+      rgb[i] = (pixels[4 * i] << 16) | (pixels[4 * i + 1] << 8) | pixels[4 * i + 2];
+    }
+    return { width: canvas.width, height: canvas.height, data: rgb };
+  });
+  return { width, height, rgb: Uint32Array.from(data) };
+}
+
+async function stats(page) {
+  return page.evaluate(() => ({ ...FieldLabPage.stats, now: performance.now() }));
+}
+
+// Waits until the program has drawn something since `since` presents and then
+// shown nothing new for quietMs: it has taken the key and waits again.
+async function settle(page, since, quietMs, timeoutMs) {
+  await page
+    .waitForFunction((n) => FieldLabPage.stats.presents > n, since, { timeout: 3000, polling: 20 })
+    .catch(() => {});
+  await page.waitForFunction(
+    (quiet) => performance.now() - FieldLabPage.stats.lastPresentMs > quiet,
+    quietMs,
+    { timeout: timeoutMs, polling: 50 },
+  );
+}
+
+async function press(page, keys, quietMs = 250, timeoutMs = 10000) {
+  for (const key of keys) {
+    const before = (await stats(page)).presents;
+    await page.keyboard.press(key);
+    await settle(page, before, quietMs, timeoutMs);
+  }
+}
+
+async function open(context, query) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(new URL('index.html' + query, baseUrl).href, { timeout: 15000 });
+  await page.waitForFunction(() => document.body.dataset.state !== 'loading', null, {
+    timeout: 20000,
+  });
+  return { page, errors };
+}
+
+async function waitMainScreen(page) {
+  // The side panel's grey at its place in the canvas: the main screen is drawn.
+  return page.waitForFunction(
+    ({ x, y }) => {
+      const canvas = document.getElementById('screen');
+      if (canvas.width !== 640) return false;
+      const p = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
+      return p[0] === 0xaa && p[1] === 0xaa && p[2] === 0xaa ? performance.now() : false;
+    },
+    kSidePanel,
+    { timeout: 20000, polling: 'raf' },
+  );
+}
+
+async function leave(page, name) {
+  await press(page, ['Alt+S'], 150, 5000).catch(() => {});
+  await page.keyboard.press('Alt+C');
+  const ended = await page
+    .waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 10000 })
+    .then(() => true)
+    .catch(() => false);
+  const status = await page.evaluate(() => document.body.dataset.exitStatus);
+  check(`${name}: Alt+S, Alt+C end the program with status 0`, ended && status === '0',
+        `state ${ended ? 'ended' : 'still running'}, exit status ${status}`);
+}
+
+// --- The road with the dipole ---------------------------------------------------
+
+const kDipoleKeys = ['Alt+D', 'Alt+E', 'Alt+I'];
+const kFieldLineKeys = ['Alt+O', 'Alt+G', 'Alt+L', 'Alt+O'];
+
+async function dipoleRoad(context, cdp) {
+  const { page, errors } = await open(context, '');
+  const first = await waitMainScreen(page);
+  const firstScreenMs = await first.jsonValue();
+  check('the page shows the main screen', firstScreenMs > 0);
+  const timing = await page.evaluate(() => {
+    const n = performance.getEntriesByType('navigation')[0];
+    return { firstPresent: FieldLabPage.stats.firstPresentMs, loaded: n ? n.loadEventEnd : -1 };
+  });
+  // The program draws the whole main screen before its first poll presents it.
+  measure(`time to the first drawn screen: ${timing.firstPresent.toFixed(0)} ms after ` +
+          `navigation (page loaded at ${timing.loaded.toFixed(0)} ms; the test saw the main ` +
+          `screen at ${firstScreenMs.toFixed(0)} ms)`);
+
+  // The pointer rests on the side panel, away from the drawing.
+  const box = await page.locator('#screen').boundingBox();
+  const scale = box.width / kScreen.w;
+  await page.mouse.move(box.x + (kSidePanel.x + 0.5) * scale, box.y + (kSidePanel.y + 40.5) * scale);
+
+  await page.evaluate(() => {
+    // After the page's own handlers: did they keep the browser from acting on the key?
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+  });
+  await press(page, kDipoleKeys);
+  await press(page, kFieldLineKeys.slice(0, -1));
+  const beforeDrawing = await stats(page);
+  await page.keyboard.press(kFieldLineKeys.at(-1));
+  await settle(page, beforeDrawing.presents, 1000, 60000);
+  const drawn = await stats(page);
+  measure(`the dipole's field lines: drawn and shown ` +
+          `${(drawn.lastPresentMs - beforeDrawing.now).toFixed(0)} ms after the last Alt+O ` +
+          `(with the 200 ms pause of the button)`);
+
+  const shotFile = path.join(outDir, 'dipole-page.png');
+  await page.screenshot({ path: shotFile });
+  const canvas = await canvasPicture(page);
+  const shot = decodePng(fs.readFileSync(shotFile));
+
+  check('the canvas holds the screen as it is (640 x 480)',
+        canvas.width === kScreen.w && canvas.height === kScreen.h, `${canvas.width} x ${canvas.height}`);
+  const p = kPositive;
+  const n = kNegative;
+  const redAtPositive = count(canvas, p.x - 5, p.y - 5, p.x + 5, p.y + 5, kRed);
+  check('the positive charge: a red disc with its black plus sign',
+        redAtPositive >= 40 && at(canvas, p.x, p.y) === 0 && at(canvas, p.x, p.y - 2) === 0 &&
+          at(canvas, p.x + 2, p.y) === 0 && at(canvas, p.x + 3, p.y + 3) === kRed,
+        `${redAtPositive} red pixels around (${p.x}, ${p.y})`);
+  const blueAtNegative = count(canvas, n.x - 5, n.y - 5, n.x + 5, n.y + 5, kBlue);
+  check('the negative charge: a blue disc with its black minus sign',
+        blueAtNegative >= 40 && at(canvas, n.x, n.y) === 0 && at(canvas, n.x + 2, n.y) === 0 &&
+          at(canvas, n.x, n.y - 2) === kBlue && at(canvas, n.x, n.y + 2) === kBlue &&
+          count(canvas, n.x - 5, n.y - 5, n.x + 5, n.y + 5, kRed) === 0,
+        `${blueAtNegative} blue pixels around (${n.x}, ${n.y})`);
+  let runs = 0;
+  for (let y = 0, inside = false; y < kScreen.h; ++y) {
+    const line = at(canvas, kMidColumn, y) === kBlue;
+    if (line && !inside) ++runs;
+    inside = line;
+  }
+  const linePixels = count(canvas, 0, 0, 539, 479, kBlue) - blueAtNegative;
+  check('field lines cross the middle between the charges', runs >= 8,
+        `${runs} lines cross column ${kMidColumn}`);
+  check('field lines fill the drawing area', linePixels >= 4000, `${linePixels} blue pixels`);
+  check('the side panel is there', at(canvas, kSidePanel.x, kSidePanel.y) === kGrey,
+        hex(at(canvas, kSidePanel.x, kSidePanel.y)));
+
+  // Every screen pixel is a whole block of the screenshot's pixels.
+  const sx = Math.round(box.width / kScreen.w);
+  const sy = Math.round(box.height / kScreen.h);
+  let wrong = 0;
+  let firstWrong = '';
+  const whole = sx >= 1 && sx * kScreen.w === box.width && sy * kScreen.h === box.height;
+  if (whole) {
+    for (let y = 0; y < kScreen.h; ++y) {
+      for (let x = 0; x < kScreen.w; ++x) {
+        const want = at(canvas, x, y);
+        for (let dy = 0; dy < sy; ++dy) {
+          for (let dx = 0; dx < sx; ++dx) {
+            const got = at(shot, box.x + x * sx + dx, box.y + y * sy + dy);
+            if (got !== want) {
+              if (wrong === 0) firstWrong = `(${x}, ${y}) shows ${hex(got)}, not ${hex(want)}`;
+              ++wrong;
+            }
+          }
+        }
+      }
+    }
+  }
+  check(`the screenshot shows the canvas crisply at ${sx} x ${sy}`, whole && wrong === 0,
+        whole ? `${wrong} pixels differ ${firstWrong}` : `the canvas is ${box.width} x ${box.height}`);
+
+  // Idle: nothing presented, no turns taken for work, only sleeps.
+  const before = await stats(page);
+  const metrics = async () =>
+    Object.fromEntries((await cdp(page, 'Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  await cdp(page, 'Performance.enable');
+  const m0 = await metrics();
+  await page.waitForTimeout(2000);
+  const m1 = await metrics();
+  const after = await stats(page);
+  const seconds = (after.now - before.now) / 1000;
+  check('the waiting page presents nothing and only sleeps',
+        after.presents === before.presents && after.yields === before.yields &&
+          after.rests > before.rests,
+        `${after.presents - before.presents} presents, ${after.yields - before.yields} yields, ` +
+          `${after.rests - before.rests} sleeps in ${seconds.toFixed(1)} s`);
+  const busy = m1.TaskDuration - m0.TaskDuration;
+  const script = m1.ScriptDuration - m0.ScriptDuration;
+  measure(`idle: the main thread busy ${(100 * busy / (m1.Timestamp - m0.Timestamp)).toFixed(2)} % ` +
+          `of the time (script ${(1000 * script).toFixed(0)} ms in ` +
+          `${(m1.Timestamp - m0.Timestamp).toFixed(1)} s), ` +
+          `${((after.rests - before.rests) / seconds).toFixed(0)} sleeps a second`);
+
+  // Keys the browser would act on: the program takes them (and ignores them on
+  // its main screen), except F11 and F12, which are the browser's.
+  await press(page, ['Tab', 'Backspace', 'F5', 'Alt+ArrowLeft', 'Space', 'F11', 'F12'], 100, 3000);
+  const seen = await page.evaluate(() => window.keysSeen);
+  const wrongly = seen.filter(([key, prevented]) => prevented !== !['F11', 'F12'].includes(key));
+  const keys = seen.filter(([key]) => key !== 'Alt').length;  // Alt itself comes first
+  check('the browser does not act on the program\'s keys (Alt combinations, Tab, Backspace, F1-F10)',
+        keys === kDipoleKeys.length + kFieldLineKeys.length + 7 && wrongly.length === 0,
+        `${keys} keys and ${seen.length - keys} Alt presses seen` +
+          (wrongly.length ? `; wrong: ${JSON.stringify(wrongly)}` : ''));
+
+  await leave(page, 'dipole');
+  check('no script errors in the page', errors.length === 0, errors.join('; '));
+  await page.close();
+}
+
+// --- Settings from the page's address --------------------------------------------
+
+async function settingsFromAddress(context) {
+  const { page, errors } = await open(context, '?display=cga&mouse=0&mute=1');
+  const grown = await page
+    .waitForFunction(() => {
+      const c = document.getElementById('screen');
+      return c.height === 200 && FieldLabPage.stats.presents > 0;
+    }, null, { timeout: 10000 })
+    .then(() => true)
+    .catch(() => false);
+  await page.waitForTimeout(300);
+  const canvas = await canvasPicture(page);
+  const colours = new Set(canvas.rgb);
+  const box = await page.locator('#screen').boundingBox();
+  check('display=cga: a 640 x 200 screen of two colours, shown at 4:3',
+        grown && canvas.width === 640 && canvas.height === 200 && colours.size === 2 &&
+          colours.has(0) && colours.has(0xffffff) &&
+          Math.abs(box.width / box.height / (4 / 3) - 1) <= 0.1, // whole rows, within 10 % of 4:3
+        `${canvas.width} x ${canvas.height}, ${colours.size} colours, shown ${box.width} x ${box.height}`);
+  await leave(page, 'display=cga&mouse=0&mute=1');
+  check('no script errors in the CGA page', errors.length === 0, errors.join('; '));
+  await page.close();
+
+  for (const [query, words] of [['?display=xyz', 'display'], ['?colour=2', 'colour']]) {
+    const bad = await open(context, query);
+    const ended = await bad.page
+      .waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 10000 })
+      .then(() => true)
+      .catch(() => false);
+    const { status, text } = await bad.page.evaluate(() => ({
+      status: document.body.dataset.exitStatus,
+      text: document.getElementById('status').textContent,
+    }));
+    check(`${query}: the page says what is wrong and does not start`,
+          ended && status === '2' && text.includes(words), `status ${status}: ${text.split('\n')[0]}`);
+    await bad.page.close();
+  }
+}
+
+// --- The same pictures as the desktop program --------------------------------------
+
+async function sameAsDesktop(context) {
+  for (const [name, example] of [['dipole', 'Alt+I'], ['quadrupole', 'Alt+Q']]) {
+    const file = path.join(referenceDir, `${name}-desktop.png`);
+    if (!fs.existsSync(file)) {
+      check(`${name}: the desktop's picture to compare with`, false, `no ${file}`);
+      continue;
+    }
+    const desktop = decodePng(fs.readFileSync(file));
+    const { page } = await open(context, '?mouse=0&mute=1');
+    await waitMainScreen(page);
+    await press(page, ['Alt+D', 'Alt+E', example, 'Alt+O', 'Alt+G', 'Alt+L']);
+    const before = (await stats(page)).presents;
+    await page.keyboard.press('Alt+O');
+    await settle(page, before, 1000, 60000);
+    const canvas = await canvasPicture(page);
+    let differing = 0;
+    for (let i = 0; i < desktop.rgb.length; ++i) if (canvas.rgb[i] !== desktop.rgb[i]) ++differing;
+    check(`${name}'s field lines: the same pixels as the desktop program's`,
+          canvas.width === desktop.width && canvas.height === desktop.height && differing === 0,
+          `${differing} of ${desktop.rgb.length} pixels differ`);
+    await leave(page, `${name} without a mouse`);
+    await page.close();
+  }
+}
+
+// --- Running it ----------------------------------------------------------------------
+
+function findBrowser() {
+  if (browserPath) return browserPath;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this one
+    }
+  }
+  return '';
+}
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-chromium-'));
+let context = null;
+const watchdog = setTimeout(() => {
+  console.log('FAIL the browser test did not finish within 240 s');
+  console.log(`${passed} checks passed, ${failed + 1} failed`);
+  process.exit(1);
+}, 240000);
+try {
+  const executablePath = findBrowser();
+  if (!check('Chromium is on PATH', executablePath !== '')) throw new Error('no browser');
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath,
+    headless: true,
+    // Chromium's sandbox needs a user namespace that root does not get.
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1280, height: 1024 },
+    timeout: 30000,
+  });
+  context.setDefaultTimeout(20000);
+  const sessions = new Map();
+  const cdp = async (page, method, params = {}) => {
+    if (!sessions.has(page)) sessions.set(page, await context.newCDPSession(page));
+    return sessions.get(page).send(method, params);
+  };
+  for (const p of context.pages()) await p.close().catch(() => {});
+  await dipoleRoad(context, cdp);
+  await settingsFromAddress(context);
+  if (referenceDir) await sameAsDesktop(context);
+} catch (e) {
+  check('the browser test ran to its end', false, e.message.split('\n')[0]);
+} finally {
+  if (context) await context.close().catch(() => {});
+  fs.rmSync(profile, { recursive: true, force: true });
+  clearTimeout(watchdog);
+}
+console.log(`pictures in ${outDir}`);
+console.log(`${passed} checks passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

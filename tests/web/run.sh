@@ -1,0 +1,114 @@
+#!/bin/bash
+# The browser test: builds the web page (tools/build-web.sh), serves its folder
+# with python3 -m http.server on a free port of 127.0.0.1, and runs
+# browser_test.mjs in Debian's Chromium (found on PATH) through playwright-core,
+# which npm installs here from the lock file when it is missing.
+#
+# usage: tests/web/run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]
+#   --build-dir  the web build (default: build-web in the source tree)
+#   --desktop    a desktop fieldlab: its headless pictures of the dipole's and the
+#                quadrupole's field lines must match the page's pixel for pixel
+#   --out        where the page's screenshots are left (default: BUILD_DIR/web-test)
+#
+# Needs node, npm, python3 and chromium on PATH (tools/install-deps.sh test).
+# Every wait is bounded; the last line is "1 passed, 0 failed" or "0 passed, 1 failed".
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$root/build-web
+desktop=
+out=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build-dir) build=$2; shift 2 ;;
+    --desktop) desktop=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    *) echo "usage: run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]"; exit 2 ;;
+  esac
+done
+case $build in /*) ;; *) build=$PWD/$build ;; esac
+out=${out:-$build/web-test}
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-web.XXXXXX")
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "0 passed, 1 failed"
+  exit 1
+}
+
+for tool in node npm python3 chromium timeout; do
+  command -v "$tool" >/dev/null || fail "$tool is not on PATH (tools/install-deps.sh test installs it)"
+done
+
+echo "== building the page into $build/site"
+if ! timeout 900 "$root/tools/build-web.sh" "$build" >"$tmp/build.log" 2>&1; then
+  tail -n 40 "$tmp/build.log"
+  fail "tools/build-web.sh failed"
+fi
+for file in index.html page.js fieldlab.js fieldlab.wasm; do
+  [ -s "$build/site/$file" ] || fail "the build left no $file in $build/site"
+done
+
+echo "== the page's size, compressed as a server sends it (gzip -9)"
+total=0
+for file in index.html page.js fieldlab.js fieldlab.wasm; do
+  raw=$(stat -c %s "$build/site/$file")
+  packed=$(gzip -9 -c "$build/site/$file" | wc -c)
+  total=$((total + packed))
+  printf '     %-14s %8d bytes, %7d compressed\n' "$file" "$raw" "$packed"
+done
+printf '     %-14s %8s        %7d compressed\n' "all" "" "$total"
+
+wanted=$(node -p "require('$here/package.json').devDependencies['playwright-core']")
+have=$(node -p "try { require('$here/node_modules/playwright-core/package.json').version } catch { '' }")
+if [ "$have" != "$wanted" ]; then
+  echo "== installing playwright-core $wanted"
+  (cd "$here" && timeout 300 npm ci --no-audit --no-fund --loglevel=error) >"$tmp/npm.log" 2>&1 ||
+    { cat "$tmp/npm.log"; fail "npm ci failed"; }
+fi
+
+reference_args=()
+if [ -n "$desktop" ]; then
+  [ -x "$desktop" ] || fail "not an executable: $desktop"
+  mkdir -p "$tmp/reference"
+  for picture in dipole:i quadrupole:q; do
+    name=${picture%%:*}
+    printf 'key alt+d\nkey alt+e\nkey alt+%s\nkey alt+o\nkey alt+g\nkey alt+l\nkey alt+o\nshot %s\nkey alt+s\nkey alt+c\n' \
+      "${picture##*:}" "$tmp/reference/$name-desktop.png" >"$tmp/$name.txt"
+    timeout 60 "$desktop" --headless --no-mouse --script "$tmp/$name.txt" >"$tmp/$name.log" 2>&1 ||
+      { cat "$tmp/$name.log"; fail "the desktop program could not draw the $name"; }
+  done
+  reference_args=(--reference "$tmp/reference")
+fi
+
+# The server picks a free port itself and says which.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$build/site" >"$tmp/http.log" 2>&1 &
+server_pid=$!
+port=
+for ((i = 0; i < 100; ++i)); do
+  port=$(sed -n 's/.* port \([0-9][0-9]*\).*/\1/p' "$tmp/http.log" | head -n 1)
+  [ -n "$port" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$port" ] || { cat "$tmp/http.log"; fail "python3 -m http.server did not start"; }
+
+echo "== the page in Chromium, served at http://127.0.0.1:$port/"
+mkdir -p "$out"
+timeout 300 node "$here/browser_test.mjs" --url "http://127.0.0.1:$port/" --out "$out" \
+  "${reference_args[@]}"
+status=$?
+[ $status -eq 124 ] && fail "the browser test did not finish within 300 s"
+[ $status -eq 0 ] || fail "the browser test failed (exit status $status)"
+echo "1 passed, 0 failed"
