@@ -58,6 +58,8 @@ void HostSetButtons(bool left, bool right) {
 }
 
 void HostClick() {
+  // Without a driver nothing reads the button, so nothing would let it up again.
+  if (!TheMachine().mouse_installed) return;
   mouse.left = true;
   mouse.release_after_read = true;
 }

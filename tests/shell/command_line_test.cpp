@@ -91,6 +91,14 @@ TEST_F(CommandLine, ExitStatusFollowsTheProgram) {
   EXPECT_EQ(Run("--headless --script leave.txt --display herc --no-mouse").status, 0);
 }
 
+TEST_F(CommandLine, AClickWithoutAMouseIsLostAndTheScriptGoesOn) {
+  // Nothing reads a button without a mouse driver: the lines after the click
+  // must not wait for it to be taken.
+  const Outcome o = Run("--headless --no-mouse", "click 100 50\npress\nkey alt+s alt+c\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+}
+
 TEST_F(CommandLine, ShotsAreRgbPicturesOfTheScreenAndRepeatExactly) {
   const std::string script = "click 100 50\nshot a.png\nkey alt+s\nshot b.png\nkey esc\n";
   ASSERT_EQ(Run("--headless", script).status, 3);

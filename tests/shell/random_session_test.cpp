@@ -1,0 +1,195 @@
+// Short random sessions on every display, with and without a mouse, and the
+// session's checks shown to catch what they look for. The long session is
+// tools/random_session.cpp.
+#include "shell/random_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "field/charges.h"
+#include "field/launch.h"
+#include "field/settings.h"
+#include "platform/console.h"
+#include "platform/heap.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
+
+namespace {
+
+using random_session::Report;
+using random_session::Settings;
+
+std::string Faults(const Report& r) {
+  std::string text;
+  for (const std::string& f : r.faults) text += "  " + f + "\n";
+  if (!r.recent.empty()) text += "  the last events before it:\n";
+  for (const std::string& line : r.recent) text += "    " + line + "\n";
+  return text;
+}
+
+struct Config {
+  const char* display;
+  bool mouse;
+  std::uint64_t seed;
+};
+
+class RandomSession : public ::testing::TestWithParam<Config> {};
+
+constexpr long kShortSessionEvents = 700;
+
+TEST_P(RandomSession, KeepsTakingInputAndLosesNothing) {
+  Settings s;
+  s.display = GetParam().display;
+  s.mouse = GetParam().mouse;
+  s.seed = GetParam().seed;
+  s.events = kShortSessionEvents;
+  const Report r = random_session::Run(s);
+  EXPECT_TRUE(r.faults.empty()) << "seed " << s.seed << ":\n" << Faults(r);
+  EXPECT_GE(r.events, kShortSessionEvents);
+  // The session went where it matters: the main screen was caught waiting
+  // often, charges were placed or loaded, and drawings ran and were stopped.
+  EXPECT_GE(r.main_waits, 10);
+  EXPECT_GE(r.longest_list, 2u);
+  EXPECT_GE(r.stop_checks, 1000);
+  EXPECT_GE(r.events_while_drawing, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RandomSession,
+                         ::testing::Values(Config{"vga", true, 101}, Config{"vga", false, 102},
+                                           Config{"ega", true, 103}, Config{"ega", false, 104},
+                                           Config{"cga", true, 105}, Config{"cga", false, 106},
+                                           Config{"herc", true, 107}, Config{"herc", false, 108}),
+                         [](const auto& test) {
+                           return std::string(test.param.display) +
+                                  (test.param.mouse ? "Mouse" : "Keyboard");
+                         });
+
+TEST(RandomSessionChecks, TheSameSeedGivesTheSameSession) {
+  Settings s;
+  s.seed = 7;
+  s.events = 300;
+  const Report a = random_session::Run(s);
+  const Report b = random_session::Run(s);
+  EXPECT_EQ(a.events, b.events);
+  EXPECT_EQ(a.settlings, b.settlings);
+  EXPECT_EQ(a.stop_checks, b.stop_checks);
+  EXPECT_EQ(a.program_time_us, b.program_time_us);
+  s.seed = 8;
+  EXPECT_NE(random_session::Run(s).program_time_us, a.program_time_us);
+}
+
+// Faults planted while the program waits must be reported.
+TEST(RandomSessionChecks, ALeakedImageAndABrokenListAreFound) {
+  struct Case {
+    const char* name;
+    std::function<bool()> plant;  // true once planted
+    const char* reported;
+  } cases[] = {
+      {"leak", [] { return GetMem(64) != nullptr; }, "saved images alive"},
+      {"order",
+       [] {
+         for (Charge* c = ChargeList; c != nullptr && c->Next != nullptr; c = c->Next) {
+           if (std::fabs(static_cast<long double>(c->Value)) <
+               std::fabs(static_cast<long double>(c->Next->Value))) {
+             std::swap(c->Value, c->Next->Value);
+             return true;
+           }
+         }
+         return false;
+       },
+       "out of order"},
+      {"cycle",
+       [] {
+         if (ChargeList == nullptr) return false;
+         Charge* last = ChargeList;
+         while (last->Next != nullptr) last = last->Next;
+         last->Next = ChargeList;
+         return true;
+       },
+       "a cycle"},
+      {"setting",
+       [] {
+         SpeedFactor = 7.0L;
+         return true;
+       },
+       "SpeedFactor"},
+  };
+  for (const auto& c : cases) {
+    for (bool mouse : {true, false}) {
+      Settings s;
+      s.mouse = mouse;
+      s.seed = 11;
+      s.events = 2000;
+      bool planted = false;
+      s.on_settled = [&](long events) {
+        if (!planted && events >= 100) planted = c.plant();
+      };
+      const Report r = random_session::Run(s);
+      ASSERT_TRUE(planted) << c.name;
+      ASSERT_FALSE(r.faults.empty()) << c.name << (mouse ? " with a mouse" : "");
+      EXPECT_NE(r.faults.front().find(c.reported), std::string::npos)
+          << c.name << ": " << r.faults.front();
+      EXPECT_LT(r.events, 2000) << c.name << ": the session ends at the fault";
+      EXPECT_FALSE(r.recent.empty());
+    }
+  }
+}
+
+// Stand-ins for the program: a main screen with the images it keeps, taking
+// keys (and clicks) for a while, then a screen that takes nothing, or a drawing
+// that never stops.
+constexpr int kTakenBeforeStuck = 30;
+bool g_stuck_drawing = false;
+
+void TakesInputThenNoMore() {
+  OpenDisplay();
+  FreeCharge.Value = 15.0L;
+  FreeCharge.Mass = 9.1E-31L;
+  PrecisionPercent = 100.0L;
+  SpeedFactor = 1.0L;
+  ChargeList = nullptr;
+  MaxChargeMagnitude = 1.0L;
+  InitMouse();
+  ImageBlock sprite = GetMem(16);
+  ImageBlock crosshair = MousePresent ? nullptr : GetMem(16);
+  for (int keys = 0; keys < kTakenBeforeStuck;) {
+    PollMouse();
+    if (KeyPressed()) {
+      ReadKey();
+      ++keys;
+    }
+  }
+  for (;;) {
+    if (g_stuck_drawing) {
+      platform::KeyPressedWhileWorking();
+    } else {
+      KeyPressed();
+    }
+  }
+  (void)sprite;
+  (void)crosshair;
+}
+
+TEST(RandomSessionChecks, AScreenThatTakesNoInputIsAHang) {
+  for (bool drawing : {false, true}) {
+    for (bool mouse : {true, false}) {
+      g_stuck_drawing = drawing;
+      Settings s;
+      s.mouse = mouse;
+      s.events = 1000;
+      s.program = &TakesInputThenNoMore;
+      const Report r = random_session::Run(s);
+      ASSERT_EQ(r.faults.size(), 1u) << Faults(r);
+      EXPECT_NE(r.faults[0].find("no input taken for 10000 ms"), std::string::npos) << r.faults[0];
+      EXPECT_EQ(r.faults[0].find("a drawing ran on") != std::string::npos, drawing) << r.faults[0];
+      // Not while the stand-in still took its keys (several to an event).
+      EXPECT_GE(r.events, 5);
+    }
+  }
+}
+
+}  // namespace
