@@ -90,11 +90,12 @@ int main(int argc, char** argv) {
     std::printf(
         "%-4s %-8s seed %llu: %ld events in %.1f s (%.0f s of program time); %ld starts, %ld "
         "exits, %ld settlings, %ld main-screen checks, %ld events during drawings, %ld stop "
-        "checks; longest list %zu, most images alive %zu, longest untaken input %.1f s\n",
+        "checks; longest list %zu, most images alive %zu, longest untaken input %.1f s, most "
+        "events away from the main screen %ld\n",
         c.display.c_str(), c.mouse ? "mouse" : "no mouse", static_cast<unsigned long long>(s.seed),
         r.events, seconds, static_cast<double>(r.program_time_us) / 1e6, r.starts, r.exits,
         r.settlings, r.main_waits, r.events_while_drawing, r.stop_checks, r.longest_list,
-        r.most_blocks, static_cast<double>(r.longest_untaken_us) / 1e6);
+        r.most_blocks, static_cast<double>(r.longest_untaken_us) / 1e6, r.longest_away);
     for (const std::string& f : r.faults) std::printf("  FAULT %s\n", f.c_str());
     if (!r.faults.empty()) {
       faults = true;

@@ -62,11 +62,12 @@ struct Settings {
 };
 
 struct Report {
-  long events = 0;      // keys and clicks given
-  long starts = 0;      // runs of the program
-  long exits = 0;       // confirmed exits
-  long settlings = 0;   // times the program waited for input
-  long main_waits = 0;  // settlings known to be the main screen's, images checked
+  long events = 0;        // keys and clicks given
+  long starts = 0;        // runs of the program
+  long exits = 0;         // confirmed exits
+  long settlings = 0;     // times the program waited for input
+  long main_waits = 0;    // settlings known to be the main screen's, images checked
+  long longest_away = 0;  // most events between two of them
   long events_while_drawing = 0;
   long stop_checks = 0;
   std::size_t longest_list = 0;
@@ -88,6 +89,7 @@ constexpr std::uint64_t kQuietSpanToSettleUs = 20'000;
 constexpr std::uint64_t kOtherKindAfterUs = 1'000'000;
 constexpr int kSessionEnded = 250, kHung = 251;  // statuses of runs the host ends
 constexpr std::size_t kRecentEvents = 40;
+constexpr long kMostEventsAway = 3000;
 // Sprite, panel background, crosshair picture and slider thumb: the most that
 // can be alive at once.
 constexpr std::size_t kMostBlocks = 4;
@@ -367,6 +369,7 @@ struct Session {
   std::vector<Rect> hot_spots;
   bool probing = false;  // Alt+S given to find out whether the main screen waited
   std::size_t blocks_at_probe = 0;
+  long last_main_event = 0;   // events given when the main screen was last seen waiting
   std::vector<Event> forced;  // given next, before any random event
 
   std::size_t MainBlocks() const { return settings.mouse ? 1 : 2; }
@@ -748,6 +751,7 @@ struct Session {
 
   void CheckMainBlocks(std::size_t blocks, const char* when) {
     ++report.main_waits;
+    last_main_event = report.events;
     if (blocks != MainBlocks()) {
       Fault(std::to_string(blocks) + " saved images alive while the main screen waited (" + when +
             "), " + std::to_string(MainBlocks()) + " expected");
@@ -762,6 +766,13 @@ struct Session {
     const std::size_t blocks = platform::LiveBlockCount();
     report.most_blocks = std::max(report.most_blocks, blocks);
     if (blocks > kMostBlocks) Fault(std::to_string(blocks) + " saved images alive");
+    // Every screen can be left: the stream's Esc, Enter, clicks and Alt keys
+    // bring the main screen back again and again.
+    const long away = report.events - last_main_event;
+    report.longest_away = std::max(report.longest_away, away);
+    if (away > kMostEventsAway) {
+      Fault("the main screen has not been seen waiting for " + std::to_string(away) + " events");
+    }
     if (first_of_run) CheckMainBlocks(blocks, "at start");
     if (probing) {
       probing = false;

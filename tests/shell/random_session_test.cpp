@@ -140,12 +140,13 @@ TEST(RandomSessionChecks, ALeakedImageAndABrokenListAreFound) {
 }
 
 // Stand-ins for the program: a main screen with the images it keeps, taking
-// keys (and clicks) for a while, then a screen that takes nothing, or a drawing
-// that never stops.
+// keys (and clicks) for a while, then a screen that takes nothing, a drawing
+// that never stops, or a screen that takes everything and never closes.
+enum class Stuck { kIgnoresInput, kDrawsOn, kNeverCloses };
 constexpr int kTakenBeforeStuck = 30;
-bool g_stuck_drawing = false;
+Stuck g_stuck = Stuck::kIgnoresInput;
 
-void TakesInputThenNoMore() {
+void TakesInputThenGetsStuck() {
   OpenDisplay();
   FreeCharge.Value = 15.0L;
   FreeCharge.Mass = 9.1E-31L;
@@ -156,7 +157,7 @@ void TakesInputThenNoMore() {
   InitMouse();
   ImageBlock sprite = GetMem(16);
   ImageBlock crosshair = MousePresent ? nullptr : GetMem(16);
-  for (int keys = 0; keys < kTakenBeforeStuck;) {
+  for (int keys = 0; keys < kTakenBeforeStuck || g_stuck == Stuck::kNeverCloses;) {
     PollMouse();
     if (KeyPressed()) {
       ReadKey();
@@ -164,7 +165,7 @@ void TakesInputThenNoMore() {
     }
   }
   for (;;) {
-    if (g_stuck_drawing) {
+    if (g_stuck == Stuck::kDrawsOn) {
       platform::KeyPressedWhileWorking();
     } else {
       KeyPressed();
@@ -174,18 +175,25 @@ void TakesInputThenNoMore() {
   (void)crosshair;
 }
 
-TEST(RandomSessionChecks, AScreenThatTakesNoInputIsAHang) {
-  for (bool drawing : {false, true}) {
+TEST(RandomSessionChecks, AScreenThatCannotBeLeftIsFound) {
+  const struct {
+    Stuck stuck;
+    const char* reported;
+  } cases[] = {
+      {Stuck::kIgnoresInput, "no input taken for 10000 ms of program time"},
+      {Stuck::kDrawsOn, "no input taken for 10000 ms of program time (a drawing ran on)"},
+      {Stuck::kNeverCloses, "the main screen has not been seen waiting for 3001 events"},
+  };
+  for (const auto& c : cases) {
     for (bool mouse : {true, false}) {
-      g_stuck_drawing = drawing;
+      g_stuck = c.stuck;
       Settings s;
       s.mouse = mouse;
-      s.events = 1000;
-      s.program = &TakesInputThenNoMore;
+      s.events = 5000;
+      s.program = &TakesInputThenGetsStuck;
       const Report r = random_session::Run(s);
       ASSERT_EQ(r.faults.size(), 1u) << Faults(r);
-      EXPECT_NE(r.faults[0].find("no input taken for 10000 ms"), std::string::npos) << r.faults[0];
-      EXPECT_EQ(r.faults[0].find("a drawing ran on") != std::string::npos, drawing) << r.faults[0];
+      EXPECT_NE(r.faults[0].find(c.reported), std::string::npos) << r.faults[0];
       // Not while the stand-in still took its keys (several to an event).
       EXPECT_GE(r.events, 5);
     }
