@@ -20,6 +20,8 @@ var FieldLabPage = (function () {
     rests: 0,
     restMs: 0,
     yields: 0,
+    sweeps: 0, // chirps played
+    tones: 0, // steady tones started or ended
   };
 
   function show(text) {
@@ -187,6 +189,7 @@ var FieldLabPage = (function () {
     sound.gain.setTargetAtTime(level, start, ramp / 3);
     sound.gain.setTargetAtTime(0, end, ramp / 3); // fades on the last frequency
     sound.queueEnd = end;
+    stats.sweeps += 1;
   }
 
   function steady(hertz) {
@@ -196,6 +199,13 @@ var FieldLabPage = (function () {
     sound.gain.cancelScheduledValues(start);
     if (hertz > 0) sound.frequency.setValueAtTime(hertz, start);
     sound.gain.setTargetAtTime(hertz > 0 ? level : 0, start, ramp / 3);
+    stats.tones += 1;
+  }
+
+  // "off" (muted, or no Web Audio), "waiting" (for the first key or click), or the context's state.
+  function soundState() {
+    if (!soundWanted) return 'off';
+    return sound ? sound.context.state : 'waiting';
   }
 
   // --- The program's life --------------------------------------------------------
@@ -274,6 +284,7 @@ var FieldLabPage = (function () {
     openSound: openSound,
     sweep: sweep,
     steady: steady,
+    soundState: soundState,
     running: running,
     ended: ended,
     argumentsFromAddress: argumentsFromAddress,

@@ -227,10 +227,32 @@ async function dipoleRoad(context, cdp) {
           `navigation (page loaded at ${timing.loaded.toFixed(0)} ms; the test saw the main ` +
           `screen at ${firstScreenMs.toFixed(0)} ms)`);
 
-  // The pointer rests on the side panel, away from the drawing.
+  // The mouse: the pointer follows it, a click on "Dados" opens the data menu
+  // over the drawing area, and Esc closes it.
   const box = await page.locator('#screen').boundingBox();
   const scale = box.width / kScreen.w;
-  await page.mouse.move(box.x + (kSidePanel.x + 0.5) * scale, box.y + (kSidePanel.y + 40.5) * scale);
+  const pageX = (x) => box.x + (x + 0.5) * scale;
+  const pageY = (y) => box.y + (y + 0.5) * (box.height / kScreen.h);
+  const areaGrey = async () => count(await canvasPicture(page), 0, 0, 539, 479, kGrey);
+  let presented = (await stats(page)).presents;
+  await page.mouse.move(pageX(100), pageY(100));
+  await settle(page, presented, 250, 5000);
+  let picture = await canvasPicture(page);
+  const nearPointer = 169 - count(picture, 94, 94, 106, 106, 0);
+  check('the pointer is drawn where the mouse is', nearPointer >= 4 &&
+          count(picture, 300, 300, 400, 400, 0) === 101 * 101,
+        `${nearPointer} pixels drawn around (100, 100)`);
+  presented = (await stats(page)).presents;
+  await page.mouse.click(pageX(590), pageY(45));
+  await settle(page, presented, 300, 5000);
+  const menuGrey = await areaGrey();
+  await press(page, ['Escape']);
+  const afterGrey = await areaGrey();
+  check('a click on "Dados" opens the data menu, Esc closes it', menuGrey > 2000 && afterGrey === 0,
+        `${menuGrey} grey pixels in the drawing area with the menu, ${afterGrey} after Esc`);
+
+  // The pointer rests on the side panel, away from the drawing.
+  await page.mouse.move(pageX(kSidePanel.x), pageY(kSidePanel.y + 40));
 
   await page.evaluate(() => {
     // After the page's own handlers: did they keep the browser from acting on the key?
@@ -243,6 +265,9 @@ async function dipoleRoad(context, cdp) {
   await page.keyboard.press(kFieldLineKeys.at(-1));
   await settle(page, beforeDrawing.presents, 1000, 60000);
   const drawn = await stats(page);
+  const sound = await page.evaluate(() => FieldLabPage.soundState());
+  check('the buttons chirp through Web Audio once a key was pressed',
+        sound === 'running' && drawn.sweeps >= 2, `sound ${sound}, ${drawn.sweeps} chirps`);
   measure(`the dipole's field lines: drawn and shown ` +
           `${(drawn.lastPresentMs - beforeDrawing.now).toFixed(0)} ms after the last Alt+O ` +
           `(with the 200 ms pause of the button)`);
@@ -363,7 +388,9 @@ async function settingsFromAddress(context) {
           colours.has(0) && colours.has(0xffffff) &&
           Math.abs(box.width / box.height / (4 / 3) - 1) <= 0.1, // whole rows, within 10 % of 4:3
         `${canvas.width} x ${canvas.height}, ${colours.size} colours, shown ${box.width} x ${box.height}`);
+  const muted = await page.evaluate(() => [FieldLabPage.soundState(), FieldLabPage.stats.sweeps]);
   await leave(page, 'display=cga&mouse=0&mute=1');
+  check('mute=1: no sound', muted[0] === 'off' && muted[1] === 0, `sound ${muted[0]}, ${muted[1]} chirps`);
   check('no script errors in the CGA page', errors.length === 0, errors.join('; '));
   await page.close();
 
