@@ -1,15 +1,16 @@
 // FieldLab's page in a real browser: Debian's Chromium, headless, driven by
 // Playwright. Started by run.sh, which builds the page and serves it.
 //
-//   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--reference DIR]
+//   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--desktop FIELDLAB]
 //
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
 // (Alt+O, Alt+G, Alt+L, Alt+O); the charges and the lines checked by their
 // pixels in the canvas, the screenshot checked to show the canvas crisply at a
 // whole scale factor, the page idle afterwards; then Alt+S, Alt+C end the
 // program. Also: settings from the address (CGA, no mouse, no sound), a bad
-// setting, and, with --reference (pictures the desktop program wrote headless),
-// the same drawings pixel for pixel as on the desktop.
+// setting, and, with --desktop (a desktop build of fieldlab, run headless with
+// the same keys), the same pictures pixel for pixel as on the desktop: the
+// dipole's and the quadrupole's field lines, and a charge typed in and placed.
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits
@@ -42,7 +43,7 @@ function option(name, fallback) {
 }
 const baseUrl = option('--url', '');
 const outDir = option('--out', fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-web-out-')));
-const referenceDir = option('--reference', '');
+const desktop = option('--desktop', '');
 const browserPath = option('--browser', '');
 fs.mkdirSync(outDir, { recursive: true });
 
@@ -412,27 +413,65 @@ async function settingsFromAddress(context) {
 
 // --- The same pictures as the desktop program --------------------------------------
 
+// Steps as the page gets them (Playwright's key names, or text to type) and as
+// the desktop's headless script says them.
+const kScriptKeys = { Escape: 'esc', Delete: 'del', Enter: 'enter', ArrowRight: 'right',
+                      ArrowLeft: 'left', ArrowUp: 'up', ArrowDown: 'down' };
+const kSameRoads = [
+  ['dipole', ['Alt+D', 'Alt+E', 'Alt+I', ...kFieldLineKeys]],
+  ['quadrupole', ['Alt+D', 'Alt+E', 'Alt+Q', ...kFieldLineKeys]],
+  // A -3 charge typed into the fixed-charge dialog, placed with the crosshair.
+  ['typed-charge', ['Alt+D', 'Alt+C', 'Alt+F', 'Alt+C', 'Delete', 'Delete', 'Delete', 'Delete',
+                    { type: '-3' }, 'Enter', 'Alt+P', 'ArrowRight', 'ArrowRight', 'ArrowDown',
+                    'Enter', 'Alt+D']],
+];
+
+function scriptLine(step) {
+  if (typeof step === 'object') return `type ${step.type}`;
+  return 'key ' + (kScriptKeys[step] || step.toLowerCase());
+}
+
+function desktopPicture(name, steps) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-desktop-'));
+  try {
+    const file = path.join(dir, `${name}.png`);
+    const script = [...steps.map(scriptLine), `shot ${file}`, 'key alt+s', 'key alt+c', ''];
+    fs.writeFileSync(path.join(dir, 'script.txt'), script.join('\n'));
+    execFileSync(desktop, ['--headless', '--no-mouse', '--script', path.join(dir, 'script.txt')],
+                 { timeout: 60000, stdio: ['ignore', 'ignore', 'pipe'] });
+    fs.copyFileSync(file, path.join(outDir, `${name}-desktop.png`));
+    return decodePng(fs.readFileSync(file));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 async function sameAsDesktop(context) {
-  for (const [name, example] of [['dipole', 'Alt+I'], ['quadrupole', 'Alt+Q']]) {
-    const file = path.join(referenceDir, `${name}-desktop.png`);
-    if (!fs.existsSync(file)) {
-      check(`${name}: the desktop's picture to compare with`, false, `no ${file}`);
+  for (const [name, steps] of kSameRoads) {
+    let wanted = null;
+    try {
+      wanted = desktopPicture(name, steps);
+    } catch (e) {
+      check(`${name}: the desktop program's picture`, false, e.message.split('\n')[0]);
       continue;
     }
-    const desktop = decodePng(fs.readFileSync(file));
-    const { page } = await open(context, '?mouse=0&mute=1');
+    const { page, errors } = await open(context, '?mouse=0&mute=1');
     await waitMainScreen(page);
-    await press(page, ['Alt+D', 'Alt+E', example, 'Alt+O', 'Alt+G', 'Alt+L']);
-    const before = (await stats(page)).presents;
-    await page.keyboard.press('Alt+O');
-    await settle(page, before, 1000, 60000);
+    for (const [i, step] of steps.entries()) {
+      const before = (await stats(page)).presents;
+      if (typeof step === 'object') await page.keyboard.type(step.type);
+      else await page.keyboard.press(step);
+      // The last step may start a long drawing.
+      await settle(page, before, i === steps.length - 1 ? 1000 : 250, 60000);
+    }
     const canvas = await canvasPicture(page);
     let differing = 0;
-    for (let i = 0; i < desktop.rgb.length; ++i) if (canvas.rgb[i] !== desktop.rgb[i]) ++differing;
-    check(`${name}'s field lines: the same pixels as the desktop program's`,
-          canvas.width === desktop.width && canvas.height === desktop.height && differing === 0,
-          `${differing} of ${desktop.rgb.length} pixels differ`);
+    for (let i = 0; i < wanted.rgb.length; ++i) if (canvas.rgb[i] !== wanted.rgb[i]) ++differing;
+    check(`${name}: the same pixels as the desktop program's`,
+          canvas.width === wanted.width && canvas.height === wanted.height && differing === 0,
+          `${differing} of ${wanted.rgb.length} pixels differ`);
     await leave(page, `${name} without a mouse`);
+    check(`no script errors in the ${name} page`, errors.length === 0, errors.join('; '));
     await page.close();
   }
 }
@@ -480,7 +519,7 @@ try {
   for (const p of context.pages()) await p.close().catch(() => {});
   await dipoleRoad(context, cdp);
   await settingsFromAddress(context);
-  if (referenceDir) await sameAsDesktop(context);
+  if (desktop) await sameAsDesktop(context);
 } catch (e) {
   check('the browser test ran to its end', false, e.message.split('\n')[0]);
 } finally {

@@ -6,8 +6,8 @@
 #
 # usage: tests/web/run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]
 #   --build-dir  the web build (default: build-web in the source tree)
-#   --desktop    a desktop fieldlab: its headless pictures of the dipole's and the
-#                quadrupole's field lines must match the page's pixel for pixel
+#   --desktop    a desktop fieldlab: run headless with the same keys, its pictures
+#                must match the page's pixel for pixel
 #   --out        where the page's screenshots are left (default: BUILD_DIR/web-test)
 #
 # Needs node, npm, python3 and chromium on PATH (tools/install-deps.sh test).
@@ -78,18 +78,10 @@ if [ "$have" != "$wanted" ]; then
     { cat "$tmp/npm.log"; fail "npm ci failed"; }
 fi
 
-reference_args=()
+desktop_args=()
 if [ -n "$desktop" ]; then
   [ -x "$desktop" ] || fail "not an executable: $desktop"
-  mkdir -p "$tmp/reference"
-  for picture in dipole:i quadrupole:q; do
-    name=${picture%%:*}
-    printf 'key alt+d\nkey alt+e\nkey alt+%s\nkey alt+o\nkey alt+g\nkey alt+l\nkey alt+o\nshot %s\nkey alt+s\nkey alt+c\n' \
-      "${picture##*:}" "$tmp/reference/$name-desktop.png" >"$tmp/$name.txt"
-    timeout 60 "$desktop" --headless --no-mouse --script "$tmp/$name.txt" >"$tmp/$name.log" 2>&1 ||
-      { cat "$tmp/$name.log"; fail "the desktop program could not draw the $name"; }
-  done
-  reference_args=(--reference "$tmp/reference")
+  desktop_args=(--desktop "$(cd "$(dirname "$desktop")" && pwd)/$(basename "$desktop")")
 fi
 
 # The server picks a free port itself and says which.
@@ -107,7 +99,7 @@ done
 echo "== the page in Chromium, served at http://127.0.0.1:$port/"
 mkdir -p "$out"
 timeout 300 node "$here/browser_test.mjs" --url "http://127.0.0.1:$port/" --out "$out" \
-  "${reference_args[@]}"
+  "${desktop_args[@]}"
 status=$?
 [ $status -eq 124 ] && fail "the browser test did not finish within 300 s"
 [ $status -eq 0 ] || fail "the browser test failed (exit status $status)"
