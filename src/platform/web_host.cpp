@@ -86,7 +86,12 @@ using std::chrono::milliseconds;
 // While the program works, the page gets a turn at least this often: it shows
 // the drawing and takes the key that stops it.
 constexpr auto kYieldInterval = milliseconds(16);
-constexpr int kRestMs = 20;  // input wakes the page at once: the rest is only a time-out
+// Input wakes a resting page at once, and a program that polls has no clock of
+// its own to wait for: the rests are time-outs, longer once the page has been
+// quiet for a while.
+constexpr int kRestMs = 20;
+constexpr int kLongRestMs = 100;
+constexpr int kRestsBeforeLong = 50;  // about a second of quiet
 constexpr int kInputWaitMs = 100;
 
 // --- Keys --------------------------------------------------------------------
@@ -256,7 +261,8 @@ class WebHost final : public Host {
     speaker_.Tick(now, false);
     if (pacing_.PresentDue(now)) Present();
     if (!working && pacing_.Quiet(now, !pointer_.Empty())) {
-      Rest(kRestMs);
+      Rest(quiet_rests_ < kRestsBeforeLong ? kRestMs : kLongRestMs);
+      ++quiet_rests_;
     } else if (now - last_yield_ >= kYieldInterval) {
       YieldToPage();
       last_yield_ = Clock::now();
@@ -399,6 +405,7 @@ class WebHost final : public Host {
   }
 
   void Woken() {
+    quiet_rests_ = 0;
     pacing_.NoteActivity(Clock::now());
     WakeSleeper();
   }
@@ -475,7 +482,10 @@ class WebHost final : public Host {
 
   // Shows what changed and sleeps until the time has passed or input comes.
   void Rest(int ms) {
-    if (pacing_.Dirty()) Present();
+    if (pacing_.Dirty()) {
+      Present();
+      quiet_rests_ = 0;
+    }
     SleepOrWake(ms);
     last_yield_ = Clock::now();
   }
@@ -492,6 +502,7 @@ class WebHost final : public Host {
   PointerQueue pointer_;
   PresentPacing pacing_;
   Clock::time_point last_yield_{};
+  int quiet_rests_ = 0;
 };
 
 }  // namespace
