@@ -8,8 +8,8 @@
 // old machine, and Asyncify lets a poll give the browser its turn in the middle
 // of them. A poll yields at least once a frame while the program works, so the
 // page shows the drawing and takes keys; a program that polls with nothing
-// changing, or waits for a key, sleeps (a few milliseconds, or until an input
-// event wakes it), so a waiting page takes almost no CPU.
+// changing, or waits for a key, sleeps until an input event wakes it (or for
+// 20 to 100 ms), so a waiting page takes almost no CPU.
 //
 // Picture: the 4:3 shape with whole scale factors in device pixels
 // (host_layout.h); the canvas is scaled by the browser with
