@@ -31,7 +31,10 @@ struct Outcome {
 class BadCommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "fieldlab-bad-input";
+    // One folder a test: ctest runs them side by side.
+    dir_ = fs::temp_directory_path() /
+           ("fieldlab-bad-input-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
