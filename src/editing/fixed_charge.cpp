@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "editing/dialog_input.h"
 #include "field/charges.h"
@@ -91,7 +92,8 @@ void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
 void FixedChargeDialog() {
   const int cx = AreaCentreX, cy = AreaCentreY;
   const auto at = [](int v) { return static_cast<std::int16_t>(v); };
-  Charge* charge = NewCharge(0, 0, 0);
+  // Held until it is placed, and released if the dialog ends any other way.
+  std::unique_ptr<Charge> charge(NewCharge(0, 0, 0));
 
   // The dialog starts from the charge of smallest magnitude, or from -15.
   Real48 value = -kMaxCharge;
@@ -126,8 +128,7 @@ void FixedChargeDialog() {
         RunSlider(at(cx - 85), at(cy - 5), kSliderWidth, position, -kMaxCharge, kMaxCharge, value);
         break;
       case Action::kPlace:
-        PlaceCharge(charge, value, cx, cy);
-        charge = nullptr;
+        PlaceCharge(charge.release(), value, cx, cy);
         done = true;
         break;
       case Action::kGiveUp:
@@ -142,6 +143,5 @@ void FixedChargeDialog() {
         break;
     }
   }
-  delete charge;
   RestorePanel(at(cx - 100), at(cy - 60));
 }
