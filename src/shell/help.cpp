@@ -189,7 +189,12 @@ PageMove ReadPageMove(int cx, int cy) {
 void ShowTextPages(Entry entry, int y) {
   const int cx = AreaCentreX, cy = AreaCentreY;
   OpenHelpPage(At(y));
-  std::vector<HelpLine*> pages;
+  // The pages' lines are released however the window closes.
+  struct Pages : std::vector<HelpLine*> {
+    ~Pages() {
+      for (HelpLine*& p : *this) ReleaseHelpPage(p);
+    }
+  } pages;
   int code = 0;
   switch (entry) {
     case Entry::kUsage:
@@ -232,7 +237,6 @@ void ShowTextPages(Entry entry, int y) {
     DrawTextButton(kReleased, label, bx, by);
   }
 
-  for (HelpLine*& p : pages) ReleaseHelpPage(p);
   RestorePanel(At(cx - 125), At(cy - 100));
   ClearDrawingArea();
 }
