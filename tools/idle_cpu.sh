@@ -1,25 +1,30 @@
 #!/bin/bash
-# Measures the CPU the window program takes while it waits on its main screen:
-# starts it under Xvfb, lets it settle, reads its user and system time from
-# /proc/PID/stat over a span of seconds and prints the share of one core. The
-# host's own counts (presents, rests, pumps) follow from FIELDLAB_WINDOW_STATS.
+# Measures the CPU the window program takes while it waits on its main screen
+# (or, with -k, on the screen the keys lead to, a menu say): starts it under
+# Xvfb, lets it settle, reads its user and system time from /proc/PID/stat
+# over a span of seconds and prints the share of one core. The host's own
+# counts (presents, rests, pumps) follow from FIELDLAB_WINDOW_STATS.
 #
-# usage: tools/idle_cpu.sh [-s SECONDS] [-w WARM_UP_SECONDS] FIELDLAB_BINARY [OPTIONS...]
+# usage: tools/idle_cpu.sh [-s SECONDS] [-w WARM_UP_SECONDS] [-k KEYS] FIELDLAB_BINARY [OPTIONS...]
+#   -k KEYS  keys in xdotool's names sent once the window shows, before the
+#            warm-up, for example -k alt+o for the operations menu
 # Needs Xvfb and xdotool; Linux only (/proc). A measurement, not a test: it
 # asserts nothing, and exits non-zero only when it cannot measure.
 set -u
 
 span=10
 warm_up=3
-while getopts "s:w:" option; do
+keys=
+while getopts "s:w:k:" option; do
   case $option in
     s) span=$OPTARG ;;
     w) warm_up=$OPTARG ;;
+    k) keys=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-binary=${1:?usage: idle_cpu.sh [-s SECONDS] [-w WARM_UP_SECONDS] FIELDLAB_BINARY [OPTIONS...]}
+binary=${1:?usage: idle_cpu.sh [-s SECONDS] [-w WARM_UP_SECONDS] [-k KEYS] FIELDLAB_BINARY [OPTIONS...]}
 shift
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-idle.XXXXXX")
@@ -57,6 +62,11 @@ done
 # The pointer rests over the drawing area, as a user's would.
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool mousemove --window "$window" 100 100 2>/dev/null
+if [ -n "$keys" ]; then
+  sleep 0.5
+  # shellcheck disable=SC2086  # one xdotool key name a word
+  xdotool key --window "$window" --delay 100 $keys 2>/dev/null
+fi
 sleep "$warm_up"
 
 # Fields 14 and 15 of /proc/PID/stat (after the name in parentheses): utime, stime in clock ticks.
