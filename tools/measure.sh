@@ -31,9 +31,15 @@ shift $((OPTIND - 1))
 build=${1:-build-measure}
 
 echo "== build ($build, Release)"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFIELDLAB_BENCHMARKS=ON -DFIELDLAB_TESTS=OFF \
-  >/dev/null || exit 1
-cmake --build "$build" -j"$(nproc)" --target fieldlab fieldlab_bench >/dev/null || exit 1
+build_log=$(mktemp "${TMPDIR:-/tmp}/fieldlab-measure-build.XXXXXX")
+if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFIELDLAB_BENCHMARKS=ON \
+  -DFIELDLAB_TESTS=OFF >"$build_log" 2>&1 ||
+  ! cmake --build "$build" -j"$(nproc)" --target fieldlab fieldlab_bench >>"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  rm -f "$build_log"
+  exit 1
+fi
+rm -f "$build_log"
 binary=$PWD/$build/fieldlab
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-measure.XXXXXX")

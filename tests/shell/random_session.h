@@ -935,6 +935,20 @@ inline void ReleaseWhatTheRunLeft() {
   FreeChargeSprite = nullptr;
 }
 
+// The globals the start-up leaves alone, as a new process has them: each run
+// of the program starts like the first, whatever ran in this process before.
+inline void StartAfresh() {
+  ShownX = ShownY = 0;
+  PointerX = PointerY = 0;
+  LeftButton = RightButton = false;
+  MousePresent = false;
+  LastKey = ' ';
+  CoordinateTextX.clear();
+  CoordinateTextY.clear();
+  PotentialText.clear();
+  MouseRegs = Registers{};
+}
+
 }  // namespace detail
 
 // Runs the session: the program again and again until the events are given or
@@ -953,6 +967,7 @@ inline Report Run(const Settings& settings) {
   while (session.report.events < settings.events && session.report.faults.empty()) {
     SessionHost host(session);
     ++session.report.starts;
+    StartAfresh();
     // The hot spots follow the screen's size, known once the program has opened the display.
     session.hot_spots.clear();
     session.probing = false;
