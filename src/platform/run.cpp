@@ -52,11 +52,12 @@ int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_wind
     parsed = ParseScript(std::cin, script, error);
   } else {
     std::ifstream in(options.script_file);
-    if (!in) {
+    if (in) parsed = ParseScript(in, script, error);
+    // A folder opens like a file, but reading it fails: it is no empty script.
+    if (!in.is_open() || in.bad()) {
       std::cerr << "fieldlab: cannot read the script '" << options.script_file << "'\n";
       return 2;
     }
-    parsed = ParseScript(in, script, error);
   }
   if (!parsed) {
     std::cerr << error << "\n";

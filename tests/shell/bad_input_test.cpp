@@ -129,6 +129,17 @@ TEST_F(BadCommandLine, UnknownAndMalformedOptionsAreNamedAndNothingRuns) {
   }
 }
 
+TEST_F(BadCommandLine, AScriptThatCannotBeReadIsNamedAndNothingRuns) {
+  // A folder opens like a file but cannot be read: it is no empty script.
+  fs::create_directories(dir_ / "folder");
+  for (const char* script : {"missing.txt", "folder"}) {
+    const Outcome o = Run(std::string("--headless --script ") + script, "");
+    EXPECT_EQ(o.status, 2) << script;
+    EXPECT_EQ(o.err, std::string("fieldlab: cannot read the script '") + script + "'\n") << script;
+    EXPECT_EQ(o.out, "") << script;
+  }
+}
+
 // What the user has before the bad number is typed: the dipole, a free charge
 // with Vx 3 and two electron masses, precision 50 and speed 3. Keyboard alone.
 constexpr const char* kSetUp =
