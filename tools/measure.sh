@@ -301,5 +301,8 @@ EOF
   awk '/Maximum resident set size/ { printf "headless, the examples drawn with lines and maps and the help pages: %.1f MB\n", $6 / 1024 }'
 
 echo "== physics benchmarks (screen: drawn with stop checks; arithmetic: on a plotter that draws nothing)"
-"$PWD/$build/fieldlab_bench" --benchmark_filter='AllFieldLines|Map|OneEquipotential|PerCharge' 2>&1 |
-  grep -E '^BM_|^Benchmark|^---|Run on|Load Average|WARNING'
+# Medians of five repetitions: single runs move by a fifth on a shared machine.
+"$PWD/$build/fieldlab_bench" --benchmark_filter='AllFieldLines|Map|OneEquipotential|PerCharge' \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 |
+  grep -E '_median|^Benchmark|^---|Run on|Load Average'
+echo "(Google Benchmark may warn that its own library was built for debugging; FieldLab's code is built Release.)"
