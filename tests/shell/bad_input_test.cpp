@@ -3,12 +3,9 @@
 // long, out of range or beyond the range of the real type. Each gets its
 // answer, and nothing the user had (charges, free charge, settings) is lost.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,52 +14,16 @@
 #include "field/settings.h"
 #include "platform/heap.h"
 #include "shell/road_support.h"
+#include "support/command_run.h"
 #include "support/headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using testing_support::CommandOutcome;
 
-class BadCommandLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // One folder a test: ctest runs them side by side.
-    dir_ = fs::temp_directory_path() /
-           ("fieldlab-bad-input-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  // Runs fieldlab with the arguments (shell-quoted) in a folder holding the
-  // script as script.txt, which is also its standard input.
-  Outcome Run(const std::string& args, const std::string& script) {
-    std::ofstream(dir_ / "script.txt", std::ios::binary) << script;
-    const std::string cmd = "cd '" + dir_.string() + "' && '" FIELDLAB_BINARY "' " + args +
-                            " <script.txt >out.txt 2>err.txt";
-    const int raw = std::system(cmd.c_str());
-    Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = Slurp(dir_ / "out.txt");
-    o.err = Slurp(dir_ / "err.txt");
-    return o;
-  }
-
-  fs::path dir_;
-};
+class BadCommandLine : public testing_support::CommandRunTest {};
 
 // Every kind of line that cannot be understood, placed after good lines and a
 // shot: the run stops before anything runs, naming the line.
@@ -80,7 +41,7 @@ TEST_F(BadCommandLine, EveryMalformedScriptLineIsNamedAndNothingRuns) {
         std::string("# good lines first\nshot before.png\n\nkey alt+s esc\n") + bad +
         "\nshot after.png\n";
     for (const char* how : {"--headless", "--headless --script script.txt"}) {
-      const Outcome o = Run(how, script);
+      const CommandOutcome o = Run(how, script);
       EXPECT_EQ(o.status, 2) << bad << " (" << how << ")";
       EXPECT_EQ(o.err.rfind("script:5: ", 0), 0u) << bad << " gave '" << o.err << "'";
       // One line, and nothing on standard output.
@@ -91,7 +52,7 @@ TEST_F(BadCommandLine, EveryMalformedScriptLineIsNamedAndNothingRuns) {
     }
   }
   // Windows line ends count their lines all the same.
-  const Outcome crlf = Run("--headless", "shot before.png\r\n\r\nmove 1\r\n");
+  const CommandOutcome crlf = Run("--headless", "shot before.png\r\n\r\nmove 1\r\n");
   EXPECT_EQ(crlf.err.rfind("script:3: ", 0), 0u) << crlf.err;
 }
 
@@ -116,7 +77,7 @@ TEST_F(BadCommandLine, UnknownAndMalformedOptionsAreNamedAndNothingRuns) {
       {"--headless ''", "''"},
   };
   for (const auto& c : cases) {
-    const Outcome o = Run(c.args, "shot ran.png\n");
+    const CommandOutcome o = Run(c.args, "shot ran.png\n");
     EXPECT_EQ(o.status, 2) << c.args;
     const auto first_end = o.err.find('\n');
     ASSERT_NE(first_end, std::string::npos) << c.args;
@@ -133,7 +94,7 @@ TEST_F(BadCommandLine, AScriptThatCannotBeReadIsNamedAndNothingRuns) {
   // A folder opens like a file but cannot be read: it is no empty script.
   fs::create_directories(dir_ / "folder");
   for (const char* script : {"missing.txt", "folder"}) {
-    const Outcome o = Run(std::string("--headless --script ") + script, "");
+    const CommandOutcome o = Run(std::string("--headless --script ") + script, "");
     EXPECT_EQ(o.status, 2) << script;
     EXPECT_EQ(o.err, std::string("fieldlab: cannot read the script '") + script + "'\n") << script;
     EXPECT_EQ(o.out, "") << script;

@@ -1,60 +1,23 @@
 // The fieldlab command as a user runs it: options, scripts, exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "support/command_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using testing_support::CommandOutcome;
 
-class CommandLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("fieldlab-cli-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  // Runs fieldlab with the arguments (already shell-quoted) and a script on standard input.
-  Outcome Run(const std::string& args, const std::string& script = "",
-              const std::string& env = "") {
-    std::ofstream(dir_ / "script.txt") << script;
-    const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" FIELDLAB_BINARY "' " +
-                            args + " <script.txt >out.txt 2>err.txt";
-    const int raw = std::system(cmd.c_str());
-    Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = Slurp(dir_ / "out.txt");
-    o.err = Slurp(dir_ / "err.txt");
-    return o;
-  }
-
-  fs::path dir_;
-};
+class CommandLine : public testing_support::CommandRunTest {};
 
 TEST_F(CommandLine, BadOptionsAreNamedWithTheUsageAndStatusTwo) {
   for (const char* args :
        {"--frobnicate", "--display mda", "--scale 0", "--display", "--script x.txt"}) {
-    const Outcome o = Run(args);
+    const CommandOutcome o = Run(args);
     EXPECT_EQ(o.status, 2) << args;
     // One line naming the fault, then the usage.
     const auto first_end = o.err.find('\n');
@@ -67,16 +30,16 @@ TEST_F(CommandLine, BadOptionsAreNamedWithTheUsageAndStatusTwo) {
 }
 
 TEST_F(CommandLine, HelpAndVersion) {
-  const Outcome help = Run("--help");
+  const CommandOutcome help = Run("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
-  const Outcome version = Run("--version");
+  const CommandOutcome version = Run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("fieldlab ", 0), 0u);
 }
 
 TEST_F(CommandLine, ABadScriptLineStopsEverythingBeforeItRuns) {
-  const Outcome o = Run("--headless", "shot first.png\n\nmove 1\n");
+  const CommandOutcome o = Run("--headless", "shot first.png\n\nmove 1\n");
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err.rfind("script:3: ", 0), 0u) << o.err;
   EXPECT_FALSE(fs::exists(dir_ / "first.png"));
@@ -94,7 +57,7 @@ TEST_F(CommandLine, ExitStatusFollowsTheProgram) {
 TEST_F(CommandLine, AClickWithoutAMouseIsLostAndTheScriptGoesOn) {
   // Nothing reads a button without a mouse driver: the lines after the click
   // must not wait for it to be taken.
-  const Outcome o = Run("--headless --no-mouse", "click 100 50\npress\nkey alt+s alt+c\n");
+  const CommandOutcome o = Run("--headless --no-mouse", "click 100 50\npress\nkey alt+s alt+c\n");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
 }
@@ -124,11 +87,11 @@ TEST_F(CommandLine, ShotsAreRgbPicturesOfTheScreenAndRepeatExactly) {
 }
 
 TEST_F(CommandLine, WithoutADisplayTheDriverIsRefusedWithOneLineAndStatusOne) {
-  const Outcome o = Run("", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  const CommandOutcome o = Run("", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out.rfind("EGA/VGA: ", 0), 0u) << o.out;
   EXPECT_EQ(o.out.find('\n'), o.out.size() - 1) << o.out;
-  const Outcome cga =
+  const CommandOutcome cga =
       Run("--display cga", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(cga.status, 1);
   EXPECT_EQ(cga.out.rfind("CGA: ", 0), 0u) << cga.out;
