@@ -66,6 +66,13 @@ PresentPacing::Clock::duration PresentPacing::FrameInterval(Clock::time_point no
   return std::max<Clock::duration>(kFrameInterval, kIntervalPerPresentCost * present_cost_);
 }
 
+PresentPacing::Clock::duration PresentPacing::SleepWithin(Clock::time_point deadline,
+                                                          Clock::time_point now) const {
+  auto wait = deadline - now;
+  if (Dirty()) wait = std::min<Clock::duration>(wait, last_present_ + FrameInterval(now) - now);
+  return wait;
+}
+
 bool PresentPacing::Quiet(Clock::time_point now, bool input_pending) const {
   return !input_pending && now - last_activity_ >= kQuietBeforeRest &&
          now - last_working_ >= kWorkingGrace;

@@ -60,6 +60,9 @@ class PresentPacing {
   bool PresentDue(Clock::time_point now) const {
     return Dirty() && now - last_present_ >= FrameInterval(now);
   }
+  // How long a delay that ends at deadline may sleep now: up to the deadline,
+  // or to the next present when the screen has changed.
+  Clock::duration SleepWithin(Clock::time_point deadline, Clock::time_point now) const;
   // No input waiting to be handed on, nothing changed for a while, no drawing lately.
   bool Quiet(Clock::time_point now, bool input_pending) const;
 

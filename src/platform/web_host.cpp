@@ -292,11 +292,7 @@ class WebHost final : public Host {
       if (pacing_.PresentDue(now)) Present();
       now = Clock::now();
       if (now >= deadline) break;
-      auto wait = deadline - now;
-      if (pacing_.Dirty()) {
-        wait = std::min<Clock::duration>(wait,
-                                         pacing_.LastPresent() + pacing_.FrameInterval(now) - now);
-      }
+      const auto wait = pacing_.SleepWithin(deadline, now);
       // Browsers' timers count whole milliseconds: round up, and the deadline holds.
       const auto wait_ms = std::chrono::ceil<milliseconds>(wait).count();
       SleepOrWake(static_cast<int>(std::max<decltype(wait_ms)>(wait_ms, 1)));

@@ -463,11 +463,7 @@ class WindowHost final : public Host {
       if (pacing_.PresentDue(now)) Present();
       now = Clock::now();
       if (now >= deadline) break;
-      auto wait = deadline - now;
-      if (pacing_.Dirty()) {
-        wait = std::min<Clock::duration>(wait,
-                                         pacing_.LastPresent() + pacing_.FrameInterval(now) - now);
-      }
+      const auto wait = pacing_.SleepWithin(deadline, now);
       const auto wait_ms = std::chrono::duration_cast<milliseconds>(wait).count();
       if (wait_ms < 1) {
         std::this_thread::sleep_for(wait);

@@ -39,6 +39,19 @@ TEST_F(HostPacing, PresentsWhenTheScreenOrThePointerChanged) {
   EXPECT_TRUE(pacing.Dirty());
 }
 
+TEST_F(HostPacing, ADelaySleepsToItsEndUnlessAPresentFallsDueFirst) {
+  platform::PresentPacing pacing;
+  pacing.Start(t0);
+  pacing.Presented(t0, t0 + milliseconds(1));
+  const Clock::time_point now = t0 + milliseconds(5);
+  EXPECT_EQ(pacing.SleepWithin(now + milliseconds(200), now), milliseconds(200));
+  PutPixel(5, 5, 14);
+  // The next present is due a frame after the last one ended.
+  EXPECT_EQ(pacing.SleepWithin(now + milliseconds(200), now),
+            platform::PresentPacing::kFrameInterval - milliseconds(4));
+  EXPECT_EQ(pacing.SleepWithin(now + milliseconds(3), now), milliseconds(3));
+}
+
 TEST_F(HostPacing, RestsOnlyAfterAQuietSpellAndLongAfterADrawingsStopCheck) {
   platform::PresentPacing pacing;
   pacing.Start(t0);
