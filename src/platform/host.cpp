@@ -3,17 +3,6 @@
 namespace platform {
 namespace {
 
-class QuietHost final : public Host {
- public:
-  void Poll(bool) override {}
-  void WaitForInput() override {}
-  void Delay(unsigned) override {}
-  void Sound(unsigned) override {}
-  void NoSound() override {}
-  void PointerMovedByProgram(int, int) override {}
-  void ScreenChanged() override {}
-};
-
 QuietHost quiet_host;
 Host* current_host = &quiet_host;
 

@@ -24,6 +24,19 @@ class Host {
   virtual void ScreenChanged() = 0;
 };
 
+// A host with nothing to show, no time to let pass and no sound: unit tests,
+// and builds that have no window.
+class QuietHost final : public Host {
+ public:
+  void Poll(bool) override {}
+  void WaitForInput() override {}
+  void Delay(unsigned) override {}
+  void Sound(unsigned) override {}
+  void NoSound() override {}
+  void PointerMovedByProgram(int, int) override {}
+  void ScreenChanged() override {}
+};
+
 Host& CurrentHost();
 void SetHost(Host* host);  // nullptr: a quiet host that does nothing (unit tests)
 

@@ -4,16 +4,7 @@
 namespace platform {
 
 int RunWindow(const Options& options, ProgramMain program) {
-  class NoWindow final : public Host {
-   public:
-    void Poll(bool) override {}
-    void WaitForInput() override {}
-    void Delay(unsigned) override {}
-    void Sound(unsigned) override {}
-    void NoSound() override {}
-    void PointerMovedByProgram(int, int) override {}
-    void ScreenChanged() override {}
-  } host;
+  QuietHost host;
   return RunOnMachine(options, host, program, "no window in this build of fieldlab");
 }
 
