@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "editing/deletion.h"
 #include "platform/heap.h"
-#include "platform/run.h"
-#include "platform/script.h"
 #include "shell/globals.h"
 #include "shell/main_loop.h"
+#include "support/headless_run.h"
 #include "toolkit/services.h"
 
 namespace testing_support {
@@ -54,26 +51,12 @@ void ResetProgramState() {
 
 ScreenRunResult RunScreen(void (*screen)(), const std::string& script,
                           const ScreenRunSettings& settings) {
-  std::istringstream in(script);
-  std::vector<platform::ScriptLine> lines;
-  std::string error;
   ScreenRunResult result;
-  if (!platform::ParseScript(in, lines, error)) {
-    ADD_FAILURE() << "bad script: " << error;
-    return result;
-  }
-  platform::Options options;
-  options.card = platform::CardNamed(settings.display);
-  options.mouse = settings.mouse;
-  options.headless = true;
-  platform::HeadlessHooks hooks;
-  hooks.on_shot = [&result](const std::string& file) {
-    result.shots[file] = platform::TheMachine().screen;
-  };
   g_screen = screen;
   g_settings = &settings;
   g_result = &result;
-  result.status = platform::RunHeadless(options, lines, &ScreenProgram, hooks);
+  result.status =
+      RunProgramScript(script, settings.display, settings.mouse, &ScreenProgram, result.shots);
   g_screen = nullptr;
   g_settings = nullptr;
   g_result = nullptr;

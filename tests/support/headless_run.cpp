@@ -14,25 +14,34 @@
 
 namespace testing_support {
 
-RunResult RunScript(const std::string& script, const RunSettings& settings) {
+int RunProgramScript(const std::string& script, const std::string& display, bool mouse,
+                     platform::ProgramMain program,
+                     std::map<std::string, platform::Framebuffer>& shots,
+                     const std::function<void()>& on_settled) {
   std::istringstream in(script);
   std::vector<platform::ScriptLine> lines;
   std::string error;
-  RunResult result;
   if (!platform::ParseScript(in, lines, error)) {
     ADD_FAILURE() << "bad script: " << error;
-    return result;
+    return -1;
   }
   platform::Options options;
-  options.card = platform::CardNamed(settings.display);
-  options.mouse = settings.mouse;
+  options.card = platform::CardNamed(display);
+  options.mouse = mouse;
   options.headless = true;
   platform::HeadlessHooks hooks;
-  hooks.on_settled = settings.on_settled;
-  hooks.on_shot = [&result](const std::string& file) {
-    result.shots[file] = platform::TheMachine().screen;
+  hooks.on_settled = on_settled;
+  hooks.on_shot = [&shots](const std::string& file) {
+    shots[file] = platform::TheMachine().screen;
   };
-  result.status = platform::RunHeadless(options, lines, &RunFieldLab, hooks);
+  return platform::RunHeadless(options, lines, program, hooks);
+}
+
+RunResult RunScript(const std::string& script, const RunSettings& settings) {
+  RunResult result;
+  result.status = RunProgramScript(script, settings.display, settings.mouse, &RunFieldLab,
+                                   result.shots, settings.on_settled);
+  if (result.status == -1) return result;
   result.final_screen = platform::TheMachine().screen;
   // A run stopped from outside leaves its charges and saved pictures behind.
   ClearChargeList();

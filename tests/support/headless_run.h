@@ -10,6 +10,7 @@
 
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/run.h"
 
 namespace testing_support {
 
@@ -27,6 +28,14 @@ struct RunSettings {
   // Called whenever the program has settled, before the next script line.
   std::function<void()> on_settled;
 };
+
+// Runs program headless through the script on the display, with or without a
+// mouse, keeping each shot's screen by file name. A script that cannot be read
+// fails the test and runs nothing (-1); else the exit status.
+int RunProgramScript(const std::string& script, const std::string& display, bool mouse,
+                     platform::ProgramMain program,
+                     std::map<std::string, platform::Framebuffer>& shots,
+                     const std::function<void()>& on_settled = {});
 
 // Script text in the headless script language; a bad script fails the test.
 RunResult RunScript(const std::string& script, const RunSettings& settings = {});
