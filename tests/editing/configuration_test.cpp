@@ -11,6 +11,7 @@
 namespace {
 
 using testing_support::CountColour;
+using testing_support::Keyboard;
 using testing_support::PixelAt;
 using testing_support::ResetProgramState;
 using testing_support::RunScreen;
@@ -20,17 +21,7 @@ using testing_support::ScreenRunSettings;
 constexpr int kCx = 270, kCy = 240;
 constexpr int kSliderX = kCx - 110, kPrecisionY = kCy - 30, kSpeedY = kCy + 40;
 
-ScreenRunSettings Keyboard() {
-  ScreenRunSettings s;
-  s.mouse = false;
-  return s;
-}
-
-class Configuration : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-};
+class Configuration : public testing_support::ScreenTest {};
 
 bool ThumbAt(const platform::Framebuffer& s, int y, int p) {
   return PixelAt(s, kSliderX + 8 + p + 2, y + 10) == 7 &&

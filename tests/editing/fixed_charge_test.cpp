@@ -11,6 +11,7 @@
 namespace {
 
 using testing_support::CountColour;
+using testing_support::Keyboard;
 using testing_support::PixelAt;
 using testing_support::ResetProgramState;
 using testing_support::RunScreen;
@@ -25,17 +26,7 @@ std::vector<long double> Values() {
   return v;
 }
 
-ScreenRunSettings Keyboard() {
-  ScreenRunSettings s;
-  s.mouse = false;
-  return s;
-}
-
-class FixedCharge : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-};
+class FixedCharge : public testing_support::ScreenTest {};
 
 TEST_F(FixedCharge, TypedAndPlacedWhereClicked) {
   const auto run = RunScreen(&FixedChargeDialog,

@@ -11,6 +11,7 @@
 namespace {
 
 using testing_support::CountColour;
+using testing_support::Keyboard;
 using testing_support::PixelAt;
 using testing_support::ResetProgramState;
 using testing_support::RunScreen;
@@ -20,17 +21,7 @@ using testing_support::ScreenRunSettings;
 constexpr int kCx = 270, kCy = 240;
 constexpr long double kElectronMass = 9.1E-31L;
 
-ScreenRunSettings Keyboard() {
-  ScreenRunSettings s;
-  s.mouse = false;
-  return s;
-}
-
-class FreeChargeDialogTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-};
+class FreeChargeDialogTest : public testing_support::ScreenTest {};
 
 // The thumb's face column of a slider at (x, y) with its thumb at position p.
 bool ThumbAt(const platform::Framebuffer& s, int x, int y, int p) {

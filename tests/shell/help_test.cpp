@@ -14,25 +14,15 @@ namespace {
 
 using platform::Framebuffer;
 using testing_support::CountColour;
+using testing_support::Keyboard;
 using testing_support::PixelAt;
-using testing_support::ResetProgramState;
 using testing_support::RunScreen;
 using testing_support::SavePicture;
 using testing_support::ScreenRunSettings;
 
 constexpr int kCx = 270, kCy = 240;
 
-class Help : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-};
-
-ScreenRunSettings Keyboard() {
-  ScreenRunSettings s;
-  s.mouse = false;
-  return s;
-}
+class Help : public testing_support::ScreenTest {};
 
 // Which of the ten line places of the text window hold white pixels.
 std::vector<bool> LitLines(const Framebuffer& s, int cx, int cy) {

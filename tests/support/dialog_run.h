@@ -2,6 +2,8 @@
 // drawn main screen, driven by a script, without going through the menus.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +19,13 @@ struct ScreenRunSettings {
   std::function<void()> before;
 };
 
+// The settings of a run without a mouse, worked from the keyboard alone.
+inline ScreenRunSettings Keyboard() {
+  ScreenRunSettings s;
+  s.mouse = false;
+  return s;
+}
+
 struct ScreenRunResult {
   int status = -1;
   bool returned = false;  // the screen under test returned before the script ran out
@@ -29,6 +38,13 @@ struct ScreenRunResult {
 
 // The program globals as start-up sets them, and no charges.
 void ResetProgramState();
+
+// Tests of one screen start and end with the globals as start-up sets them.
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+};
 
 // Opens the display, draws the main screen (and the charges, if defined), runs
 // screen(), then draws the charges as the charges menu does on closing and
