@@ -11,6 +11,8 @@
 # Needs Xvfb and xdotool; Linux only (/proc). A measurement, not a test: it
 # asserts nothing, and exits non-zero only when it cannot measure.
 set -u
+# shellcheck source=tools/x_session.sh
+. "$(dirname "$0")/x_session.sh"
 
 span=10
 warm_up=3
@@ -39,26 +41,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 100; ++i)); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(head -n 1 "$tmp/display")"
-export DISPLAY
+start_xvfb || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
 
 (cd "$tmp" && FIELDLAB_WINDOW_STATS=1 exec "$binary" "$@" >"$tmp/stdout" 2>"$tmp/stderr") &
 program_pid=$!
 
-window=
-for ((i = 0; i < 200; ++i)); do
-  window=$(xdotool search --onlyvisible --name '^FieldLab$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "idle_cpu: no FieldLab window" >&2; cat "$tmp/stdout" "$tmp/stderr" >&2; exit 1; }
+find_fieldlab_window || { echo "idle_cpu: no FieldLab window" >&2; cat "$tmp/stdout" "$tmp/stderr" >&2; exit 1; }
 # The pointer rests over the drawing area, as a user's would.
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool mousemove --window "$window" 100 100 2>/dev/null

@@ -18,6 +18,8 @@
 # A measurement, not a test: it prints figures and asserts nothing.
 set -u
 cd "$(dirname "$0")/.." || exit 1
+# shellcheck source=tools/x_session.sh
+. tools/x_session.sh
 span=20
 runs=10
 while getopts "s:n:" option; do
@@ -113,16 +115,7 @@ cc -shared -fPIC -O2 -o "$tmp/present_log.so" "$tmp/present_log.c" -ldl || exit 
 
 # A fresh X server for each run: one left over from another run may hold keys down.
 start_x() {
-  : >"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for ((i = 0; i < 100; ++i)); do
-    [ -s "$tmp/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$tmp/display" ] || { echo "measure: Xvfb did not start" >&2; exit 1; }
-  DISPLAY=":$(head -n 1 "$tmp/display")"
-  export DISPLAY
+  start_xvfb || { echo "measure: Xvfb did not start" >&2; exit 1; }
 }
 stop_x() {
   kill "$xvfb_pid" 2>/dev/null
@@ -139,13 +132,7 @@ start_program() {
   FIELDLAB_WINDOW_STATS=1 FIELDLAB_LAUNCH_NS=$launch FIELDLAB_PRESENT_LOG="$tmp/presents" \
     LD_PRELOAD="$tmp/present_log.so" "$binary" --mute "$@" 2>"$tmp/stderr" &
   program_pid=$!
-  window=
-  for ((i = 0; i < 200; ++i)); do
-    window=$(xdotool search --onlyvisible --name '^FieldLab$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.05
-  done
-  [ -n "$window" ] || { echo "measure: no FieldLab window" >&2; cat "$tmp/stderr" >&2; exit 1; }
+  find_fieldlab_window || { echo "measure: no FieldLab window" >&2; cat "$tmp/stderr" >&2; exit 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
 since_launch_us() { echo $((($(now_ns) - launch) / 1000)); }

@@ -10,6 +10,8 @@
 # broken build fails within about a minute instead of hanging. The last line is
 # "1 passed, 0 failed" or "0 passed, 1 failed".
 set -u
+# shellcheck source=tools/x_session.sh
+. "$(dirname "$0")/../../tools/x_session.sh"
 
 binary=${1:-}
 [ $# -gt 0 ] && shift
@@ -63,24 +65,13 @@ for tool in Xvfb xdotool convert import timeout; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-# An X server on a display number it picks itself, so that runs side by side do not meet.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 100 test -s "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-DISPLAY=":$(head -n 1 "$tmp/display")"
-export DISPLAY
+start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 mkdir "$tmp/run"
 (cd "$tmp/run" && exec "$binary" "$@" >"$tmp/stdout" 2>"$tmp/stderr") &
 program_pid=$!
 
-find_window() {
-  window=$(xdotool search --onlyvisible --name '^FieldLab$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] || ! kill -0 "$program_pid" 2>/dev/null
-}
-window=
-wait_for 200 find_window
-if [ -z "$window" ]; then
+if ! find_fieldlab_window; then
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended without opening a window"
   fail "no window named FieldLab appeared within 20 s"
 fi

@@ -1,0 +1,35 @@
+# shellcheck shell=bash disable=SC2034,SC2154  # the callers own tmp, program_pid and xvfb_pid
+# A private X server and FieldLab's window on it, for the window test and the
+# measurement scripts. Source it; $tmp must name the caller's scratch folder.
+
+# Starts Xvfb on a display number it picks itself (runs side by side do not
+# meet), sets xvfb_pid and exports DISPLAY. Fails when no server is up within
+# 10 s; its messages are in $tmp/xvfb.log.
+start_xvfb() {
+  : >"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local i
+  for ((i = 0; i < 100; ++i)); do
+    [ -s "$tmp/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$tmp/display" ] || return 1
+  DISPLAY=":$(head -n 1 "$tmp/display")"
+  export DISPLAY
+}
+
+# Sets window to FieldLab's visible window, looking every 0.05 s for up to 20 s
+# and giving up early when the process $program_pid has ended. Fails when none
+# appeared.
+find_fieldlab_window() {
+  window=
+  local i
+  for ((i = 0; i < 400; ++i)); do
+    window=$(xdotool search --onlyvisible --name '^FieldLab$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && return 0
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
