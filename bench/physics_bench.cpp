@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 #include "field/charges.h"
 #include "field/equipotential.h"
@@ -53,19 +52,17 @@ class Charges {
   explicit Charges(int n) {
     for (int k = 0; k < n; ++k) Add(k % 2 == 0 ? 7 : -5, 40 + 47 * k % 460, 30 + 71 * k % 420);
   }
-  ~Charges() {
-    for (Charge* c : all_) delete c;
-  }
-  Charge* Head() const { return all_.empty() ? nullptr : all_.front(); }
+  Charges(const Charges&) = delete;
+  Charges& operator=(const Charges&) = delete;
+  ~Charges() { ClearChargeList(head_); }
+  Charge* Head() const { return head_; }
 
  private:
   void Add(long double value, int x, int y) {
-    Charge* c = NewCharge(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-    c->Next = nullptr;
-    if (!all_.empty()) all_.back()->Next = c;
-    all_.push_back(c);
+    AppendCharge(head_,
+                 NewCharge(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
   }
-  std::vector<Charge*> all_;
+  Charge* head_ = nullptr;
 };
 
 // A VGA screen, headless, with the drawing area as the clipping viewport.

@@ -89,7 +89,7 @@ void DeleteChargeDialog() {
       DrawSquareButton(kPressed, cx + 70, cy + 10);
       Delay(kPressPauseMs);
       RestorePanel(cx - 100, cy - 60);
-      ClearChargeList();
+      ClearChargeList(ChargeList);
       ChargesDefined = false;
       break;
     case Action::kLeave:
@@ -99,12 +99,4 @@ void DeleteChargeDialog() {
       break;
   }
   ClearDrawingArea();
-}
-
-void ClearChargeList() {
-  while (ChargeList != nullptr) {
-    Charge* first = ChargeList;
-    ChargeList = first->Next;
-    delete first;
-  }
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <span>
 
-#include "editing/deletion.h"
 #include "field/charges.h"
 #include "shell/globals.h"
 #include "toolkit/services.h"
@@ -52,8 +51,8 @@ constexpr int kNoChoice = -1;
 void BuildExample(const ExampleRow& row) {
   for (const ExampleCharge& e : row.charges) {
     const int x = e.absolute_x ? e.dx : AreaCentreX + e.dx;
-    AppendCharge(NewCharge(e.value, static_cast<std::int16_t>(x),
-                           static_cast<std::int16_t>(AreaCentreY + e.dy)));
+    AppendCharge(ChargeList, NewCharge(e.value, static_cast<std::int16_t>(x),
+                                       static_cast<std::int16_t>(AreaCentreY + e.dy)));
   }
 }
 
@@ -102,7 +101,7 @@ void ShowExamples() {
 
   RestorePanel(cx - 100, cy - 90);
   if (choice != kNoChoice) {
-    ClearChargeList();
+    ClearChargeList(ChargeList);
     MaxChargeMagnitude = kExampleMaxMagnitude;
     BuildExample(kRows[choice]);
   }

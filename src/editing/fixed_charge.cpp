@@ -83,7 +83,7 @@ void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
   charge->Drawing = false;
   const long double magnitude = std::fabs(static_cast<long double>(charge->Value));
   if (magnitude > MaxChargeMagnitude) MaxChargeMagnitude = magnitude;
-  LinkChargeByMagnitude(charge);
+  LinkChargeByMagnitude(ChargeList, charge);
   HidePointer();
 }
 

@@ -24,9 +24,9 @@ Charge* NewCharge(Real48 value, std::int16_t x, std::int16_t y) {
   return c;
 }
 
-void LinkChargeByMagnitude(Charge* c) {
+void LinkChargeByMagnitude(Charge*& list, Charge* c) {
   const long double magnitude = std::fabs(static_cast<long double>(c->Value));
-  Charge** link = &ChargeList;
+  Charge** link = &list;
   while (*link != nullptr && std::fabs(static_cast<long double>((*link)->Value)) < magnitude) {
     link = &(*link)->Next;
   }
@@ -34,11 +34,19 @@ void LinkChargeByMagnitude(Charge* c) {
   *link = c;
 }
 
-void AppendCharge(Charge* c) {
-  Charge** link = &ChargeList;
+void AppendCharge(Charge*& list, Charge* c) {
+  Charge** link = &list;
   while (*link != nullptr) link = &(*link)->Next;
   c->Next = nullptr;
   *link = c;
+}
+
+void ClearChargeList(Charge*& list) {
+  while (list != nullptr) {
+    Charge* first = list;
+    list = first->Next;
+    delete first;
+  }
 }
 
 int ChargeColour(const Charge& c) {

@@ -26,20 +26,11 @@ class ChargeSet {
   ChargeSet() = default;
   ChargeSet(const ChargeSet&) = delete;
   ChargeSet& operator=(const ChargeSet&) = delete;
-  ~ChargeSet() {
-    while (head_ != nullptr) {
-      Charge* next = head_->Next;
-      delete head_;
-      head_ = next;
-    }
-  }
+  ~ChargeSet() { ClearChargeList(head_); }
   // Appends a charge built as every creator builds one.
   Charge& Add(long double value, int x, int y) {
     Charge* c = NewCharge(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-    c->Next = nullptr;
-    Charge** link = &head_;
-    while (*link != nullptr) link = &(*link)->Next;
-    *link = c;
+    AppendCharge(head_, c);
     return *c;
   }
   Charge* Head() const { return head_; }

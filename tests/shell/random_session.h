@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "editing/deletion.h"
 #include "field/charges.h"
 #include "field/launch.h"
 #include "field/settings.h"
@@ -928,7 +927,7 @@ inline void ReleaseWhatTheRunLeft() {
       c->Next = nullptr;
     }
   }
-  ClearChargeList();
+  ClearChargeList(ChargeList);
   platform::ReleaseAllBlocks();
   PanelBackground = nullptr;
   CrosshairBackground = nullptr;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editing/deletion.h"
+#include "field/charges.h"
 #include "platform/heap.h"
 #include "shell/globals.h"
 #include "shell/main_loop.h"
@@ -35,7 +35,7 @@ void ScreenProgram() {
 }  // namespace
 
 void ResetProgramState() {
-  ClearChargeList();
+  ClearChargeList(ChargeList);
   ChargesDefined = false;
   MaxChargeMagnitude = 1.0L;
   PrecisionPercent = 100.0L;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "editing/deletion.h"
+#include "field/charges.h"
 #include "platform/heap.h"
 #include "platform/png.h"
 #include "platform/run.h"
@@ -44,7 +44,7 @@ RunResult RunScript(const std::string& script, const RunSettings& settings) {
   if (result.status == -1) return result;
   result.final_screen = platform::TheMachine().screen;
   // A run stopped from outside leaves its charges and saved pictures behind.
-  ClearChargeList();
+  ClearChargeList(ChargeList);
   platform::ReleaseAllBlocks();
   return result;
 }
