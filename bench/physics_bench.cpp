@@ -12,7 +12,6 @@
 #include "field/field_lines.h"
 #include "field/plotter.h"
 #include "field/screen_plotter.h"
-#include "field/settings.h"
 #include "map/map_computation.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
@@ -85,10 +84,8 @@ Plotter& Target(bool on_screen) {
   return on_screen ? Screen() : Nothing();
 }
 
-void DefaultSettings() {
-  SpeedFactor = 1.0L;
-  PrecisionPercent = 100.0L;
-}
+// The drawing settings the program starts with.
+constexpr long double kSpeedFactor = 1, kPrecisionPercent = 100;
 
 // What storing one six-byte real costs: the field of a charge stores seven.
 void BM_Real48Store(benchmark::State& state) {
@@ -132,10 +129,9 @@ void BM_PotentialAtPerCharge(benchmark::State& state) {
 BENCHMARK(BM_PotentialAtPerCharge)->Arg(1)->Arg(4)->Arg(10);
 
 void BM_AllFieldLines(benchmark::State& state, Example e, bool on_screen) {
-  DefaultSettings();
   const Charges set(e);
   Plotter& plotter = Target(on_screen);
-  for (auto _ : state) DrawAllFieldLines(set.Head(), 15, plotter);
+  for (auto _ : state) DrawAllFieldLines(set.Head(), 15, kSpeedFactor, plotter);
 }
 BENCHMARK_CAPTURE(BM_AllFieldLines, dipole_screen, kDipole, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllFieldLines, dipole_arithmetic, kDipole, false)
@@ -152,7 +148,6 @@ BENCHMARK_CAPTURE(BM_AllFieldLines, capacitor_arithmetic, kCapacitor, false)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Map(benchmark::State& state, Example e, bool on_screen) {
-  DefaultSettings();
   const Charges set(e);
   Plotter& plotter = Target(on_screen);
   auto work = std::make_unique<MapWorkArea>();
@@ -170,10 +165,10 @@ BENCHMARK_CAPTURE(BM_Map, capacitor_arithmetic, kCapacitor, false)->Unit(benchma
 
 // The closed line around the dipole's positive charge, 40 pixels right of it.
 void BM_OneEquipotential(benchmark::State& state, bool on_screen) {
-  DefaultSettings();
   const Charges set(kDipole);
   Plotter& plotter = Target(on_screen);
-  for (auto _ : state) DrawEquipotentialThrough(set.Head(), kAcx - 60, kAcy, plotter);
+  for (auto _ : state)
+    DrawEquipotentialThrough(set.Head(), kAcx - 60, kAcy, kPrecisionPercent, plotter);
 }
 BENCHMARK_CAPTURE(BM_OneEquipotential, dipole_screen, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OneEquipotential, dipole_arithmetic, false)->Unit(benchmark::kMillisecond);

@@ -184,7 +184,7 @@ void DrawingOperationsMenu() {
   }
 
   DrawingAreaViewport();
-  if (c.FieldLines) DrawAllFieldLines(ChargeList, MaxChargeMagnitude);
+  if (c.FieldLines) DrawAllFieldLines(ChargeList, MaxChargeMagnitude, SpeedFactor);
   if (c.Equipotentials) DrawEquipotentialMap(ChargeList);
   if (c.Launch) {
     PickPoint(PickTarget::kLaunch);
@@ -202,12 +202,12 @@ void DrawingOperationsMenu() {
     DrawingAreaViewport();
     SetTextJustify(kLeftText, kTopText);
     ClampPickedColumn();
-    DrawEquipotentialThrough(ChargeList, PointerX, PointerY);
+    DrawEquipotentialThrough(ChargeList, PointerX, PointerY, PrecisionPercent);
   }
   if (c.OneFieldLine) {
     PickPoint(PickTarget::kFieldLine);
     ClampPickedColumn();
-    DrawFieldLineThrough(ChargeList, PointerX, PointerY);
+    DrawFieldLineThrough(ChargeList, PointerX, PointerY, SpeedFactor);
   }
   SetTextJustify(kLeftText, kTopText);
   FullScreenViewport();

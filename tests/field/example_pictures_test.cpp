@@ -34,7 +34,7 @@ class ExamplePictures : public field_test::VgaScreen {
     // Should a line never end, a key after a great many steps ends the drawing.
     field_test::KeyAtCheckHost safety(3'000'000);
     platform::SetHost(&safety);
-    DrawAllFieldLines(set_.Head(), field_test::kExampleReference);
+    DrawAllFieldLines(set_.Head(), field_test::kExampleReference, field_test::kStartingSpeed);
     platform::SetHost(nullptr);
     EXPECT_TRUE(platform::KeyboardEmpty()) << "a line never ended";
     EXPECT_EQ(safety.plain_polls, 0);

@@ -11,7 +11,6 @@
 
 #include "field/charges.h"
 #include "field/plotter.h"
-#include "field/settings.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/host.h"
@@ -91,6 +90,9 @@ inline const char* ExampleName(Example e) {
   return "";
 }
 constexpr long double kExampleReference = 15;  // MaxChargeMagnitude after any example
+// The drawing settings as the program starts: lines and equipotentials step one pixel.
+constexpr long double kStartingSpeed = 1;        // SpeedFactor
+constexpr long double kStartingPrecision = 100;  // PrecisionPercent
 
 struct Segment {
   int x1, y1, x2, y2, colour;
@@ -206,7 +208,7 @@ class KeyAtCheckHost final : public platform::Host {
 };
 
 // A VGA screen opened without the whole program, the drawing area as the
-// clipping viewport; the settings, keyboard and host are put back afterwards.
+// clipping viewport; the keyboard and host are put back afterwards.
 class VgaScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -219,8 +221,6 @@ class VgaScreen : public ::testing::Test {
     platform::SetHost(nullptr);
     platform::ClearKeyboard();
     SetViewPort(0, 0, MaxX, MaxY, false);
-    SpeedFactor = 1.0L;
-    PrecisionPercent = 100.0L;
   }
   static int At(int x, int y) {
     const auto& s = platform::TheMachine().screen;
