@@ -5,10 +5,12 @@
 
 #include "editing/dialog_input.h"
 #include "field/charges.h"
-#include "platform/keys.h"
-#include "shell/globals.h"
-#include "shell/main_loop.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 namespace {
 

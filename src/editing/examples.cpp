@@ -4,8 +4,12 @@
 #include <span>
 
 #include "field/charges.h"
-#include "shell/globals.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 namespace {
 

@@ -6,12 +6,14 @@
 
 #include "editing/dialog_input.h"
 #include "field/charges.h"
-#include "platform/keys.h"
-#include "shell/globals.h"
-#include "shell/main_loop.h"
+#include "screen/globals.h"
+#include "screen/readouts.h"
+#include "toolkit/display.h"
 #include "toolkit/entry.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/slider.h"
+#include "toolkit/widgets.h"
 
 namespace {
 
@@ -69,9 +71,7 @@ void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
   PutImage(cx - 100, cy - 60, PanelBackground, kCopyPut);
   ShowPointer();
   SetPointerShape(kCrosshairPointer);
-  SetFillStyle(kSolidFill, 0);
-  Bar(MaxX - 83, cy + 12, MaxX - 37, cy + 28);
-  Bar(MaxX - 83, cy + 42, MaxX - 37, cy + 58);
+  BlankCoordinateBoxes();
   PickChargePlace();
 
   const bool inside =

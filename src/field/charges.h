@@ -15,10 +15,6 @@ struct Charge {
   Charge* Next = nullptr;
 };
 
-extern Charge* ChargeList;
-extern Real48 MaxChargeMagnitude;
-extern bool ChargesDefined;
-
 // A new record, not yet linked, with its bookkeeping emptied.
 Charge* NewCharge(Real48 value, std::int16_t x, std::int16_t y);
 // Links c into list before the first charge whose magnitude is not smaller, so
@@ -28,6 +24,3 @@ void LinkChargeByMagnitude(Charge*& list, Charge* c);
 void AppendCharge(Charge*& list, Charge* c);
 // Unlinks and frees every record of list, the first one each time.
 void ClearChargeList(Charge*& list);
-
-int ChargeColour(const Charge& c);
-void DrawCharges(const Charge* list);

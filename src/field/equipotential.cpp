@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "field/evaluation.h"
-#include "field/screen_plotter.h"
 
 namespace {
 
@@ -110,10 +109,4 @@ void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y,
       plotter.LineTo(b.pixel.x, b.pixel.y);
     }
   }
-}
-
-void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y,
-                              Real48 precision_percent) {
-  ScreenPlotter screen;
-  DrawEquipotentialThrough(list, x, y, precision_percent, screen);
 }

@@ -24,5 +24,3 @@ void EquipotentialStep(const Charge* list, double& x, double& y, int sense,
 // is drawn when the pixel lies within reach of a charge, which gets a mark.
 void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y,
                               Real48 precision_percent, Plotter& plotter);
-void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y,
-                              Real48 precision_percent);  // on the screen

@@ -6,7 +6,6 @@
 #include <numbers>
 
 #include "field/evaluation.h"
-#include "field/screen_plotter.h"
 
 namespace {
 
@@ -90,19 +89,9 @@ void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor, Plot
   }
 }
 
-void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor) {
-  ScreenPlotter screen;
-  DrawAllFieldLines(list, reference, speed_factor, screen);
-}
-
 void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Real48 speed_factor,
                           Plotter& plotter) {
   const int sense = PotentialAt(list, x, y) >= 0 ? 1 : -1;
   plotter.SetColor(plotter.ColourFor(kLineColour, kLineMonoColour));
   TraceLine(list, x, y, sense, speed_factor, plotter);
-}
-
-void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Real48 speed_factor) {
-  ScreenPlotter screen;
-  DrawFieldLineThrough(list, x, y, speed_factor, screen);
 }

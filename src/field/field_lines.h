@@ -29,11 +29,8 @@ int FieldLineCount(Real48 value, Real48 reference);
 // the drawing after the current step and stays in the buffer. Every line steps
 // speed_factor pixels at a time.
 void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor, Plotter& plotter);
-void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor);  // on the screen
 
 // One line from the picked pixel, away from the charges whose potential
 // dominates there.
 void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Real48 speed_factor,
                           Plotter& plotter);
-void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y,
-                          Real48 speed_factor);  // on the screen

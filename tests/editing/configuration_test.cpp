@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "field/settings.h"
+#include "screen/globals.h"
 #include "support/dialog_run.h"
 #include "support/headless_run.h"
 

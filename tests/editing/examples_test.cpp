@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "field/charges.h"
+#include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/headless_run.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "field/charges.h"
+#include "screen/globals.h"
 #include "support/dialog_run.h"
 #include "support/headless_run.h"
 

@@ -8,9 +8,10 @@
 #include "field/evaluation.h"
 #include "field/field_lines.h"
 #include "field/plot_support.h"
-#include "field/screen_plotter.h"
 #include "map/map_computation.h"
 #include "platform/graph.h"
+#include "screen/drawing_area.h"
+#include "screen/screen_plotter.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -34,7 +35,9 @@ class ExamplePictures : public field_test::VgaScreen {
     // Should a line never end, a key after a great many steps ends the drawing.
     field_test::KeyAtCheckHost safety(3'000'000);
     platform::SetHost(&safety);
-    DrawAllFieldLines(set_.Head(), field_test::kExampleReference, field_test::kStartingSpeed);
+    ScreenPlotter screen;
+    DrawAllFieldLines(set_.Head(), field_test::kExampleReference, field_test::kStartingSpeed,
+                      screen);
     platform::SetHost(nullptr);
     EXPECT_TRUE(platform::KeyboardEmpty()) << "a line never ended";
     EXPECT_EQ(safety.plain_polls, 0);

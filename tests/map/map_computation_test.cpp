@@ -9,8 +9,8 @@
 
 #include "field/evaluation.h"
 #include "field/plot_support.h"
-#include "field/screen_plotter.h"
 #include "platform/console.h"
+#include "screen/screen_plotter.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/host.h"
+#include "screen/screen_plotter.h"
 #include "support/headless_run.h"
 #include "toolkit/display.h"
 #include "toolkit/toolkit_fixture.h"
@@ -72,7 +73,8 @@ class MapRun : public OpenedDisplay {
   // Runs the map as the drawing menu does: in the drawing area's viewport.
   void Run(Charge* list) {
     SetViewPort(0, 0, MaxX - 101, MaxY, true);
-    DrawEquipotentialMap(list);
+    ScreenPlotter screen;
+    DrawEquipotentialMap(list, screen);
     SetViewPort(0, 0, MaxX, MaxY, false);
   }
 

@@ -11,8 +11,8 @@
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "field/settings.h"
 #include "platform/heap.h"
+#include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/command_run.h"
 #include "support/headless_run.h"

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/heap.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
+#include "screen/readouts.h"
 #include "shell/main_loop.h"
 #include "support/headless_run.h"
 

@@ -29,7 +29,6 @@
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "field/settings.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/host.h"
@@ -38,7 +37,13 @@
 #include "platform/mouse_driver.h"
 #include "platform/png.h"
 #include "platform/run.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
+#include "screen/readouts.h"
+#include "shell/main_routine.h"
+#include "toolkit/crosshair.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
+#include "toolkit/widgets.h"
 
 namespace random_session {
 

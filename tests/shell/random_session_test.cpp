@@ -12,9 +12,9 @@
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "field/settings.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "screen/globals.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "field/launch.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/headless_run.h"
 

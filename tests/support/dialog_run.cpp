@@ -4,9 +4,13 @@
 
 #include "field/charges.h"
 #include "platform/heap.h"
-#include "shell/globals.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "screen/readouts.h"
 #include "shell/main_loop.h"
 #include "support/headless_run.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
 
 namespace testing_support {

@@ -10,7 +10,8 @@
 #include "platform/png.h"
 #include "platform/run.h"
 #include "platform/script.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
+#include "shell/main_routine.h"
 
 namespace testing_support {
 
