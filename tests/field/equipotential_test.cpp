@@ -12,7 +12,6 @@
 namespace {
 
 using field_test::ChargeSet;
-using field_test::Example;
 using field_test::KeyAtCheckHost;
 using field_test::kStartingPrecision;
 using field_test::RecordingPlotter;

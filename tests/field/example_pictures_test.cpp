@@ -19,7 +19,6 @@ namespace {
 
 using field_test::ChargeSet;
 using field_test::CrossingsOnCircle;
-using field_test::Example;
 
 constexpr int kBlue = 1, kRed = 4, kMagenta = 5;
 
@@ -113,7 +112,7 @@ TEST_F(ExamplePictures, DipoleLines) {
   EXPECT_EQ(At(173, 240), kRed);
 }
 TEST_F(ExamplePictures, HclLines) {
-  DrawLines(Example::kHcl);
+  DrawLines(Example::kHydrogenChloride);
   // The +1 charge has the fewest lines, 2, straight up and straight down first.
   EXPECT_EQ(At(170, 228), kBlue);
   EXPECT_EQ(At(170, 252), kBlue);
@@ -121,7 +120,7 @@ TEST_F(ExamplePictures, HclLines) {
   EXPECT_EQ(CrossingsOnCircle(370, 240, 14, kBlue), 16);
 }
 TEST_F(ExamplePictures, QuadrupoleLines) {
-  DrawLines(Example::kQuadrupole);
+  DrawLines(Example::kFourCharges);
   // Every charge, the fourth too, has drawn its 6 lines.
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(CrossingsOnCircle(set_[c].X, set_[c].Y, 14, kBlue), 6) << "charge " << c + 1;

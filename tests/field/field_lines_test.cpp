@@ -13,7 +13,6 @@
 namespace {
 
 using field_test::ChargeSet;
-using field_test::Example;
 using field_test::KeyAtCheckHost;
 using field_test::kStartingSpeed;
 using field_test::RecordingPlotter;
@@ -192,7 +191,7 @@ TEST_F(FieldLines, TheDipolesNegativeChargeDrawsOnlyItsUnmarkedDirections) {
 
 TEST_F(FieldLines, TheQuadrupoleFinishesWithEveryChargesLinesDrawn) {
   ChargeSet set;
-  field_test::BuildExample(Example::kQuadrupole, set);
+  field_test::BuildExample(Example::kFourCharges, set);
   RecordingPlotter p;
   DrawAllFieldLines(set.Head(), 15, kStartingSpeed, p);
   ASSERT_FALSE(p.safety_key_used) << "a line never ended";

@@ -1,5 +1,5 @@
 // What the tests of the drawings share: charge lists they own, a plotter that
-// records what is drawn, the four examples, a host that presses a key in the
+// records what is drawn, the program's four examples, a host that presses a key in the
 // middle of a drawing, and a VGA screen opened without the whole program.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editing/examples.h"
 #include "field/charges.h"
 #include "field/plotter.h"
 #include "platform/console.h"
@@ -33,6 +34,7 @@ class ChargeSet {
     return *c;
   }
   Charge* Head() const { return head_; }
+  Charge*& List() { return head_; }
   Charge& operator[](int k) const {
     Charge* c = head_;
     while (k-- > 0) c = c->Next;
@@ -49,40 +51,20 @@ class ChargeSet {
 };
 
 // The four examples on the VGA screen, whose drawing area is centred on (270, 240).
-enum class Example { kDipole, kHcl, kQuadrupole, kCapacitor };
 constexpr int kAcx = 270, kAcy = 240;
 
 inline void BuildExample(Example e, ChargeSet& set) {
-  switch (e) {
-    case Example::kDipole:
-      set.Add(15, kAcx - 100, kAcy);
-      set.Add(-15, kAcx + 100, kAcy);
-      break;
-    case Example::kHcl:
-      set.Add(1, kAcx - 100, kAcy);
-      set.Add(-15, kAcx + 100, kAcy);
-      break;
-    case Example::kQuadrupole:
-      set.Add(5, kAcx - 75, kAcy);
-      set.Add(5, kAcx + 78, kAcy - 2);
-      set.Add(5, kAcx + 2, kAcy - 73);
-      set.Add(5, kAcx, kAcy + 75);
-      break;
-    case Example::kCapacitor:
-      for (int x = 75; x <= 375; x += 75) set.Add(15, x, kAcy + 50);
-      for (int x = 75; x <= 375; x += 75) set.Add(-15, x, kAcy - 50);
-      break;
-  }
+  ::BuildExample(e, kAcx, kAcy, set.List());
 }
-constexpr Example kExamples[] = {Example::kDipole, Example::kHcl, Example::kQuadrupole,
-                                 Example::kCapacitor};
+constexpr Example kExamples[] = {Example::kDipole, Example::kHydrogenChloride,
+                                 Example::kFourCharges, Example::kCapacitor};
 inline const char* ExampleName(Example e) {
   switch (e) {
     case Example::kDipole:
       return "dipole";
-    case Example::kHcl:
+    case Example::kHydrogenChloride:
       return "hcl";
-    case Example::kQuadrupole:
+    case Example::kFourCharges:
       return "quadrupole";
     case Example::kCapacitor:
       return "capacitor";

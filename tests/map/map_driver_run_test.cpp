@@ -4,9 +4,9 @@
 
 #include <functional>
 #include <set>
-#include <tuple>
 #include <vector>
 
+#include "editing/examples.h"
 #include "field/charges.h"
 #include "map/map_driver.h"
 #include "platform/console.h"
@@ -46,7 +46,7 @@ class MapRun : public OpenedDisplay {
   }
   void TearDown() override {
     platform::SetHost(nullptr);
-    for (Charge* c : charges_) delete c;
+    for (Charge*& list : lists_) ClearChargeList(list);
     OpenedDisplay::TearDown();
   }
   void Reopen(const char* card) {
@@ -54,20 +54,12 @@ class MapRun : public OpenedDisplay {
     platform::SetHost(&host_);
   }
 
-  // A list of the given charges, not the program's own.
-  Charge* List(const std::vector<std::tuple<int, int, int>>& values) {
-    Charge* head = nullptr;
-    Charge** link = &head;
-    for (const auto& [value, x, y] : values) {
-      Charge* c = NewCharge(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-      charges_.push_back(c);
-      *link = c;
-      link = &c->Next;
-    }
-    return head;
-  }
+  // The dipole example around this display's centre, in a list of the test's own.
   Charge* Dipole() {
-    return List({{15, AreaCentreX - 100, AreaCentreY}, {-15, AreaCentreX + 100, AreaCentreY}});
+    Charge* list = nullptr;
+    BuildExample(Example::kDipole, AreaCentreX, AreaCentreY, list);
+    lists_.push_back(list);
+    return list;
   }
 
   // Runs the map as the drawing menu does: in the drawing area's viewport.
@@ -94,7 +86,7 @@ class MapRun : public OpenedDisplay {
   }
 
   ProbeHost host_;
-  std::vector<Charge*> charges_;
+  std::vector<Charge*> lists_;
 };
 
 TEST_F(MapRun, TheBarGrowsThroughThePhasesAndThePanelGoesBeforeTheContours) {
