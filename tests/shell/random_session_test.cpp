@@ -148,12 +148,7 @@ Stuck g_stuck = Stuck::kIgnoresInput;
 
 void TakesInputThenGetsStuck() {
   OpenDisplay();
-  FreeCharge.Value = 15.0L;
-  FreeCharge.Mass = 9.1E-31L;
-  PrecisionPercent = 100.0L;
-  SpeedFactor = 1.0L;
-  ChargeList = nullptr;
-  MaxChargeMagnitude = 1.0L;
+  SetStartingValues();
   InitMouse();
   ImageBlock sprite = GetMem(16);
   ImageBlock crosshair = MousePresent ? nullptr : GetMem(16);
