@@ -18,6 +18,7 @@ using testing_support::ResetProgramState;
 using testing_support::RunScreen;
 using testing_support::SavePicture;
 using testing_support::ScreenRunSettings;
+using testing_support::ThumbAt;
 
 constexpr int kCx = 270, kCy = 240;  // centre of the drawing area on a 640 x 480 screen
 
@@ -157,7 +158,7 @@ TEST_F(FixedCharge, EmptyListOpensAtMinusFifteenWithTheThumbAtTheLeft) {
   ResetProgramState();
   ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace("7"), Keyboard()).returned);
   const auto again = RunScreen(&FixedChargeDialog, "shot open\nkey esc\n");
-  EXPECT_EQ(PixelAt(again.shots.at("open"), kCx - 85 + 8 + 59 + 2, kCy + 5), 7);
+  EXPECT_TRUE(ThumbAt(again.shots.at("open"), kCx - 85, kCy - 5, 59));
   EXPECT_EQ(PixelAt(again.shots.at("open"), kCx - 85 + 8 + 2, kCy + 5), 0);
 }
 

@@ -63,6 +63,10 @@ int CountColour(const platform::Framebuffer& screen, int x1, int y1, int x2, int
   return n;
 }
 
+bool ThumbAt(const platform::Framebuffer& screen, int x, int y, int p) {
+  return PixelAt(screen, x + 8 + p + 2, y + 10) == 7 && PixelAt(screen, x + 8 + p - 2, y + 10) == 0;
+}
+
 std::string SavePicture(const platform::Framebuffer& screen, const std::string& name) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fieldlab-tests";
   std::filesystem::create_directories(dir);
