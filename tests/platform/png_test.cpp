@@ -83,10 +83,12 @@ TEST_F(PngFile, ANewPictureIsWholeWithTheModeOfANewFile) {
 
 TEST_F(PngFile, AnOldPictureIsReplacedWholeAndKeepsItsMode) {
   ASSERT_EQ(Write(dir_ / "p.png", old_), std::nullopt);
-  fs::permissions(dir_ / "p.png", fs::perms::owner_read | fs::perms::owner_write);
+  // A mode that neither a private temporary file nor a new file would have.
+  fs::permissions(dir_ / "p.png",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
   EXPECT_EQ(Write(dir_ / "p.png", new_), std::nullopt);
   EXPECT_EQ(ReadRgbPng((dir_ / "p.png").string()), new_);
-  EXPECT_EQ(ModeOf(dir_ / "p.png") & 07777, 0600u);
+  EXPECT_EQ(ModeOf(dir_ / "p.png") & 07777, 0604u);
   EXPECT_EQ(Names(dir_), std::set<std::string>{"p.png"});
 }
 
@@ -97,6 +99,17 @@ TEST_F(PngFile, ThroughALinkTheFileItNamesIsReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
   EXPECT_EQ(ReadRgbPng((dir_ / "p.png").string()), new_);
   EXPECT_EQ(Names(dir_), (std::set<std::string>{"p.png", "link.png"}));
+}
+
+// What the checks above rest on: a file cut short is not read as a picture.
+TEST_F(PngFile, AFileCutBeforeItsEndChunkIsNoWholePicture) {
+  ASSERT_EQ(Write(dir_ / "p.png", new_), std::nullopt);
+  const std::string whole = Slurp(dir_ / "p.png");
+  constexpr std::size_t kEndChunkBytes = 12;
+  for (const std::size_t size : {whole.size() - kEndChunkBytes, whole.size() / 2}) {
+    std::ofstream(dir_ / "cut.png", std::ios::binary) << whole.substr(0, size);
+    EXPECT_EQ(ReadRgbPng((dir_ / "cut.png").string()), std::nullopt) << size;
+  }
 }
 
 // The disk fills up in the middle of the picture: the old one stays as it was.
