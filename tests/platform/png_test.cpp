@@ -60,7 +60,8 @@ class PngFile : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("fieldlab-png-") + info->name());
+    dir_ = fs::temp_directory_path() /
+           ("fieldlab-png-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
