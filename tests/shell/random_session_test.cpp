@@ -253,17 +253,23 @@ void LosesAPictureWhenStopped() {
   }
 }
 
-TEST(RandomSessionChecks, APictureLostWhenTheRunIsStoppedIsFound) {
+// Runs a stand-in with and without a mouse: the session finds one fault, the one named.
+void ExpectTheFault(platform::ProgramMain stand_in, long events, const char* reported) {
   for (bool mouse : {true, false}) {
     Settings s;
     s.mouse = mouse;
-    s.events = 200;
-    s.program = &LosesAPictureWhenStopped;
+    s.events = events;
+    s.program = stand_in;
     const Report r = random_session::Run(s);
     ASSERT_EQ(r.faults.size(), 1u) << Faults(r);
-    EXPECT_NE(r.faults[0].find("saved images alive after the run was stopped"), std::string::npos)
-        << r.faults[0];
+    EXPECT_NE(r.faults[0].find(reported), std::string::npos) << r.faults[0];
+    // Not while the stand-in still took its keys (several to an event).
+    EXPECT_GE(r.events, 5);
   }
+}
+
+TEST(RandomSessionChecks, APictureLostWhenTheRunIsStoppedIsFound) {
+  ExpectTheFault(&LosesAPictureWhenStopped, 200, "saved images alive after the run was stopped");
 }
 
 TEST(RandomSessionChecks, AScreenThatCannotBeLeftIsFound) {
@@ -276,18 +282,9 @@ TEST(RandomSessionChecks, AScreenThatCannotBeLeftIsFound) {
       {Stuck::kNeverCloses, "the main screen has not been seen waiting for 3001 events"},
   };
   for (const auto& c : cases) {
-    for (bool mouse : {true, false}) {
-      g_stuck = c.stuck;
-      Settings s;
-      s.mouse = mouse;
-      s.events = 5000;
-      s.program = &TakesInputThenGetsStuck;
-      const Report r = random_session::Run(s);
-      ASSERT_EQ(r.faults.size(), 1u) << Faults(r);
-      EXPECT_NE(r.faults[0].find(c.reported), std::string::npos) << r.faults[0];
-      // Not while the stand-in still took its keys (several to an event).
-      EXPECT_GE(r.events, 5);
-    }
+    SCOPED_TRACE(c.reported);
+    g_stuck = c.stuck;
+    ExpectTheFault(&TakesInputThenGetsStuck, 5000, c.reported);
   }
 }
 
