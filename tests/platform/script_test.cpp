@@ -112,6 +112,7 @@ TEST(Options, ParsesTheCommandLine) {
                                               {"--scale", "x"},
                                               {"--frobnicate"},
                                               {"--script", "s.txt"},
+                                              {"--headless", "--script", ""},
                                               {"extra"}}) {
     platform::Options fresh;
     EXPECT_EQ(platform::ParseOptions(bad, fresh, error), platform::OptionsOutcome::kError)

@@ -75,6 +75,7 @@ TEST_F(BadCommandLine, UnknownAndMalformedOptionsAreNamedAndNothingRuns) {
       {"--headless --no-mouse=1", "--no-mouse=1"},
       {"--headless extra", "extra"},
       {"--headless ''", "''"},
+      {"--headless --script ''", "--script"},
   };
   for (const auto& c : cases) {
     const CommandOutcome o = Run(c.args, "shot ran.png\n");
