@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <map>
+#include <new>
+#include <optional>
 
 #include "platform/cp437.h"
 
@@ -63,6 +66,18 @@ bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
   return true;
 }
 
+bool IsAscii(char c) {
+  return (static_cast<unsigned char>(c) & 0x80) == 0;
+}
+
+// The code page byte of the character at text[at] (UTF-8, already checked),
+// moving at past it. Most typed text is ASCII, which needs no decoding.
+std::optional<char> NextTypedByte(std::string_view text, std::size_t& at) {
+  if (IsAscii(text[at])) return text[at++];
+  const auto c = DecodeUtf8(text, at);
+  return c ? Cp437Byte(*c) : std::nullopt;
+}
+
 enum class LineSort { kSkipped, kCommand, kBad };
 
 // Parses one line of the script (without its line end) into out; a bad line
@@ -74,10 +89,13 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
   };
   // A NUL would reach the console as a 0 key, which starts an extended key,
   // and would cut a file name short.
+  if (raw.find('\0') != std::string_view::npos) return fail("a NUL byte");
   for (std::size_t i = 0; i < raw.size();) {
-    const auto c = DecodeUtf8(raw, i);
-    if (!c) return fail("bytes that are no UTF-8");
-    if (*c == 0) return fail("a NUL byte");
+    if (IsAscii(raw[i])) {
+      ++i;
+    } else if (!DecodeUtf8(raw, i)) {
+      return fail("bytes that are no UTF-8");
+    }
   }
   const auto first = raw.find_first_not_of(kBlanks);
   if (first == std::string_view::npos || raw[first] == '#') return LineSort::kSkipped;
@@ -89,23 +107,23 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
   auto expect_args = [&](std::size_t n) { return CountWords(args) == n; };
   if (command == "key") {
     out.kind = ScriptLine::Kind::kKey;
+    out.text = args;
     if (expect_args(0)) return fail("key needs at least one key name");
     for (std::string_view name; NextWord(args, name);) {
       KeyCode k;
       if (!ParseKeyName(std::string(name), k)) {
         return fail("unknown key name '" + std::string(name) + "'");
       }
-      out.keys.push_back(k);
     }
   } else if (command == "type") {
-    out.kind = ScriptLine::Kind::kKey;
+    out.kind = ScriptLine::Kind::kType;
     // The text is the rest of the line after one blank.
     if (line.size() < 6) return fail("type needs a text");
-    const std::string_view text = line.substr(5);
-    for (std::size_t i = 0; i < text.size();) {
-      const auto byte = Cp437Byte(*DecodeUtf8(text, i));  // UTF-8, as checked above
-      if (!byte) return fail("type: a character that the keyboard cannot give");
-      out.keys.push_back({false, static_cast<std::uint8_t>(*byte)});
+    out.text = line.substr(5);
+    for (std::size_t i = 0; i < out.text.size();) {
+      if (!NextTypedByte(out.text, i)) {
+        return fail("type: a character that the keyboard cannot give");
+      }
     }
   } else if (command == "move" || command == "click") {
     out.kind = command == "move" ? ScriptLine::Kind::kMove : ScriptLine::Kind::kClick;
@@ -137,6 +155,17 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
     return fail("unknown command '" + std::string(command) + "'");
   }
   return LineSort::kCommand;
+}
+
+// Parses the lines from text[at] on up to the next command line or bad line;
+// kSkipped when all that is left is skipped.
+LineSort TakeLine(std::string_view text, std::size_t& at, int& number, ScriptLine& line,
+                  std::string& error) {
+  for (std::string_view raw; NextLine(text, at, raw);) {
+    const LineSort sort = ParseLine(raw, ++number, line, error);
+    if (sort != LineSort::kSkipped) return sort;
+  }
+  return LineSort::kSkipped;
 }
 
 }  // namespace
@@ -174,29 +203,67 @@ bool ParseKeyName(const std::string& name, KeyCode& key) {
   return false;
 }
 
-bool ParseScript(std::istream& in, std::vector<ScriptLine>& lines, std::string& error) {
-  std::string text;
-  std::vector<char> chunk(kReadChunk);
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  std::size_t at =
-      text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
-  int number = 0;
-  for (std::string_view raw; NextLine(text, at, raw);) {
-    ScriptLine line;
-    switch (ParseLine(raw, ++number, line, error)) {
-      case LineSort::kBad:
-        return false;
-      case LineSort::kCommand:
-        lines.push_back(std::move(line));
-        break;
-      case LineSort::kSkipped:
-        break;
+void ScriptLine::ForEachKey(const std::function<void(const KeyCode&)>& give) const {
+  if (kind == Kind::kKey) {
+    std::string_view rest = text;
+    for (std::string_view name; NextWord(rest, name);) {
+      KeyCode k;
+      ParseKeyName(std::string(name), k);  // checked when the script was loaded
+      give(k);
+    }
+  } else if (kind == Kind::kType) {
+    for (std::size_t i = 0; i < text.size();) {
+      give({false, static_cast<std::uint8_t>(*NextTypedByte(text, i))});  // checked on loading
     }
   }
+}
+
+void Script::Free::operator()(char* p) const {
+  std::free(p);
+}
+
+bool Script::Load(std::istream& in, std::string& error) {
+  text_.reset();
+  size_ = 0;
+  // Grown with realloc, which moves a large block by remapping its pages
+  // rather than copying them: the text is never held twice, and the stream
+  // reads straight into it.
+  auto resize = [this](std::size_t capacity) {
+    char* moved = static_cast<char*>(std::realloc(text_.get(), capacity));
+    if (moved == nullptr) throw std::bad_alloc();
+    static_cast<void>(text_.release());  // realloc has freed the old block, or kept it
+    text_.reset(moved);
+  };
+  std::size_t capacity = 0;
+  while (in) {
+    if (size_ == capacity) {
+      capacity = std::max(kReadChunk, capacity * 2);
+      resize(capacity);
+    }
+    in.read(text_.get() + size_, static_cast<std::streamsize>(capacity - size_));
+    size_ += static_cast<std::size_t>(in.gcount());
+  }
+  if (size_ > 0) resize(size_);
+  const std::string_view text(text_.get(), size_);
+  const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  next_ = start;
+  number_ = 0;
+  ScriptLine line;
+  for (LineSort sort; (sort = TakeLine(text, next_, number_, line, error)) != LineSort::kSkipped;) {
+    if (sort == LineSort::kBad) {
+      text_.reset();
+      size_ = next_ = 0;
+      return false;
+    }
+  }
+  next_ = start;
+  number_ = 0;
   return true;
+}
+
+bool Script::Next(ScriptLine& line) {
+  std::string error;
+  return TakeLine({text_.get(), size_}, next_, number_, line, error) == LineSort::kCommand;
 }
 
 }  // namespace platform

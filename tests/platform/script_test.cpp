@@ -12,12 +12,26 @@ using namespace std::string_literals;
 using platform::KeyCode;
 using platform::ScriptLine;
 
-std::vector<ScriptLine> Parse(const std::string& text, std::string* error = nullptr) {
+// A line as Next gives it, with the keys it gives.
+struct Parsed : ScriptLine {
+  std::vector<KeyCode> keys;
+};
+
+// The script's lines; none when it is bad, with its error.
+std::vector<Parsed> Parse(const std::string& text, std::string* error = nullptr) {
   std::istringstream in(text);
-  std::vector<ScriptLine> lines;
+  platform::Script script;
   std::string e;
-  const bool ok = platform::ParseScript(in, lines, e);
+  const bool ok = script.Load(in, e);
   if (error != nullptr) *error = ok ? "" : e;
+  std::vector<Parsed> lines;
+  for (ScriptLine line; script.Next(line);) {
+    Parsed p{line, {}};
+    line.ForEachKey([&p](const KeyCode& k) { p.keys.push_back(k); });
+    p.text = {};  // the script's text goes with the script
+    lines.push_back(p);
+  }
+  EXPECT_TRUE(ok || lines.empty()) << "a bad script gave lines: " << text;
   return lines;
 }
 
@@ -58,14 +72,57 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   ASSERT_EQ(error, "");
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0].number, 3);
-  EXPECT_EQ(lines[0].keys.size(), 2u);
-  EXPECT_EQ(lines[1].keys.size(), 4u);  // "ab c": the blank is a key too
+  ASSERT_EQ(lines[0].keys.size(), 2u);
+  EXPECT_TRUE(lines[0].keys[0].extended);
+  EXPECT_EQ(lines[0].keys[0].code, 32);
+  EXPECT_FALSE(lines[0].keys[1].extended);
+  EXPECT_EQ(lines[0].keys[1].code, 'e');
+  EXPECT_EQ(lines[1].kind, ScriptLine::Kind::kType);
+  ASSERT_EQ(lines[1].keys.size(), 4u);  // "ab c": the blank is a key too
   EXPECT_EQ(lines[1].keys[2].code, ' ');
   EXPECT_EQ(lines[2].kind, ScriptLine::Kind::kMove);
   EXPECT_EQ(lines[3].x, 100);
   EXPECT_EQ(lines[3].y, 50);
   EXPECT_EQ(lines[6].milliseconds, 250u);
   EXPECT_EQ(lines[7].file, "out dir/x.png");
+}
+
+// Every line is checked before the first is handed out: a bad last line
+// leaves nothing to run, and its number counts every line before it.
+TEST(Script, ABadLineAnywhereLeavesNothingToRun) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "key a\n\n";
+  std::istringstream in(text + "key bogus\n");
+  platform::Script script;
+  std::string error;
+  EXPECT_FALSE(script.Load(in, error));
+  EXPECT_EQ(error.rfind("script:2001: ", 0), 0u) << error;
+  ScriptLine line;
+  EXPECT_FALSE(script.Next(line));
+  // Loaded again, from a good text, it hands out that text's lines.
+  std::istringstream good("# again\nwait 5\n");
+  ASSERT_TRUE(script.Load(good, error));
+  ASSERT_TRUE(script.Next(line));
+  EXPECT_EQ(line.number, 2);
+  EXPECT_EQ(line.milliseconds, 5u);
+  EXPECT_FALSE(script.Next(line));
+}
+
+// A text longer than any one read, with lines across the reads' seams.
+TEST(Script, ALongTextGivesEveryLineAndKey) {
+  std::string text = "type ";
+  for (int i = 0; i < 300'000; ++i) text += static_cast<char>('a' + i % 26);
+  text += "\n";
+  for (int i = 0; i < 50'000; ++i) text += "key a b\r\n";
+  const auto lines = Parse(text);
+  ASSERT_EQ(lines.size(), 50'001u);
+  ASSERT_EQ(lines[0].keys.size(), 300'000u);
+  for (int i = 0; i < 300'000; ++i) ASSERT_EQ(lines[0].keys[i].code, 'a' + i % 26) << i;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].number, static_cast<int>(i + 1));
+    ASSERT_EQ(lines[i].keys.size(), 2u);
+    ASSERT_EQ(lines[i].keys[1].code, 'b');
+  }
 }
 
 TEST(Script, TypeTakesAccentedLettersInTheCodePage) {
