@@ -6,39 +6,21 @@
 #  - the same `type` line followed by `key alt+s alt+c`;
 # next to the script's size and to twice that size plus 20 MB.
 #
-# usage: tools/script_memory.sh [-m MB] [-b BINARY] [BUILD_DIR]
-#   -m         the size of each script in megabytes (default 100)
-#   -b         measure this fieldlab instead of building one
-#   BUILD_DIR  where to build (Release); default build-measure
-# Needs GNU time (/usr/bin/time). A run of 100 MB of key lines takes minutes:
-# every line waits for FieldLab to take its key.
+# usage: tools/script_memory.sh [-m MB] FIELDLAB_BINARY
+#   -m  the size of each script in megabytes (default 100)
+# Needs GNU time (/usr/bin/time); measure a Release build. A run of 100 MB of
+# key lines takes minutes: every line waits for FieldLab to take its key.
 # A measurement, not a test: it prints figures and asserts nothing.
 set -u
-cd "$(dirname "$0")/.." || exit 1
 mb=100
-binary=
-while getopts "m:b:" option; do
+while getopts "m:" option; do
   case $option in
     m) mb=$OPTARG ;;
-    b) binary=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-build=${1:-build-measure}
-
-if [ -z "$binary" ]; then
-  echo "== build ($build, Release)"
-  build_log=$(mktemp "${TMPDIR:-/tmp}/fieldlab-script-memory-build.XXXXXX")
-  if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFIELDLAB_TESTS=OFF >"$build_log" 2>&1 ||
-    ! cmake --build "$build" -j"$(nproc)" --target fieldlab >>"$build_log" 2>&1; then
-    cat "$build_log" >&2
-    rm -f "$build_log"
-    exit 1
-  fi
-  rm -f "$build_log"
-  binary=$PWD/$build/fieldlab
-fi
+binary=${1:?usage: script_memory.sh [-m MB] FIELDLAB_BINARY}
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-script-memory.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
@@ -59,7 +41,7 @@ for name in keys type type-then-leave; do
   script=$tmp/$name.txt
   size=$(stat -c %s "$script")
   /usr/bin/time -f '%M %e' -o "$tmp/time" "$binary" --headless --script "$script" \
-    >/dev/null 2>"$tmp/stderr"
+    >/dev/null 2>&1
   status=$?
   read -r peak_kb seconds < <(tail -n 1 "$tmp/time")
   awk -v name="$name" -v size="$size" -v peak="$peak_kb" -v s="$seconds" -v status="$status" \

@@ -13,9 +13,9 @@
 namespace platform {
 namespace {
 
-// Blanks separate words, and a line of nothing else is blank. A carriage
-// return ends a line, so it is a blank only to code that splits no lines.
-constexpr std::string_view kBlanks = " \t\v\f\r";
+// Blanks separate words, and a line of nothing else is blank (a carriage
+// return ends a line).
+constexpr std::string_view kBlanks = " \t\v\f";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // as some editors begin UTF-8
 constexpr long long kLongestWaitMs = 86'400'000;             // a day
 constexpr std::size_t kReadChunk = 1 << 16;
@@ -94,7 +94,7 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
     if (IsAscii(raw[i])) {
       ++i;
     } else if (!DecodeUtf8(raw, i)) {
-      return fail("bytes that are no UTF-8");
+      return fail("bytes that are not UTF-8");
     }
   }
   const auto first = raw.find_first_not_of(kBlanks);

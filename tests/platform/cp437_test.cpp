@@ -25,9 +25,9 @@ TEST(Cp437, KnownCharactersBecomeTheirBytes) {
   EXPECT_EQ(platform::Cp437Exact("a😀b"), std::nullopt);
 }
 
-// Bytes that are no UTF-8 stand for no character: an overlong form must not
+// Bytes that are not UTF-8 stand for no character: an overlong form must not
 // smuggle in a control code (C0 8D would be Enter, E0 80 80 a NUL).
-TEST(Cp437, BytesThatAreNoUtf8AreRefused) {
+TEST(Cp437, BytesThatAreNotUtf8AreRefused) {
   for (const char* bad : {
            "\xC0\x8D",              // overlong Enter
            "\xC0\x80",              // overlong NUL

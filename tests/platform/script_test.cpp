@@ -157,7 +157,7 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
       {"key a\nkey a\0\n"s, "script:2: "},
       {"shot a.png\0/../x\n"s, "script:1: "},
       {"# a comment\0\n"s, "script:1: "},
-      // Bytes that are no UTF-8, such as the overlong forms of NUL and of Enter.
+      // Bytes that are not UTF-8, such as the overlong forms of NUL and of Enter.
       {"type \xE0\x80\x80\n", "script:1: "},
       {"type \xC0\x8D\n", "script:1: "},
       {"type \xC0\x80\n", "script:1: "},
