@@ -46,6 +46,11 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
       options.headless = true;
     } else if (a == "--script") {
       if (!value(options.script_file)) return OptionsOutcome::kError;
+      // Standard input is the script when --script is left out, not when its name is empty.
+      if (options.script_file.empty()) {
+        error = "bad value for --script: '' (a file name)";
+        return OptionsOutcome::kError;
+      }
       script_given = true;
     } else {
       error = "unknown option '" + a + "'";
