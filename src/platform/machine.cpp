@@ -18,13 +18,14 @@ struct PaletteTable {
   std::uint32_t unlit, lit;  // two-colour cards
 };
 
-// Projector and paper keep each colour's hue (0 black or white, 1 blue, 4 red,
-// 5 magenta, 7 and 8 the panels' greys, 14 yellow, 15 white or the text on
-// paper) and set its lightness so that what the program draws on a ground
-// stands out from it by 4.5 : 1. Both are held by three pairs at once: red
-// charges on the drawing area, black (paper: white) text on the panels and red
-// hot letters on the panels leave red a lightness near 0.18 and the panel face
-// near white (paper: black).
+// Projector and paper keep each colour's hue and set its lightness so that what
+// the program draws on a ground stands out from it by 4.5 : 1. Three pairs pin
+// red and the panels' face: red charges on the drawing area, labels in colour 0
+// on the face and red hot letters on the face leave red a relative luminance
+// near 0.18 and the face near white (on paper, where colour 0 is white, near
+// black). The credits' letters in colour 15 on the face then fall short: they
+// rest on their black shadow, since holding them to 4.5 : 1 as well would make
+// colour 15, every readout and help text, a mid grey.
 constexpr PaletteTable kPalettes[] = {
     {"classic",
      Palette::kClassic,

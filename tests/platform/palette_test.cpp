@@ -67,8 +67,8 @@ double DeltaE(std::uint32_t p, std::uint32_t q) {
 
 // --- Which colour lies over which ---------------------------------------------------
 
-// What a pixel shows a figure of: drawn lines and text on their ground, discs on
-// theirs.
+// What drew a colour over its ground: text strokes, lines, single pixels (the
+// tildes), filled discs, pictures put in XOR mode (the free charge) and bars.
 enum class Figure { kText, kLine, kPixel, kDisc, kSprite, kBar };
 
 const char* FigureName(Figure f) {
@@ -468,6 +468,17 @@ constexpr Session kTwoColourSessions[] = {{"cga", false}, {"herc", false}};
 std::map<PairKey, PairSeen> Gathered(const Session& session) {
   return PairsDrawn(session.mouse ? kMouseSession : kKeyboardSession, session.display,
                     session.mouse);
+}
+
+TEST(PaletteContrast, AsTheAccessibilityGuidelinesReckonIt) {
+  const struct {
+    std::uint32_t a, b;
+    double ratio;
+  } cases[] = {
+      {0x000000, 0xFFFFFF, 21.0}, {0xFFFFFF, 0x000000, 21.0}, {0x777777, 0xFFFFFF, 4.48},
+      {0x0000AA, 0x000000, 1.58}, {0xAA00AA, 0x000000, 3.29}, {0x808080, 0x808080, 1.0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(Contrast(c.a, c.b), c.ratio, 0.005) << c.a << " " << c.b;
 }
 
 // The recorder over the graphics calls themselves: text erased in its ground's
