@@ -660,7 +660,11 @@ TEST(Palette, TheMachineShowsTheOptionsPaletteAndTheProgramDrawsTheSame) {
       ground = platform::PaletteRgb(0, true);
       face = platform::PaletteRgb(7, true);
     };
-    ASSERT_EQ(platform::RunHeadless(options, lines, &RunFieldLab, hooks), 0);
+    const int status = platform::RunHeadless(options, lines, &RunFieldLab, hooks);
+    // Charges live on past the end of the program, as in a real run.
+    ClearChargeList();
+    platform::ReleaseAllBlocks();
+    ASSERT_EQ(status, 0);
     EXPECT_EQ(ground, platform::PaletteRgb(0, true, kPalettes[p])) << kPaletteNames[p];
     EXPECT_EQ(face, platform::PaletteRgb(7, true, kPalettes[p])) << kPaletteNames[p];
   }
