@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "editing/dialog_input.h"
 #include "field/charges.h"
@@ -60,7 +61,9 @@ Action ReadAction(int cx, int cy) {
   return Action::kNone;
 }
 
-void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
+// The charge stays held until it is linked: the program can be stopped while
+// the place is picked.
+void PlaceCharge(std::unique_ptr<Charge> charge, Real48 value, int cx, int cy) {
   DrawTextButton(kPressed, Cp437("Posicionar"), static_cast<std::int16_t>(cx - 85),
                  static_cast<std::int16_t>(cy + 25));
   Delay(kPressPauseMs);
@@ -83,7 +86,7 @@ void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
   charge->Drawing = false;
   const long double magnitude = std::fabs(static_cast<long double>(charge->Value));
   if (magnitude > MaxChargeMagnitude) MaxChargeMagnitude = magnitude;
-  LinkChargeByMagnitude(charge);
+  LinkChargeByMagnitude(charge.release());
   HidePointer();
 }
 
@@ -128,7 +131,7 @@ void FixedChargeDialog() {
         RunSlider(at(cx - 85), at(cy - 5), kSliderWidth, position, -kMaxCharge, kMaxCharge, value);
         break;
       case Action::kPlace:
-        PlaceCharge(charge.release(), value, cx, cy);
+        PlaceCharge(std::move(charge), value, cx, cy);
         done = true;
         break;
       case Action::kGiveUp:

@@ -26,6 +26,7 @@ constexpr std::uint64_t kPollCostUs = 100;  // program time one poll stands for
 constexpr int kQuietPollsToSettle = 5;
 constexpr std::uint64_t kQuietSpanToSettleUs = 20'000;
 constexpr std::uint64_t kSettleTimeoutUs = 60'000'000;
+constexpr int kPictureNotWritten = 4;  // exit status
 
 class HeadlessHost final : public Host {
  public:
@@ -124,9 +125,10 @@ class HeadlessHost final : public Host {
       case ScriptLine::Kind::kShot:
         if (hooks_.on_shot) {
           hooks_.on_shot(line.file);
-        } else if (!WritePng(line.file, TheMachine().screen)) {
-          std::cerr << "fieldlab: script:" << line.number << ": cannot write '" << line.file
-                    << "'\n";
+        } else if (const auto error = WritePng(line.file, TheMachine().screen)) {
+          // The pictures are what the run is for: one that is missing ends it.
+          std::cerr << "fieldlab: cannot write " << line.file << ": " << *error << "\n";
+          Halt(kPictureNotWritten);
         }
         // A picture changes nothing: the program is as settled as it was.
         quiet_polls_ = quiet_before;

@@ -689,10 +689,10 @@ class WindowHost final : public Host {
     const Framebuffer& fb = TheMachine().screen;
     if (fb.width <= 0) return;
     const std::string name = ScreenshotName();
-    if (WritePng(name, fb)) {
-      std::cerr << "fieldlab: screenshot " << name << "\n";
+    if (const auto error = WritePng(name, fb)) {
+      std::cerr << "fieldlab: cannot write " << name << ": " << *error << "\n";
     } else {
-      std::cerr << "fieldlab: cannot write the screenshot " << name << "\n";
+      std::cerr << "fieldlab: screenshot " << name << "\n";
     }
   }
 

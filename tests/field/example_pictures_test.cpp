@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "field/evaluation.h"
 #include "field/field_lines.h"
@@ -136,21 +137,17 @@ TEST_F(ExamplePictures, CapacitorLines) {
   for (int x = 60; x <= 390; ++x) crossings += At(x, 240) == kBlue && At(x - 1, 240) != kBlue;
   EXPECT_GE(crossings, 10);
 }
-TEST_F(ExamplePictures, DipoleMap) {
-  DrawMap(Example::kDipole);
+// Every example's map: the contours lie on their levels.
+class ExampleMaps : public ExamplePictures, public ::testing::WithParamInterface<Example> {};
+
+TEST_P(ExampleMaps, ContoursLieOnTheirLevels) {
+  DrawMap(GetParam());
   ExpectContoursOnTheirLevels(20, 2.0);
 }
-TEST_F(ExamplePictures, HclMap) {
-  DrawMap(Example::kHcl);
-  ExpectContoursOnTheirLevels(20, 2.0);
-}
-TEST_F(ExamplePictures, QuadrupoleMap) {
-  DrawMap(Example::kQuadrupole);
-  ExpectContoursOnTheirLevels(20, 2.0);
-}
-TEST_F(ExamplePictures, CapacitorMap) {
-  DrawMap(Example::kCapacitor);
-  ExpectContoursOnTheirLevels(20, 2.0);
-}
+
+INSTANTIATE_TEST_SUITE_P(, ExampleMaps, ::testing::ValuesIn(field_test::kExamples),
+                         [](const ::testing::TestParamInfo<Example>& param) {
+                           return std::string(field_test::ExampleName(param.param));
+                         });
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "platform/heap.h"
 #include "shell/globals.h"
 #include "shell/main_loop.h"
+#include "shell/road_support.h"
 #include "support/headless_run.h"
 
 namespace {
 
+using road::Differences;
 using testing_support::CountColour;
 using testing_support::PixelAt;
 using testing_support::RunScript;
@@ -30,13 +32,28 @@ TEST(MainScreen, ConfirmationIsCancelledByAnythingButAltCOrAClickOnItsButton) {
 }
 
 TEST(MainScreen, ConfirmationPanelSitsOnTheDrawingAreaCentre) {
-  const auto run = RunScript("key alt+s\nshot confirm\nkey esc\nshot after\n");
+  const auto run = RunScript("key alt+s\nshot confirm\n");
   const auto& s = run.shots.at("confirm");
   EXPECT_EQ(PixelAt(s, 230, 210), 7);  // face of the panel (220, 200)-(320, 280)
   EXPECT_EQ(PixelAt(s, 220, 240), 15);
   EXPECT_EQ(PixelAt(s, 320, 240), 8);
   EXPECT_EQ(PixelAt(s, 219, 240), 0);
-  EXPECT_EQ(run.shots.at("after").pixels.size(), s.pixels.size());
+}
+
+TEST(MainScreen, CancelledConfirmationGivesBackTheDrawingBeneathIt) {
+  // The dipole's field lines cross the panel's place, so a panel taken off by
+  // anything but the saved picture shows; "Sair" is drawn released again.
+  const auto run = RunScript(
+      "key alt+d alt+e alt+i\nkey alt+o alt+g alt+l alt+o\nshot before\n"
+      "key alt+s\nshot confirm\nkey esc\nshot after\n");
+  const auto& before = run.shots.at("before");
+  const auto& confirm = run.shots.at("confirm");
+  const auto& after = run.shots.at("after");
+  ASSERT_GT(CountColour(before, 220, 200, 320, 280, 1), 100);
+  EXPECT_GT(Differences(before, confirm, 220, 200, 320, 280), 5000);
+  EXPECT_EQ(Differences(before, after, 0, 0, 538, 479), 0);
+  EXPECT_GT(Differences(before, confirm, 554, 449, 624, 469), 0);  // "Sair" pressed
+  EXPECT_EQ(Differences(before, after, 554, 449, 624, 469), 0);
 }
 
 TEST(MainScreen, LayoutOfTheSidePanelOnEveryDisplay) {
