@@ -12,6 +12,7 @@ namespace platform {
 int RunOnMachine(const Options& options, Host& host, ProgramMain program,
                  const std::string& display_failure) {
   ResetMachine(*options.card, options.mouse);
+  TheMachine().palette = options.palette;
   TheMachine().display_failure = display_failure;
   ResetMouseDriver();
   ClearKeyboard();
