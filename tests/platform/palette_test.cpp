@@ -215,9 +215,9 @@ class PairRecorder final : public platform::PaintWatcher {
 // Runs the whole program headless through the script and returns every pair drawn.
 std::map<PairKey, PairSeen> PairsDrawn(const std::string& script, const char* display, bool mouse) {
   std::istringstream in(script);
-  std::vector<platform::ScriptLine> lines;
+  platform::Script lines;
   std::string error;
-  EXPECT_TRUE(platform::ParseScript(in, lines, error)) << error;
+  EXPECT_TRUE(lines.Load(in, error)) << error;
   platform::Options options;
   options.card = platform::CardNamed(display);
   options.mouse = mouse;
@@ -644,12 +644,13 @@ TEST(Palette, NamedOnTheCommandLine) {
 TEST(Palette, TheMachineShowsTheOptionsPaletteAndTheProgramDrawsTheSame) {
   constexpr const char* kScript =
       "key alt+d alt+e alt+i\nkey alt+o alt+g alt+l alt+e alt+o\nshot s\nkey alt+s alt+c\n";
-  std::istringstream in(kScript);
-  std::vector<platform::ScriptLine> lines;
   std::string error;
-  ASSERT_TRUE(platform::ParseScript(in, lines, error)) << error;
   std::vector<platform::Framebuffer> screens;
   for (std::size_t p = 0; p < std::size(kPalettes); ++p) {
+    // A script is read as it runs, so each run takes its own.
+    std::istringstream in(kScript);
+    platform::Script lines;
+    ASSERT_TRUE(lines.Load(in, error)) << error;
     platform::Options options;
     options.headless = true;
     options.palette = kPalettes[p];
