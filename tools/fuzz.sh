@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses of fuzz/ with clang++ in build-fuzz and runs
-# each for the given number of seconds, all at once:
+# Builds the libFuzzer harnesses of fuzz/ with clang++ in build-fuzz (installing
+# clang when it is missing) and runs each for the given number of seconds, all
+# at once:
 #   tools/fuzz.sh SECONDS [NAME ...]     (names: script options entry real48; default all)
 # Each harness starts from its seeds (fuzz/corpus/NAME) copied into
 # build-fuzz/corpus/NAME, which the run may grow; the seeds in the tree stay as
@@ -24,6 +25,7 @@ for name in "${names[@]}"; do
   [ -f "fuzz/$name.cpp" ] || { echo "tools/fuzz.sh: no harness fuzz/$name.cpp" >&2; exit 2; }
 done
 
+tools/install-deps.sh fuzz
 build=build-fuzz
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDLAB_FUZZ=ON \
   -DFIELDLAB_WERROR=ON >/dev/null
