@@ -121,10 +121,11 @@ Edited Follow(std::int16_t start, std::string_view codes) {
       }
     } else if ((key >= '0' && key <= '9') || key == '-' || key == '.' || key == 'E' || key == 'e') {
       if (overwrite || e.text.size() < kInsertLimit) {
-        if (overwrite && at < e.text.size())
+        if (overwrite && at < e.text.size()) {
           e.text[at] = static_cast<char>(key);
-        else
+        } else {
           e.text.insert(at, 1, static_cast<char>(key));
+        }
         // A full string drops what is pushed beyond its end.
         if (e.text.size() > kMaxLength) e.text.resize(kMaxLength);
       }
