@@ -61,7 +61,8 @@ for i in "${!names[@]}"; do
   if [ "$status" -ne 0 ] || [ -n "$found" ]; then
     failed=1
     echo "$name: FAILED (status $status); the log is $build/logs/$name.log" >&2
-    grep -a -E -A3 'ERROR: |runtime error|SUMMARY: |^(entry|options|real48|script): ' \
+    # What went wrong, and the input in Base64 (for a small one) to copy from a CI log.
+    grep -a -E 'ERROR: |runtime error|SUMMARY: |^(entry|options|real48|script): |^Base64: ' \
       "$build/logs/$name.log" | head -n 20 >&2 || true
     for f in $found; do echo "$name: input kept in $f" >&2; done
   fi
