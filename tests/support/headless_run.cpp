@@ -20,9 +20,9 @@ int RunProgramScript(const std::string& script, const std::string& display, bool
                      std::map<std::string, platform::Framebuffer>& shots,
                      const std::function<void()>& on_settled) {
   std::istringstream in(script);
-  std::vector<platform::ScriptLine> lines;
+  platform::Script lines;
   std::string error;
-  if (!platform::ParseScript(in, lines, error)) {
+  if (!lines.Load(in, error)) {
     ADD_FAILURE() << "bad script: " << error;
     return -1;
   }
