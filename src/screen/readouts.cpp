@@ -17,7 +17,10 @@ std::string CoordinateTextX, CoordinateTextY, PotentialText;
 
 namespace {
 
-constexpr long double kVoltsPerUnit = 14.4L;
+// |qe| / (4 pi e0) in volts times metres is 1.44E-9; a pixel stands for
+// 1E-12 m, so a charge of one |qe| one pixel away makes 1440 V. (14.4 would
+// be the factor for distances counted in 1E-10 m, a hundred times too small.)
+constexpr long double kVoltsPerChargeOverPixels = 1440.0L;
 
 // Where the readout column sits: higher on the CGA's 200 lines.
 struct ReadoutRows {
@@ -97,7 +100,7 @@ void UpdatePotentialReadout() {
   const int top = Rows().potential_text;
   SetTextJustify(kRightText, kTopText);
   WriteValue(PotentialText, 0, MaxX - 17, top);
-  const long double v = PotentialAt(ChargeList, PointerX, PointerY) * kVoltsPerUnit;
+  const long double v = PotentialAt(ChargeList, PointerX, PointerY) * kVoltsPerChargeOverPixels;
   PotentialText = PotentialReadoutText(v);
   WriteValue(PotentialText, 15, MaxX - 17, top);
   SetTextJustify(kLeftText, kTopText);
