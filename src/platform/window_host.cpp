@@ -34,8 +34,6 @@
 #include <iostream>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/host_keys.h"
