@@ -41,6 +41,7 @@ void PacedHost::Poll(bool working) {
 void PacedHost::WaitForInput() {
   const auto now = Now();
   ++polls_;
+  pacing_.NoteWaitForInput();
   pointer_.CountPoll();
   Pump(now);
   pointer_.Apply();
