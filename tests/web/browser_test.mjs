@@ -6,8 +6,8 @@
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
 // (Alt+O, Alt+G, Alt+L, Alt+O); the charges and the lines checked by their
 // pixels in the canvas, the screenshot checked to show the canvas crisply at a
-// whole scale factor, the page idle afterwards; then Alt+S, Alt+C end the
-// program. Also: settings from the address (CGA, no mouse, no sound), a bad
+// whole scale factor, the page idle afterwards with its sound suspended, which
+// the next chirp resumes; then Alt+S, Alt+C end the program. Also: settings from the address (CGA, no mouse, no sound), a bad
 // setting, and, with --desktop (a desktop build of fieldlab, run headless with
 // the same keys), the same pictures pixel for pixel as on the desktop: the
 // dipole's and the quadrupole's field lines, a charge typed in and placed, and
@@ -184,6 +184,15 @@ async function open(context, query) {
   return { page, errors };
 }
 
+// The page's sound, once a key or click started it, is suspended while nothing sounds.
+async function soundSuspends(page) {
+  return page
+    .waitForFunction(() => FieldLabPage.soundState() === 'suspended', null,
+                     { timeout: 5000, polling: 50 })
+    .then(() => true)
+    .catch(() => false);
+}
+
 async function waitMainScreen(page, face = kGrey) {
   // The side panel's face at its place in the canvas: the main screen is drawn.
   return page.waitForFunction(
@@ -269,7 +278,10 @@ async function dipoleRoad(context, cdp) {
   const drawn = await stats(page);
   const sound = await page.evaluate(() => FieldLabPage.soundState());
   check('the buttons chirp through Web Audio once a key was pressed',
-        sound === 'running' && drawn.sweeps >= 2, `sound ${sound}, ${drawn.sweeps} chirps`);
+        ['running', 'suspended'].includes(sound) && drawn.sweeps >= 2,
+        `sound ${sound}, ${drawn.sweeps} chirps`);
+  check('the sound is suspended once the chirps have ended', await soundSuspends(page),
+        await page.evaluate(() => FieldLabPage.soundState()));
   measure(`the dipole's field lines: drawn and shown ` +
           `${(drawn.lastPresentMs - beforeDrawing.now).toFixed(0)} ms after the last Alt+O ` +
           `(with the 200 ms pause of the button)`);
@@ -341,12 +353,13 @@ async function dipoleRoad(context, cdp) {
   await page.waitForTimeout(2000);
   const m1 = await metrics();
   const after = await stats(page);
+  const idleSound = await page.evaluate(() => FieldLabPage.soundState());
   const seconds = (after.now - before.now) / 1000;
-  check('the waiting page presents nothing and only sleeps',
+  check('the waiting page presents nothing, only sleeps, and its sound is suspended',
         after.presents === before.presents && after.yields === before.yields &&
-          after.rests > before.rests,
+          after.rests > before.rests && idleSound === 'suspended',
         `${after.presents - before.presents} presents, ${after.yields - before.yields} yields, ` +
-          `${after.rests - before.rests} sleeps in ${seconds.toFixed(1)} s`);
+          `${after.rests - before.rests} sleeps in ${seconds.toFixed(1)} s, sound ${idleSound}`);
   const busy = m1.TaskDuration - m0.TaskDuration;
   const script = m1.ScriptDuration - m0.ScriptDuration;
   measure(`idle: the main thread busy ${(100 * busy / (m1.Timestamp - m0.Timestamp)).toFixed(2)} % ` +
@@ -364,6 +377,19 @@ async function dipoleRoad(context, cdp) {
         keys === kDipoleKeys.length + kFieldLineKeys.length + 7 && wrongly.length === 0,
         `${keys} keys and ${seen.length - keys} Alt presses seen` +
           (wrongly.length ? `; wrong: ${JSON.stringify(wrongly)}` : ''));
+
+  // The next chirp resumes the sound (a chirp counts once scheduled on a running
+  // context), and it is suspended again after it.
+  const chirps = (await stats(page)).sweeps;
+  await press(page, ['Alt+D']);
+  const resumed = await page
+    .waitForFunction((n) => FieldLabPage.stats.sweeps > n, chirps, { timeout: 3000, polling: 20 })
+    .then(() => true)
+    .catch(() => false);
+  await press(page, ['Escape']);
+  const again = (await stats(page)).sweeps - chirps;
+  check('a chirp after the sound was suspended resumes it and sounds',
+        resumed && (await soundSuspends(page)), `${again} chirps after Alt+D, Esc`);
 
   await leave(page, 'dipole');
   check('no script errors in the page', errors.length === 0, errors.join('; '));
