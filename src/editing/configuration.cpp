@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "editing/dialog_input.h"
+#include "platform/keys.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
 #include "toolkit/entry.h"
@@ -18,8 +19,6 @@ constexpr long double kMinPrecision = 20, kMaxPrecision = 100;  // per cent
 constexpr long double kMinSpeed = 1, kMaxSpeed = 5;             // pixels per field-line step
 constexpr std::int16_t kSliderWidth = 75;
 constexpr int kSliderSteps = 56;
-constexpr std::uint8_t kScanAltP = 25, kScanAltC = 46, kScanAltV = 47, kScanAltU = 22,
-                       kScanAltO = 24;
 
 enum class Action { kNone, kPrecisionBox, kPrecisionSlider, kSpeedBox, kSpeedSlider, kClose };
 
@@ -43,21 +42,21 @@ Action ReadAction(int cx, int cy) {
   switch (input.kind) {
     case DialogInput::Kind::kExtendedKey:
       switch (input.code) {
-        case kScanAltP:
+        case platform::kScanAltP:
           return Action::kPrecisionBox;
-        case kScanAltC:
+        case platform::kScanAltC:
           return Action::kPrecisionSlider;
-        case kScanAltV:
+        case platform::kScanAltV:
           return Action::kSpeedBox;
-        case kScanAltU:
+        case platform::kScanAltU:
           return Action::kSpeedSlider;
-        case kScanAltO:
+        case platform::kScanAltO:
           return Action::kClose;
         default:
           return Action::kNone;
       }
     case DialogInput::Kind::kKey:
-      return input.code == kEscKey ? Action::kClose : Action::kNone;
+      return input.code == platform::kEsc ? Action::kClose : Action::kNone;
     case DialogInput::Kind::kClick:
       break;
   }
@@ -65,7 +64,8 @@ Action ReadAction(int cx, int cy) {
   if (PointerInRect(cx - 110, cy - 30, 75, 20)) return Action::kPrecisionSlider;
   if (PointerInRect(cx - 110, cy + 10, 75, 20)) return Action::kSpeedBox;
   if (PointerInRect(cx - 110, cy + 40, 75, 20)) return Action::kSpeedSlider;
-  if (PointerInRect(MaxX - 85, 10, 70, 20)) return Action::kClose;  // the "Operaçoes" button
+  if (PointerInRect(SidePanelColumn(), kOperationsButtonY, 70, 20))
+    return Action::kClose;  // the "Operaçoes" button
   return Action::kNone;
 }
 
@@ -86,10 +86,10 @@ void ConfigurationDialog() {
 
   DrawPanel(at(cx - 120), at(cy - 80), at(cx + 135), at(cy + 80), true);
   // The tildes stand over the a of "Precisao".
-  DrawTilde(at(cx - 30), at(cy - 60), 8.9L, 0);
+  DrawTilde(at(cx - 30), at(cy - 60), 8.9L, kBlack);
   DrawHotKeyLabel(at(cx - 30), at(cy - 60), 3, "% Precisao (1 equipotencial)");
   DrawValueBox(at(cx - 110), at(cy - 60), kSliderWidth, "");
-  DrawTilde(at(cx - 30), at(cy - 30), 14.1L, 0);
+  DrawTilde(at(cx - 30), at(cy - 30), 14.1L, kBlack);
   DrawHotKeyLabel(at(cx - 30), at(cy - 30), 1, "Cursor Precisao");
   precision_slider();
   DrawHotKeyLabel(at(cx - 30), at(cy + 10), 1, Cp437("Velocidade (Linhas de Força)"));

@@ -5,6 +5,7 @@
 
 #include "editing/dialog_input.h"
 #include "field/charges.h"
+#include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-constexpr std::uint8_t kScanAltA = 30, kScanAltP = 25, kScanAltD = 32;
-constexpr char kEsc = 27;
-constexpr int kPickReach = 5;     // a pick takes a charge within 5 pixels in x and in y
-constexpr int kPickMargin = 105;  // picks right of MaxX - 105 delete nothing
-constexpr unsigned kPressPauseMs = 200;
+constexpr int kPickReach = 5;  // a pick takes a charge within 5 pixels in x and in y
 
 enum class Action { kNone, kDeleteOne, kDeleteAll, kLeave };
 
@@ -41,21 +38,21 @@ Action ReadAction(int cx, int cy) {
     if (LastKey == 0) {
       LastKey = ReadKey();
       switch (static_cast<std::uint8_t>(LastKey)) {
-        case kScanAltA:
+        case platform::kScanAltA:
           return Action::kDeleteOne;
-        case kScanAltP:
+        case platform::kScanAltP:
           return Action::kDeleteAll;
-        case kScanAltD:
+        case platform::kScanAltD:
           return Action::kLeave;
         default:
           return Action::kNone;
       }
     }
-    return LastKey == kEsc ? Action::kLeave : Action::kNone;
+    return LastKey == platform::kEsc ? Action::kLeave : Action::kNone;
   }
   if (PointerInRect(cx + 70, cy - 30, 20, 20)) return Action::kDeleteOne;
   if (PointerInRect(cx + 70, cy + 10, 20, 20)) return Action::kDeleteAll;
-  if (PointerInRect(MaxX - 85, 35, 70, 20)) return Action::kLeave;
+  if (PointerInRect(SidePanelColumn(), kDataButtonY, 70, 20)) return Action::kLeave;
   return Action::kNone;
 }
 
@@ -85,7 +82,7 @@ void DeleteChargeDialog() {
       SetPointerShape(kCrosshairPointer);
       PickChargePlace();
       HidePointer();
-      if (PointerInRect(0, 0, MaxX - kPickMargin, MaxY)) DeleteChargeNear(PointerX, PointerY);
+      if (PointerInRect(0, 0, LastPlaceColumn(), MaxY)) DeleteChargeNear(PointerX, PointerY);
       break;
     case Action::kDeleteAll:
       DrawSquareButton(kPressed, cx + 70, cy + 10);

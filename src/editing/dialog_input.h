@@ -13,8 +13,6 @@ struct DialogInput {
 // LastKey is set to a blank before the wait and receives the key taken.
 DialogInput WaitDialogInput();
 
-constexpr std::uint8_t kEscKey = 27;
-
 // The place for a charge (a new one, or one to delete): a click with the mouse,
 // or, without one, the crosshair steered with the cursor keys and accepted with
 // Enter (or Esc). The coordinates follow it; the place is left in PointerX, PointerY.

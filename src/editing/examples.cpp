@@ -4,6 +4,7 @@
 #include <span>
 
 #include "field/charges.h"
+#include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr std::uint8_t kScanAltI = 23, kScanAltH = 35, kScanAltQ = 16, kScanAltC = 46,
-                       kScanAltD = 32;
-constexpr char kEsc = 27;
-constexpr unsigned kPressPauseMs = 200;
 // Every example sets the reference of the field-line counts to this magnitude.
 constexpr long double kExampleMaxMagnitude = 15.0L;
 
@@ -59,10 +56,10 @@ struct ExampleRow {
 };
 
 const ExampleRow kRows[] = {
-    {"Dipolo", 2, kScanAltI, -70, Example::kDipole},
-    {"HCl", 1, kScanAltH, -30, Example::kHydrogenChloride},
-    {"Quadripolo", 1, kScanAltQ, 10, Example::kFourCharges},
-    {"Condensador", 1, kScanAltC, 50, Example::kCapacitor},
+    {"Dipolo", 2, platform::kScanAltI, -70, Example::kDipole},
+    {"HCl", 1, platform::kScanAltH, -30, Example::kHydrogenChloride},
+    {"Quadripolo", 1, platform::kScanAltQ, 10, Example::kFourCharges},
+    {"Condensador", 1, platform::kScanAltC, 50, Example::kCapacitor},
 };
 constexpr int kNoChoice = -1;
 
@@ -99,15 +96,16 @@ void ShowExamples() {
         for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) {
           if (scan == kRows[i].scan) choice = i;
         }
-        if (scan == kScanAltD) closing = true;
-      } else if (LastKey == kEsc) {
+        if (scan == platform::kScanAltD) closing = true;
+      } else if (LastKey == platform::kEsc) {
         closing = true;
       }
     } else {
       for (int i = 0; i < static_cast<int>(std::size(kRows)) && choice == kNoChoice; ++i) {
         if (PointerInRect(cx + 70, cy + kRows[i].dy, 20, 20)) choice = i;
       }
-      if (choice == kNoChoice && PointerInRect(MaxX - 85, 35, 70, 20)) closing = true;
+      if (choice == kNoChoice && PointerInRect(SidePanelColumn(), kDataButtonY, 70, 20))
+        closing = true;
     }
     if (choice != kNoChoice) {
       DrawSquareButton(kPressed, cx + 70, cy + kRows[choice].dy);

@@ -7,6 +7,7 @@
 
 #include "editing/dialog_input.h"
 #include "field/charges.h"
+#include "platform/keys.h"
 #include "screen/globals.h"
 #include "screen/readouts.h"
 #include "toolkit/display.h"
@@ -21,9 +22,6 @@ namespace {
 constexpr long double kMaxCharge = 15;  // in multiples of |qe|
 constexpr std::int16_t kSliderWidth = 100;
 constexpr int kSliderSteps = 81;
-constexpr std::uint8_t kScanAltC = 46, kScanAltU = 22, kScanAltP = 25, kScanAltD = 32;
-constexpr unsigned kPressPauseMs = 200;
-constexpr int kPlaceMargin = 105;  // charges are placed no further right than MaxX - 105
 
 enum class Action { kNone, kEditBox, kMoveSlider, kPlace, kGiveUp, kLeave };
 
@@ -39,19 +37,19 @@ Action ReadAction(int cx, int cy) {
   switch (input.kind) {
     case DialogInput::Kind::kExtendedKey:
       switch (input.code) {
-        case kScanAltC:
+        case platform::kScanAltC:
           return Action::kEditBox;
-        case kScanAltU:
+        case platform::kScanAltU:
           return Action::kMoveSlider;
-        case kScanAltP:
+        case platform::kScanAltP:
           return Action::kPlace;
-        case kScanAltD:
+        case platform::kScanAltD:
           return Action::kGiveUp;
         default:
           return Action::kNone;
       }
     case DialogInput::Kind::kKey:
-      return input.code == kEscKey ? Action::kLeave : Action::kNone;
+      return input.code == platform::kEsc ? Action::kLeave : Action::kNone;
     case DialogInput::Kind::kClick:
       break;
   }
@@ -78,8 +76,8 @@ void PlaceCharge(std::unique_ptr<Charge> charge, Real48 value, int cx, int cy) {
   PickChargePlace();
 
   const bool inside =
-      0 <= PointerX && PointerX <= MaxX - kPlaceMargin && 0 <= PointerY && PointerY <= MaxY;
-  charge->X = inside ? PointerX : static_cast<std::int16_t>(MaxX - kPlaceMargin);
+      0 <= PointerX && PointerX <= LastPlaceColumn() && 0 <= PointerY && PointerY <= MaxY;
+  charge->X = inside ? PointerX : LastPlaceColumn();
   charge->Y = PointerY;
   charge->Value = std::trunc(static_cast<long double>(value));
   charge->DirectionsUsed = 0;

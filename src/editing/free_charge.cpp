@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "editing/dialog_input.h"
+#include "platform/keys.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
 #include "toolkit/entry.h"
@@ -21,7 +22,6 @@ constexpr long double kMaxCharge = 15, kMaxSpeed = 20;
 constexpr long double kMinMass = 1, kMaxMass = 300;
 constexpr std::int16_t kWideSlider = 100, kNarrowSlider = 99, kMassSliderWidth = 330;
 constexpr int kWideSteps = 81, kNarrowSteps = 80, kMassSteps = 311;
-constexpr unsigned kPressPauseMs = 200;
 
 enum class Action {
   kNone,
@@ -46,16 +46,17 @@ struct Control {
 
 // In the order the click areas are tested.
 constexpr Control kControls[] = {
-    {Action::kChargeBox, 30, -175, -75, 75, 20},       // Alt+A
-    {Action::kChargeSlider, 120, -175, -45, 100, 20},  // Alt+1
-    {Action::kVxBox, 45, -60, -75, 75, 20},            // Alt+X
-    {Action::kVxSlider, 121, -60, -45, 100, 20},       // Alt+2
-    {Action::kVyBox, 21, 55, -75, 75, 20},             // Alt+Y
-    {Action::kVySlider, 122, 55, -45, 100, 20},        // Alt+3, one pixel wider than the slider
-    {Action::kMassBox, 50, -175, -5, 75, 20},          // Alt+M
-    {Action::kMassSlider, 22, -175, 25, 380, 20},      // Alt+U, 50 pixels wider than the slider
-    {Action::kConfirm, 46, -175, 53, 70, 20},          // Alt+C
-    {Action::kGiveUp, 32, -75, 53, 70, 20},            // Alt+D
+    {Action::kChargeBox, platform::kScanAltA, -175, -75, 75, 20},
+    {Action::kChargeSlider, platform::kScanAlt1, -175, -45, 100, 20},
+    {Action::kVxBox, platform::kScanAltX, -60, -75, 75, 20},
+    {Action::kVxSlider, platform::kScanAlt2, -60, -45, 100, 20},
+    {Action::kVyBox, platform::kScanAltY, 55, -75, 75, 20},
+    {Action::kVySlider, platform::kScanAlt3, 55, -45, 100, 20},  // one pixel wider than the slider
+    {Action::kMassBox, platform::kScanAltM, -175, -5, 75, 20},
+    {Action::kMassSlider, platform::kScanAltU, -175, 25, 380,
+     20},  // 50 pixels wider than the slider
+    {Action::kConfirm, platform::kScanAltC, -175, 53, 70, 20},
+    {Action::kGiveUp, platform::kScanAltD, -75, 53, 70, 20},
 };
 
 std::int16_t Trunc16(long double v) {
@@ -69,7 +70,7 @@ long double Clamp(long double v, long double low, long double high) {
 Action ReadAction(int cx, int cy) {
   const DialogInput input = WaitDialogInput();
   if (input.kind == DialogInput::Kind::kKey) {
-    return input.code == kEscKey ? Action::kLeave : Action::kNone;
+    return input.code == platform::kEsc ? Action::kLeave : Action::kNone;
   }
   for (const Control& c : kControls) {
     if (input.kind == DialogInput::Kind::kExtendedKey) {

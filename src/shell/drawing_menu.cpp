@@ -7,6 +7,7 @@
 #include "field/field_lines.h"
 #include "field/launch.h"
 #include "map/map_driver.h"
+#include "platform/keys.h"
 #include "screen/globals.h"
 #include "screen/readouts.h"
 #include "screen/screen_plotter.h"
@@ -20,11 +21,7 @@ DrawingChoicesRecord DrawingChoices;
 
 namespace {
 
-constexpr std::uint8_t kScanAltO = 24;
-constexpr char kEsc = 27;
 constexpr unsigned kPotentialRefreshMs = 200;
-// Picked points right of MaxX - 105 are moved back to that column.
-constexpr int kPickMargin = 105;
 
 enum Row { kFieldLines, kEquipotentials, kLaunch, kOneEquipotential, kOneFieldLine, kRows };
 
@@ -36,9 +33,11 @@ struct RowLayout {
 };
 
 constexpr RowLayout kLayout[kRows] = {
-    {"Linhas de Força", 1, 38, -80},           {"Equipotenciais", 1, 18, -45},
-    {"Lançamento da carga livre", 2, 30, -10}, {"Desenhar 1 equipotencial", 1, 32, 25},
-    {"Desenhar 1 linha de força", 3, 31, 60},
+    {"Linhas de Força", 1, platform::kScanAltL, -80},
+    {"Equipotenciais", 1, platform::kScanAltE, -45},
+    {"Lançamento da carga livre", 2, platform::kScanAltA, -10},
+    {"Desenhar 1 equipotencial", 1, platform::kScanAltD, 25},
+    {"Desenhar 1 linha de força", 3, platform::kScanAltS, 60},
 };
 constexpr int kLabelDx = -90;
 constexpr int kBoxDx = 70;
@@ -81,8 +80,8 @@ Ticks RunPanel() {
         for (int row = 0; row < kRows; ++row) {
           if (scan == kLayout[row].scan) ticks[row] = !ticks[row];
         }
-        if (scan == kScanAltO) closed = true;
-      } else if (LastKey == kEsc) {
+        if (scan == platform::kScanAltO) closed = true;
+      } else if (LastKey == platform::kEsc) {
         closed = true;
       }
     } else {
@@ -92,7 +91,7 @@ Ticks RunPanel() {
         hit = true;
         if (ClickMayToggle(ticks, row)) ticks[row] = !ticks[row];
       }
-      if (!hit && PointerInRect(MaxX - 85, 10, 70, 20)) closed = true;
+      if (!hit && PointerInRect(SidePanelColumn(), kOperationsButtonY, 70, 20)) closed = true;
     }
     for (int row = 0; row < kRows; ++row) {
       if (ticks[row] == before[row]) continue;
@@ -107,17 +106,17 @@ void ShowDataUndefined() {
   const int cx = AreaCentreX, cy = AreaCentreY;
   DrawPanel(cx - 100, cy - 15, cx + 100, cy + 15, false);
   DrawValueBox(cx - 95, cy - 10, 190, "");
-  SetColor(ColourFor(4, 15));
+  SetColor(ColourFor(kRed, kWhite));
   SetTextStyle(kSmallFont, 0, 5);
-  DrawTilde(cx - 70, cy - 10, 10.5L, 4);
+  DrawTilde(cx - 70, cy - 10, 10.5L, kRed);
   OutTextXY(cx - 70, cy - 7, Cp437("Dados nao definidos"));
   WaitForKey();
-  SetFillStyle(kSolidFill, 0);
+  SetFillStyle(kSolidFill, kBlack);
   Bar(cx - 100, cy - 15, cx + 100, cy + 15);
 }
 
 void DrawingAreaViewport() {
-  SetViewPort(0, 0, MaxX - 101, MaxY, true);
+  SetViewPort(0, 0, DrawingAreaRight(), MaxY, true);
 }
 
 void FullScreenViewport() {
@@ -137,7 +136,7 @@ void RefreshReadouts(PickTarget which) {
 }
 
 void ClampPickedColumn() {
-  if (!PointerInRect(0, 0, MaxX - kPickMargin, MaxY)) PointerX = MaxX - kPickMargin;
+  if (!PointerInRect(0, 0, LastPlaceColumn(), MaxY)) PointerX = LastPlaceColumn();
 }
 
 }  // namespace
@@ -176,7 +175,7 @@ void DrawingOperationsMenu() {
 
   DrawingChoices = RecordOf(RunPanel());
 
-  DrawTextButton(kReleased, Cp437("Operaçoes"), MaxX - 85, 10);
+  DrawTextButton(kReleased, Cp437("Operaçoes"), SidePanelColumn(), kOperationsButtonY);
   RestorePanel(cx - 100, cy - 100);
   const DrawingChoicesRecord& c = DrawingChoices;
   if (!ChargesDefined) {
@@ -193,7 +192,7 @@ void DrawingOperationsMenu() {
   if (c.Launch) {
     PickPoint(PickTarget::kLaunch);
     FreeCharge.StartX = static_cast<std::uint16_t>(
-        PointerInRect(0, 0, MaxX - kPickMargin, MaxY) ? PointerX : MaxX - kPickMargin);
+        PointerInRect(0, 0, LastPlaceColumn(), MaxY) ? PointerX : LastPlaceColumn());
     FreeCharge.StartY = static_cast<std::uint16_t>(PointerY);
     ResetMouse();
     HidePointer();

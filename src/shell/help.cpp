@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
@@ -11,13 +12,8 @@
 
 namespace {
 
-constexpr unsigned kPressPauseMs = 200;
 constexpr int kLineStep = 15;  // pixels between the lines of a page
 constexpr int kCreditsTextSize = 5, kNormalTextSize = 4;
-
-// Scan codes of the Alt keys.
-constexpr std::uint8_t kAltU = 22, kAltE = 18, kAltR = 19, kAltC = 46, kAltO = 24, kAltP = 25,
-                       kAltA = 30;
 
 // The page texts, in UTF-8; stored in code page 437 when a page is built.
 const std::vector<const char*> kUsage1Text = {
@@ -102,10 +98,10 @@ struct MenuEntry {
 };
 
 constexpr MenuEntry kMenu[] = {
-    {Entry::kUsage, "Utilizaçao do programa", -60, 1, kAltU},
-    {Entry::kScales, "Escalas", -25, 1, kAltE},
-    {Entry::kErrors, "Erros", 10, 2, kAltR},
-    {Entry::kCredits, "Créditos", 45, 1, kAltC},
+    {Entry::kUsage, "Utilizaçao do programa", -60, 1, platform::kScanAltU},
+    {Entry::kScales, "Escalas", -25, 1, platform::kScanAltE},
+    {Entry::kErrors, "Erros", 10, 2, platform::kScanAltR},
+    {Entry::kCredits, "Créditos", 45, 1, platform::kScanAltC},
 };
 
 std::int16_t At(int v) {
@@ -121,7 +117,7 @@ void DrawMenu(int cx, int cy) {
 }
 
 bool OnOperationsButton() {
-  return PointerInRect(At(MaxX - 85), 10, 70, 20);
+  return PointerInRect(SidePanelColumn(), kOperationsButtonY, 70, 20);
 }
 
 Entry ReadMenuChoice(int cx, int cy) {
@@ -132,11 +128,11 @@ Entry ReadMenuChoice(int cx, int cy) {
       if (LastKey == 0) {
         LastKey = ReadKey();
         const auto code = static_cast<std::uint8_t>(LastKey);
-        if (code == kAltO) return Entry::kClose;
+        if (code == platform::kScanAltO) return Entry::kClose;
         for (const MenuEntry& e : kMenu) {
           if (e.scan_code == code) return e.entry;
         }
-      } else if (LastKey == 27) {
+      } else if (LastKey == platform::kEsc) {
         return Entry::kClose;
       }
       continue;
@@ -150,7 +146,7 @@ Entry ReadMenuChoice(int cx, int cy) {
 
 void DrawScaleArrow(int cx, int cy) {
   // 100 pixels stand for 1E-10 m.
-  SetColor(15);
+  SetColor(kWhite);
   Line(cx - 50, cy + 40, cx + 50, cy + 40);
   Line(cx - 50, cy + 37, cx - 50, cy + 43);
   Line(cx + 50, cy + 40, cx + 47, cy + 37);
@@ -167,16 +163,16 @@ PageMove ReadPageMove(int cx, int cy) {
       if (LastKey == 0) {
         LastKey = ReadKey();
         switch (static_cast<std::uint8_t>(LastKey)) {
-          case kAltO:
+          case platform::kScanAltO:
             return PageMove::kClose;
-          case kAltP:
+          case platform::kScanAltP:
             return PageMove::kNext;
-          case kAltA:
+          case platform::kScanAltA:
             return PageMove::kPrevious;
           default:
             break;
         }
-      } else if (LastKey == 27) {
+      } else if (LastKey == platform::kEsc) {
         return PageMove::kClose;
       }
       continue;
@@ -254,16 +250,16 @@ void ShowCredits() {
 
   const struct { int dx, dy; } places[4] = {{-20, -55}, {-7, -25}, {-70, 0}, {-35, 35}};
   // The shadows first, one pixel right and below, then the lines in white.
-  SetColor(0);
+  SetColor(kBlack);
   for (int i = 0; i < 4; ++i) {
     OutTextXY(cx + places[i].dx + 1, cy + places[i].dy + 1, Cp437(kCreditsLines[i]));
   }
-  SetColor(15);
+  SetColor(kWhite);
   for (int i = 0; i < 3; ++i) {
     OutTextXY(cx + places[i].dx, cy + places[i].dy, Cp437(kCreditsLines[i]));
   }
-  DrawTilde(At(cx - 69), At(cy - 3), 3.1L, 0);
-  DrawTilde(At(cx - 70), At(cy - 4), 3.1L, 15);
+  DrawTilde(At(cx - 69), At(cy - 3), 3.1L, kBlack);
+  DrawTilde(At(cx - 70), At(cy - 4), 3.1L, kWhite);
   OutTextXY(cx + places[3].dx, cy + places[3].dy, Cp437(kCreditsLines[3]));
 
   // The click or key that ends the credits is left for the help menu.
@@ -336,7 +332,7 @@ void OpenHelpPage(std::int16_t y) {
 
 void DrawHelpText(const HelpLine* page) {
   const int cx = AreaCentreX, cy = AreaCentreY;
-  SetColor(15);
+  SetColor(kWhite);
   SetTextJustify(kLeftText, kTopText);
   int i = 0;
   for (const HelpLine* line = page; line != nullptr; line = line->Next, ++i) {
@@ -347,7 +343,7 @@ void DrawHelpText(const HelpLine* page) {
 void DrawHelpTildes(int page_code) {
   const int cx = AreaCentreX, cy = AreaCentreY;
   for (const Tilde& t : kTildes) {
-    if (t.code == page_code) DrawTilde(At(cx + t.dx), At(cy + t.dy), t.position, 15);
+    if (t.code == page_code) DrawTilde(At(cx + t.dx), At(cy + t.dy), t.position, kWhite);
   }
 }
 

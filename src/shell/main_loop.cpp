@@ -17,25 +17,22 @@ namespace {
 
 enum class Choice { kNone, kOperations, kData, kExit };
 
-constexpr std::uint8_t kScanAltO = 24, kScanAltD = 32, kScanAltS = 31, kScanAltC = 46;
-constexpr char kEsc = 27;
-
 void Dispatch(Choice choice, bool& quit) {
   switch (choice) {
     case Choice::kOperations:
-      DrawTextButton(kPressed, Cp437("Operaçoes"), MaxX - 85, 10);
+      DrawTextButton(kPressed, Cp437("Operaçoes"), SidePanelColumn(), kOperationsButtonY);
       OperationsMenu();
-      DrawTextButton(kReleased, Cp437("Operaçoes"), MaxX - 85, 10);
+      DrawTextButton(kReleased, Cp437("Operaçoes"), SidePanelColumn(), kOperationsButtonY);
       break;
     case Choice::kData:
-      DrawTextButton(kPressed, Cp437("Dados"), MaxX - 85, 35);
+      DrawTextButton(kPressed, Cp437("Dados"), SidePanelColumn(), kDataButtonY);
       DataMenu();
-      DrawTextButton(kReleased, Cp437("Dados"), MaxX - 85, 35);
+      DrawTextButton(kReleased, Cp437("Dados"), SidePanelColumn(), kDataButtonY);
       break;
     case Choice::kExit:
-      DrawTextButton(kPressed, Cp437("Sair"), MaxX - 85, MaxY - 30);
+      DrawTextButton(kPressed, Cp437("Sair"), SidePanelColumn(), ExitButtonY());
       ConfirmExit(quit);
-      DrawTextButton(kReleased, Cp437("Sair"), MaxX - 85, MaxY - 30);
+      DrawTextButton(kReleased, Cp437("Sair"), SidePanelColumn(), ExitButtonY());
       break;
     case Choice::kNone:
       break;
@@ -48,11 +45,11 @@ void DrawMainScreen() {
   InitMouse();
   ShowPointer();
   SetPointerPos(AreaCentreX, AreaCentreY);
-  DrawPanel(MaxX - 100, 1, MaxX, MaxY, false);
-  DrawTextButton(kReleased, Cp437("Operaçoes"), MaxX - 85, 10);
-  DrawTextButton(kReleased, Cp437("Dados"), MaxX - 85, 35);
-  DrawTextButton(kReleased, Cp437("Sair"), MaxX - 85, MaxY - 30);
-  DrawTilde(MaxX - 85, 10, 8.0L, 0);
+  DrawPanel(SidePanelLeft(), 1, MaxX, MaxY, false);
+  DrawTextButton(kReleased, Cp437("Operaçoes"), SidePanelColumn(), kOperationsButtonY);
+  DrawTextButton(kReleased, Cp437("Dados"), SidePanelColumn(), kDataButtonY);
+  DrawTextButton(kReleased, Cp437("Sair"), SidePanelColumn(), ExitButtonY());
+  DrawTilde(SidePanelColumn(), kOperationsButtonY, 8.0L, kBlack);
   DrawReadoutBoxes();
 }
 
@@ -74,7 +71,8 @@ void MainLoop() {
           if (PointerOverDrawingArea() && PointerShape != kCrosshairPointer) {
             SetPointerShape(kCrosshairPointer, ShownX, ShownY);
             PointerShape = kCrosshairPointer;
-          } else if (PointerInRect(MaxX - 100, 0, MaxX, MaxY) && PointerShape != kDefaultPointer) {
+          } else if (PointerInRect(SidePanelLeft(), 0, MaxX, MaxY) &&
+                     PointerShape != kDefaultPointer) {
             SetPointerShape(kDefaultPointer, ShownX, ShownY);
             PointerShape = kDefaultPointer;
           }
@@ -88,21 +86,21 @@ void MainLoop() {
         const char key = ReadKey();
         if (key == 0) {
           const auto scan = static_cast<std::uint8_t>(ReadKey());
-          if (scan == kScanAltO) choice = Choice::kOperations;
-          if (scan == kScanAltD) choice = Choice::kData;
-          if (scan == kScanAltS) choice = Choice::kExit;
+          if (scan == platform::kScanAltO) choice = Choice::kOperations;
+          if (scan == platform::kScanAltD) choice = Choice::kData;
+          if (scan == platform::kScanAltS) choice = Choice::kExit;
           if (!MousePresent && (scan == platform::kScanUp || scan == platform::kScanLeft ||
                                 scan == platform::kScanRight || scan == platform::kScanDown)) {
             MoveCrosshair(scan);
           }
-        } else if (key == kEsc) {
+        } else if (key == platform::kEsc) {
           leave = true;
         }
-      } else if (PointerInRect(MaxX - 85, 10, 70, 20)) {
+      } else if (PointerInRect(SidePanelColumn(), kOperationsButtonY, 70, 20)) {
         choice = Choice::kOperations;
-      } else if (PointerInRect(MaxX - 85, 35, 70, 20)) {
+      } else if (PointerInRect(SidePanelColumn(), kDataButtonY, 70, 20)) {
         choice = Choice::kData;
-      } else if (PointerInRect(MaxX - 85, MaxY - 30, 70, 20)) {
+      } else if (PointerInRect(SidePanelColumn(), ExitButtonY(), 70, 20)) {
         choice = Choice::kExit;
       }
       if (PointerShape == kCrosshairPointer) UpdatePotentialReadout();
@@ -131,7 +129,7 @@ void ConfirmExit(bool& quit) {
     LastKey = ReadKey();
     if (LastKey == 0) {
       LastKey = ReadKey();
-      confirmed = static_cast<std::uint8_t>(LastKey) == kScanAltC;
+      confirmed = static_cast<std::uint8_t>(LastKey) == platform::kScanAltC;
     }
   } else {
     confirmed = PointerInRect(cx - 35, cy + 10, 70, 20);
@@ -141,7 +139,7 @@ void ConfirmExit(bool& quit) {
     quit = true;
   }
   HidePointer();
-  Delay(200);
+  Delay(kPressPauseMs);
   RestorePanel(cx - 50, cy - 40);
   SetPointerShape(PointerOverDrawingArea() ? kCrosshairPointer : kDefaultPointer);
 }

@@ -8,6 +8,7 @@
 #include "editing/examples.h"
 #include "editing/fixed_charge.h"
 #include "editing/free_charge.h"
+#include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "shell/drawing_menu.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr std::uint8_t kScanAltO = 24, kScanAltD = 32;
-constexpr char kEsc = 27;
-constexpr unsigned kPressPauseMs = 200;
 constexpr int kNoChoice = -1;
 
 // One line of a menu: a hot-key label at (cx - 80, cy + dy) and its square
@@ -39,24 +37,24 @@ constexpr int kSquareDx = 70;
 
 enum OperationsItem { kHelp, kGraphics, kConfiguration, kClearScreen };
 constexpr MenuItem kOperationsItems[] = {
-    {"Ajuda", 1, 30, -60, 0.0L},
-    {"Gráficos", 1, 34, -25, 0.0L},
-    {"Configuraçao", 1, 46, 10, 10.7L},
-    {"Limpar ecra", 1, 38, 45, 11.0L},
+    {"Ajuda", 1, platform::kScanAltA, -60, 0.0L},
+    {"Gráficos", 1, platform::kScanAltG, -25, 0.0L},
+    {"Configuraçao", 1, platform::kScanAltC, 10, 10.7L},
+    {"Limpar ecra", 1, platform::kScanAltL, 45, 11.0L},
 };
 
 enum DataItem { kCharges, kExamples };
 constexpr MenuItem kDataItems[] = {
-    {"Cargas", 1, 46, -30, 0.0L},
-    {"Exemplos", 1, 18, 10, 0.0L},
+    {"Cargas", 1, platform::kScanAltC, -30, 0.0L},
+    {"Exemplos", 1, platform::kScanAltE, 10, 0.0L},
 };
 
 enum ChargesItem { kFixedCharge, kFreeCharge, kDeleteCharge, kClearArea };
 constexpr MenuItem kChargesItems[] = {
-    {"Definir carga fixa", 15, 33, -70, 0.0L},
-    {"Definir carga livre", 15, 38, -30, 0.0L},
-    {"Apagar carga", 1, 30, 10, 0.0L},
-    {"Limpar Ecra", 8, 18, 50, 0.0L},
+    {"Definir carga fixa", 15, platform::kScanAltF, -70, 0.0L},
+    {"Definir carga livre", 15, platform::kScanAltL, -30, 0.0L},
+    {"Apagar carga", 1, platform::kScanAltA, 10, 0.0L},
+    {"Limpar Ecra", 8, platform::kScanAltE, 50, 0.0L},
 };
 constexpr long double kClearAreaTilde = 11.0L;  // drawn after the last square button
 
@@ -64,7 +62,7 @@ void DrawItems(std::span<const MenuItem> items, bool tildes) {
   const int cx = AreaCentreX, cy = AreaCentreY;
   for (const MenuItem& item : items) {
     DrawHotKeyLabel(cx + kLabelDx, cy + item.dy, item.hot, Cp437(item.label));
-    if (tildes && item.tilde != 0.0L) DrawTilde(cx + kLabelDx, cy + item.dy, item.tilde, 0);
+    if (tildes && item.tilde != 0.0L) DrawTilde(cx + kLabelDx, cy + item.dy, item.tilde, kBlack);
     DrawSquareButton(kReleased, cx + kSquareDx, cy + item.dy);
   }
 }
@@ -89,7 +87,7 @@ MenuEvent WaitMenuEvent(std::span<const MenuItem> items, std::uint8_t close_scan
         if (scan == items[i].scan) event.choice = i;
       }
       if (scan == close_scan) event.close = true;
-    } else if (LastKey == kEsc) {
+    } else if (LastKey == platform::kEsc) {
       event.close = true;
     }
     return event;
@@ -100,7 +98,7 @@ MenuEvent WaitMenuEvent(std::span<const MenuItem> items, std::uint8_t close_scan
       return event;
     }
   }
-  event.close = PointerInRect(MaxX - 85, button_y, 70, 20);
+  event.close = PointerInRect(SidePanelColumn(), button_y, 70, 20);
   return event;
 }
 
@@ -134,7 +132,7 @@ void OperationsMenu() {
 
   MenuEvent event;
   while (event.choice == kNoChoice && !event.close) {
-    event = WaitMenuEvent(kOperationsItems, kScanAltO, 10);
+    event = WaitMenuEvent(kOperationsItems, platform::kScanAltO, 10);
   }
   if (event.choice != kNoChoice) {
     PressSquare(kOperationsItems[event.choice]);
@@ -147,7 +145,7 @@ void OperationsMenu() {
         DrawingOperationsMenu();
         // An Esc that closed the drawing menu or accepted a point is followed
         // by one more key, taken here.
-        if (LastKey == kEsc) LastKey = ReadKey();
+        if (LastKey == platform::kEsc) LastKey = ReadKey();
         break;
       case kConfiguration:
         ConfigurationDialog();
@@ -172,7 +170,7 @@ void DataMenu() {
 
   MenuEvent event;
   while (event.choice == kNoChoice && !event.close) {
-    event = WaitMenuEvent(kDataItems, kScanAltD, 35);
+    event = WaitMenuEvent(kDataItems, platform::kScanAltD, 35);
   }
   if (event.choice != kNoChoice) {
     PressSquare(kDataItems[event.choice]);
@@ -193,13 +191,13 @@ void ChargesMenu() {
   for (;;) {
     DrawPanel(cx - 100, cy - 100, cx + 100, cy + 100, true);
     DrawItems(kChargesItems, false);
-    DrawTilde(cx + kLabelDx, cy + kChargesItems[kClearArea].dy, kClearAreaTilde, 0);
+    DrawTilde(cx + kLabelDx, cy + kChargesItems[kClearArea].dy, kClearAreaTilde, kBlack);
     ResetMouse();
     SetPointerPos(PointerX, PointerY);
 
     MenuEvent event;
     while (event.choice == kNoChoice && !event.close) {
-      event = WaitMenuEvent(kChargesItems, kScanAltD, 35);
+      event = WaitMenuEvent(kChargesItems, platform::kScanAltD, 35);
     }
     if (event.close) {
       RestorePanel(cx - 100, cy - 100);

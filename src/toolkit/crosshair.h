@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "platform/keys.h"
 #include "toolkit/mouse.h"
 
 extern ImageBlock CrosshairBackground;
@@ -26,7 +27,6 @@ bool IsCursorKey(std::uint8_t scan_code);
 // taken and ignored.
 template <typename AfterMove>
 void SteerCrosshair(AfterMove after_move) {
-  constexpr char kEnter = 13, kEsc = 27;
   StartCrosshair();
   do {
     LastKey = ReadKey();
@@ -38,6 +38,6 @@ void SteerCrosshair(AfterMove after_move) {
         after_move();
       }
     }
-  } while (LastKey != kEnter && LastKey != kEsc);
+  } while (LastKey != platform::kEnter && LastKey != platform::kEsc);
   StopCrosshair();
 }

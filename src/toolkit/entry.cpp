@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/keys.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
@@ -16,8 +17,6 @@ constexpr int kTextRight = 70, kTextDown = 5;
 constexpr int kInsideLeft = 2, kInsideTop = 2, kInsideRight = 73, kInsideBottom = 18;
 constexpr int kTextSize = 4;
 constexpr long double kWholeLimit = 32767;
-constexpr char kEnter = 13;
-constexpr std::uint8_t kScanLeft = 75, kScanRight = 77, kScanIns = 82, kScanDel = 83;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -96,16 +95,16 @@ struct Field {
 
   void ExtendedKey(std::uint8_t code) {
     switch (code) {
-      case kScanLeft:
+      case platform::kScanLeft:
         if (cursor > 1) --cursor;
         break;
-      case kScanRight:
+      case platform::kScanRight:
         if (cursor <= text.size()) ++cursor;
         break;
-      case kScanIns:
+      case platform::kScanIns:
         overwrite = !overwrite;
         break;
-      case kScanDel:
+      case platform::kScanDel:
         if (cursor <= text.size()) text.erase(cursor - 1, 1);
         if (cursor > 1) --cursor;
         break;
@@ -156,7 +155,7 @@ void EditNumber(std::int16_t x, std::int16_t y, std::int16_t& number, Real48& re
     if (field.text != old) field.Write(old, 0);
     field.Write(field.text, 15);
     field.Caret(true);
-  } while (key != kEnter);
+  } while (key != platform::kEnter);
 
   if (!field.text.empty()) {
     real_number = EntryTextValue(field.text);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 Registers MouseRegs;
 bool MousePresent = false;
@@ -157,6 +158,6 @@ void WaitClickOrKey() {
     PollMouse();
   } while (!LeftButton && !KeyPressed());
   WaitButtonRelease();
-  Delay(200);
+  Delay(kPressPauseMs);
   HidePointer();
 }

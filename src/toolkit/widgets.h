@@ -15,6 +15,10 @@
 extern ImageBlock PanelBackground;
 extern std::size_t PanelBackgroundSize;
 
+// A button that acts is drawn pressed and followed by this pause; the menus'
+// wait ends with it too.
+constexpr unsigned kPressPauseMs = 200;
+
 constexpr std::uint8_t kReleased = 0;
 constexpr std::uint8_t kPressed = 1;
 
