@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editing/dialog_input.h"
 #include "platform/keys.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
@@ -38,28 +37,24 @@ std::int16_t SpeedPosition() {
 }
 
 Action ReadAction(int cx, int cy) {
-  const DialogInput input = WaitDialogInput();
-  switch (input.kind) {
-    case DialogInput::Kind::kExtendedKey:
-      switch (input.code) {
-        case platform::kScanAltP:
-          return Action::kPrecisionBox;
-        case platform::kScanAltC:
-          return Action::kPrecisionSlider;
-        case platform::kScanAltV:
-          return Action::kSpeedBox;
-        case platform::kScanAltU:
-          return Action::kSpeedSlider;
-        case platform::kScanAltO:
-          return Action::kClose;
-        default:
-          return Action::kNone;
-      }
-    case DialogInput::Kind::kKey:
-      return input.code == platform::kEsc ? Action::kClose : Action::kNone;
-    case DialogInput::Kind::kClick:
-      break;
+  const UserInput input = WaitDialogInput();
+  if (!input.click && input.key.extended) {
+    switch (input.key.code) {
+      case platform::kScanAltP:
+        return Action::kPrecisionBox;
+      case platform::kScanAltC:
+        return Action::kPrecisionSlider;
+      case platform::kScanAltV:
+        return Action::kSpeedBox;
+      case platform::kScanAltU:
+        return Action::kSpeedSlider;
+      case platform::kScanAltO:
+        return Action::kClose;
+      default:
+        return Action::kNone;
+    }
   }
+  if (!input.click) return input.IsKey(platform::kEsc) ? Action::kClose : Action::kNone;
   if (PointerInRect(cx - 110, cy - 60, 75, 20)) return Action::kPrecisionBox;
   if (PointerInRect(cx - 110, cy - 30, 75, 20)) return Action::kPrecisionSlider;
   if (PointerInRect(cx - 110, cy + 10, 75, 20)) return Action::kSpeedBox;

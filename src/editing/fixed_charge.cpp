@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "editing/dialog_input.h"
+#include "editing/charge_place.h"
 #include "field/charges.h"
 #include "platform/keys.h"
 #include "screen/globals.h"
@@ -33,26 +33,22 @@ std::int16_t Nearest16(long double v) {
 }
 
 Action ReadAction(int cx, int cy) {
-  const DialogInput input = WaitDialogInput();
-  switch (input.kind) {
-    case DialogInput::Kind::kExtendedKey:
-      switch (input.code) {
-        case platform::kScanAltC:
-          return Action::kEditBox;
-        case platform::kScanAltU:
-          return Action::kMoveSlider;
-        case platform::kScanAltP:
-          return Action::kPlace;
-        case platform::kScanAltD:
-          return Action::kGiveUp;
-        default:
-          return Action::kNone;
-      }
-    case DialogInput::Kind::kKey:
-      return input.code == platform::kEsc ? Action::kLeave : Action::kNone;
-    case DialogInput::Kind::kClick:
-      break;
+  const UserInput input = WaitDialogInput();
+  if (!input.click && input.key.extended) {
+    switch (input.key.code) {
+      case platform::kScanAltC:
+        return Action::kEditBox;
+      case platform::kScanAltU:
+        return Action::kMoveSlider;
+      case platform::kScanAltP:
+        return Action::kPlace;
+      case platform::kScanAltD:
+        return Action::kGiveUp;
+      default:
+        return Action::kNone;
+    }
   }
+  if (!input.click) return input.IsKey(platform::kEsc) ? Action::kLeave : Action::kNone;
   // The box's area is wider than the box itself.
   if (PointerInRect(cx - 85, cy - 35, 100, 20)) return Action::kEditBox;
   if (PointerInRect(cx - 85, cy - 5, 100, 20)) return Action::kMoveSlider;
@@ -73,12 +69,12 @@ void PlaceCharge(std::unique_ptr<Charge> charge, Real48 value, int cx, int cy) {
   ShowPointer();
   SetPointerShape(kCrosshairPointer);
   BlankCoordinateBoxes();
-  PickChargePlace();
+  const ChargePlace place = PickChargePlace();
 
   const bool inside =
-      0 <= PointerX && PointerX <= LastPlaceColumn() && 0 <= PointerY && PointerY <= MaxY;
-  charge->X = inside ? PointerX : LastPlaceColumn();
-  charge->Y = PointerY;
+      0 <= place.x && place.x <= LastPlaceColumn() && 0 <= place.y && place.y <= MaxY;
+  charge->X = inside ? place.x : LastPlaceColumn();
+  charge->Y = place.y;
   charge->Value = std::trunc(static_cast<long double>(value));
   charge->DirectionsUsed = 0;
   charge->Drawing = false;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "editing/dialog_input.h"
 #include "platform/keys.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
@@ -68,13 +67,13 @@ long double Clamp(long double v, long double low, long double high) {
 }
 
 Action ReadAction(int cx, int cy) {
-  const DialogInput input = WaitDialogInput();
-  if (input.kind == DialogInput::Kind::kKey) {
-    return input.code == platform::kEsc ? Action::kLeave : Action::kNone;
+  const UserInput input = WaitDialogInput();
+  if (!input.click && !input.key.extended) {
+    return input.IsKey(platform::kEsc) ? Action::kLeave : Action::kNone;
   }
   for (const Control& c : kControls) {
-    if (input.kind == DialogInput::Kind::kExtendedKey) {
-      if (c.scan_code == input.code) return c.action;
+    if (!input.click) {
+      if (input.IsExtendedKey(c.scan_code)) return c.action;
     } else if (PointerInRect(static_cast<std::int16_t>(cx + c.dx),
                              static_cast<std::int16_t>(cy + c.dy), static_cast<std::int16_t>(c.w),
                              static_cast<std::int16_t>(c.h))) {

@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "toolkit/display.h"
+#include "toolkit/menu.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
@@ -87,61 +88,18 @@ constexpr Tilde kTildes[] = {
     {12, -74, 25, 4.5L}, {12, -15, 25, 4.5L}, {13, -11, -65, 4.5L},
 };
 
-enum class Entry { kNone, kUsage, kScales, kErrors, kCredits, kClose };
+enum class Entry { kUsage, kScales, kErrors, kCredits };
 
-struct MenuEntry {
-  Entry entry;
-  const char* label;
-  int dy;
-  std::uint8_t hot;
-  std::uint8_t scan_code;
+constexpr HotKeyRow kMenuRows[] = {
+    {"Utilizaçao do programa", 1, platform::kScanAltU, -60},
+    {"Escalas", 1, platform::kScanAltE, -25},
+    {"Erros", 2, platform::kScanAltR, 10},
+    {"Créditos", 1, platform::kScanAltC, 45},
 };
-
-constexpr MenuEntry kMenu[] = {
-    {Entry::kUsage, "Utilizaçao do programa", -60, 1, platform::kScanAltU},
-    {Entry::kScales, "Escalas", -25, 1, platform::kScanAltE},
-    {Entry::kErrors, "Erros", 10, 2, platform::kScanAltR},
-    {Entry::kCredits, "Créditos", 45, 1, platform::kScanAltC},
-};
+constexpr HotKeyMenu kMenu = {kMenuRows, -80, 70, platform::kScanAltO, kOperationsButtonY};
 
 std::int16_t At(int v) {
   return static_cast<std::int16_t>(v);
-}
-
-void DrawMenu(int cx, int cy) {
-  DrawPanel(At(cx - 100), At(cy - 75), At(cx + 100), At(cy + 80), true);
-  for (const MenuEntry& e : kMenu) {
-    DrawHotKeyLabel(At(cx - 80), At(cy + e.dy), e.hot, Cp437(e.label));
-    DrawSquareButton(kReleased, At(cx + 70), At(cy + e.dy));
-  }
-}
-
-bool OnOperationsButton() {
-  return PointerInRect(SidePanelColumn(), kOperationsButtonY, 70, 20);
-}
-
-Entry ReadMenuChoice(int cx, int cy) {
-  for (;;) {
-    WaitClickOrKey();
-    if (KeyPressed()) {
-      LastKey = ReadKey();
-      if (LastKey == 0) {
-        LastKey = ReadKey();
-        const auto code = static_cast<std::uint8_t>(LastKey);
-        if (code == platform::kScanAltO) return Entry::kClose;
-        for (const MenuEntry& e : kMenu) {
-          if (e.scan_code == code) return e.entry;
-        }
-      } else if (LastKey == platform::kEsc) {
-        return Entry::kClose;
-      }
-      continue;
-    }
-    for (const MenuEntry& e : kMenu) {
-      if (PointerInRect(At(cx + 70), At(cy + e.dy), 20, 20)) return e.entry;
-    }
-    if (OnOperationsButton()) return Entry::kClose;
-  }
 }
 
 void DrawScaleArrow(int cx, int cy) {
@@ -157,29 +115,22 @@ enum class PageMove { kNone, kNext, kPrevious, kClose };
 
 PageMove ReadPageMove(int cx, int cy) {
   for (;;) {
-    WaitClickOrKey();
-    if (KeyPressed()) {
-      LastKey = ReadKey();
-      if (LastKey == 0) {
-        LastKey = ReadKey();
-        switch (static_cast<std::uint8_t>(LastKey)) {
-          case platform::kScanAltO:
-            return PageMove::kClose;
-          case platform::kScanAltP:
-            return PageMove::kNext;
-          case platform::kScanAltA:
-            return PageMove::kPrevious;
-          default:
-            break;
-        }
-      } else if (LastKey == platform::kEsc) {
+    const UserInput input = WaitMenuInput();
+    if (!input.click) {
+      if (input.IsExtendedKey(platform::kScanAltO) || input.IsKey(platform::kEsc)) {
         return PageMove::kClose;
       }
+      if (input.IsExtendedKey(platform::kScanAltP)) return PageMove::kNext;
+      if (input.IsExtendedKey(platform::kScanAltA)) return PageMove::kPrevious;
       continue;
     }
-    if (OnOperationsButton()) return PageMove::kClose;
-    if (PointerInRect(At(cx + 45), At(cy + 70), 70, 20)) return PageMove::kNext;
-    if (PointerInRect(At(cx - 115), At(cy + 70), 70, 20)) return PageMove::kPrevious;
+    if (PointerOnSideButton(kOperationsButtonY)) return PageMove::kClose;
+    if (PointerInRect(At(cx + 45), At(cy + 70), kTextButtonWidth, kButtonHeight)) {
+      return PageMove::kNext;
+    }
+    if (PointerInRect(At(cx - 115), At(cy + 70), kTextButtonWidth, kButtonHeight)) {
+      return PageMove::kPrevious;
+    }
   }
 }
 
@@ -351,18 +302,18 @@ void HelpMenu() {
   const int cx = AreaCentreX, cy = AreaCentreY;
   SetPointerShape(kDefaultPointer);
   for (;;) {
-    DrawMenu(cx, cy);
-    const Entry entry = ReadMenuChoice(cx, cy);
-    if (entry == Entry::kClose) {
+    DrawPanel(At(cx - 100), At(cy - 75), At(cx + 100), At(cy + 80), true);
+    DrawHotKeyRows(kMenu);
+    const int row = RunHotKeyMenu(kMenu);
+    if (row == kNoRow) {
       RestorePanel(At(cx - 100), At(cy - 75));
       break;
     }
+    const auto entry = static_cast<Entry>(row);
     if (entry == Entry::kCredits) {
       ShowCredits();
-      continue;
-    }
-    for (const MenuEntry& e : kMenu) {
-      if (e.entry == entry) ShowTextPages(entry, cy + e.dy);
+    } else {
+      ShowTextPages(entry, cy + kMenuRows[row].dy);
     }
   }
   SetPointerShape(kCrosshairPointer);

@@ -39,6 +39,47 @@ void Dispatch(Choice choice, bool& quit) {
   }
 }
 
+// Follows the pointer until a click or a key: its shape over the drawing area
+// and over the side panel, and the coordinates.
+void TrackPointer() {
+  do {
+    ShowPointer();
+    PollMouse();
+    if (PointerX != ShownX || PointerY != ShownY) {
+      if (PointerOverDrawingArea() && PointerShape != kCrosshairPointer) {
+        SetPointerShape(kCrosshairPointer, ShownX, ShownY);
+        PointerShape = kCrosshairPointer;
+      } else if (PointerInRect(SidePanelLeft(), 0, MaxX, MaxY) && PointerShape != kDefaultPointer) {
+        SetPointerShape(kDefaultPointer, ShownX, ShownY);
+        PointerShape = kDefaultPointer;
+      }
+      UpdateCoordinateReadout();
+    }
+  } while (!LeftButton && !KeyPressed());
+  WaitButtonRelease();
+  HidePointer();
+}
+
+// Reads the click or key that ended the tracking into choice; true when the
+// pass ends, on a choice or on Esc.
+bool ReadChoice(Choice& choice) {
+  if (KeyPressed()) {
+    const platform::KeyCode key = ReadKeyCode();
+    if (!key.extended) return key.code == platform::kEsc;
+    if (key.code == platform::kScanAltO) choice = Choice::kOperations;
+    if (key.code == platform::kScanAltD) choice = Choice::kData;
+    if (key.code == platform::kScanAltS) choice = Choice::kExit;
+    if (!MousePresent && IsCursorKey(key.code)) MoveCrosshair(key.code);
+  } else if (PointerOnSideButton(kOperationsButtonY)) {
+    choice = Choice::kOperations;
+  } else if (PointerOnSideButton(kDataButtonY)) {
+    choice = Choice::kData;
+  } else if (PointerOnSideButton(ExitButtonY())) {
+    choice = Choice::kExit;
+  }
+  return choice != Choice::kNone;
+}
+
 }  // namespace
 
 void DrawMainScreen() {
@@ -62,49 +103,10 @@ void MainLoop() {
     BlankCoordinateBoxes();
 
     Choice choice = Choice::kNone;
-    bool leave = false;
-    while (!leave) {
-      do {
-        ShowPointer();
-        PollMouse();
-        if (PointerX != ShownX || PointerY != ShownY) {
-          if (PointerOverDrawingArea() && PointerShape != kCrosshairPointer) {
-            SetPointerShape(kCrosshairPointer, ShownX, ShownY);
-            PointerShape = kCrosshairPointer;
-          } else if (PointerInRect(SidePanelLeft(), 0, MaxX, MaxY) &&
-                     PointerShape != kDefaultPointer) {
-            SetPointerShape(kDefaultPointer, ShownX, ShownY);
-            PointerShape = kDefaultPointer;
-          }
-          UpdateCoordinateReadout();
-        }
-      } while (!LeftButton && !KeyPressed());
-      WaitButtonRelease();
-      HidePointer();
-
-      if (KeyPressed()) {
-        const char key = ReadKey();
-        if (key == 0) {
-          const auto scan = static_cast<std::uint8_t>(ReadKey());
-          if (scan == platform::kScanAltO) choice = Choice::kOperations;
-          if (scan == platform::kScanAltD) choice = Choice::kData;
-          if (scan == platform::kScanAltS) choice = Choice::kExit;
-          if (!MousePresent && (scan == platform::kScanUp || scan == platform::kScanLeft ||
-                                scan == platform::kScanRight || scan == platform::kScanDown)) {
-            MoveCrosshair(scan);
-          }
-        } else if (key == platform::kEsc) {
-          leave = true;
-        }
-      } else if (PointerInRect(SidePanelColumn(), kOperationsButtonY, 70, 20)) {
-        choice = Choice::kOperations;
-      } else if (PointerInRect(SidePanelColumn(), kDataButtonY, 70, 20)) {
-        choice = Choice::kData;
-      } else if (PointerInRect(SidePanelColumn(), ExitButtonY(), 70, 20)) {
-        choice = Choice::kExit;
-      }
+    for (bool leave = false; !leave;) {
+      TrackPointer();
+      leave = ReadChoice(choice);
       if (PointerShape == kCrosshairPointer) UpdatePotentialReadout();
-      if (choice != Choice::kNone) leave = true;
     }
     if (!MousePresent) StopCrosshair();
     Dispatch(choice, quit);
@@ -118,22 +120,10 @@ void ConfirmExit(bool& quit) {
   DrawTextButton(kReleased, Cp437("Confirma?"), cx - 35, cy + 10);
   ResetMouse();
   SetPointerPos(PointerX, PointerY);
-  ShowPointer();
-  LastKey = ' ';
-  do {
-    PollMouse();
-  } while (!LeftButton && !KeyPressed());
-  HidePointer();
-  bool confirmed = false;
-  if (KeyPressed()) {
-    LastKey = ReadKey();
-    if (LastKey == 0) {
-      LastKey = ReadKey();
-      confirmed = static_cast<std::uint8_t>(LastKey) == platform::kScanAltC;
-    }
-  } else {
-    confirmed = PointerInRect(cx - 35, cy + 10, 70, 20);
-  }
+  const UserInput input = WaitDialogInput();
+  const bool confirmed = input.click
+                             ? PointerInRect(cx - 35, cy + 10, kTextButtonWidth, kButtonHeight)
+                             : input.IsExtendedKey(platform::kScanAltC);
   if (confirmed) {
     DrawTextButton(kPressed, Cp437("Confirma?"), cx - 35, cy + 10);
     quit = true;

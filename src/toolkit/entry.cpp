@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/keys.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
@@ -141,21 +142,21 @@ void EditNumber(std::int16_t x, std::int16_t y, std::int16_t& number, Real48& re
   SetTextJustify(kRightText, kTopText);
   // The text is not drawn now: the box already shows the value.
   field.Caret(true);
-  char key = 0;
+  platform::KeyCode key;
   do {
     const std::string old = field.text;
-    key = ReadKey();
+    key = ReadKeyCode();
     field.Caret(false);
-    if (key == 0) {
-      field.ExtendedKey(static_cast<std::uint8_t>(ReadKey()));
-      key = 0;  // an extended key's code never ends the field
-    } else if (IsNumberKey(key)) {
-      field.TypeKey(key);
+    if (key.extended) {
+      field.ExtendedKey(key.code);
+    } else if (IsNumberKey(static_cast<char>(key.code))) {
+      field.TypeKey(static_cast<char>(key.code));
     }
     if (field.text != old) field.Write(old, 0);
     field.Write(field.text, 15);
     field.Caret(true);
-  } while (key != platform::kEnter);
+    // An extended key's code never ends the field.
+  } while (key.extended || key.code != platform::kEnter);
 
   if (!field.text.empty()) {
     real_number = EntryTextValue(field.text);

@@ -90,7 +90,7 @@ void RunSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t&
   ShowPointer();
 
   const int left_end = x + kThumbOffset, right_end = x + width - 11;
-  char last_key = 0;
+  platform::KeyCode last_key;
   // Putting the thumb back where it already stands changes no pixel, so it is
   // put back only after it was blackened; a waiting slider then draws nothing.
   bool thumb_erased = true;
@@ -110,11 +110,10 @@ void RunSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t&
       }
     }
     if (!MousePresent && KeyPressed()) {
-      last_key = ReadKey();
-      if (last_key == 0) {
-        last_key = ReadKey();
+      last_key = ReadKeyCode();
+      if (last_key.extended) {
         changed = true;
-        const auto code = static_cast<std::uint8_t>(last_key);
+        const std::uint8_t code = last_key.code;
         if (code == platform::kScanRight && thumb < x + width - 12) {
           Bar(thumb, y + 2, thumb + kThumbWidth, y + 18);
           thumb_erased = true;
@@ -132,7 +131,8 @@ void RunSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t&
       Bar(x + 5, y - 28, x + 73, y - 12);
       WriteValue(x, y, SliderMovingText(value));
     }
-  } while (!LeftButton && last_key != platform::kEnter && last_key != platform::kEsc);
+    // An extended key's second code ends the slider as a plain Enter or Esc would.
+  } while (!LeftButton && last_key.code != platform::kEnter && last_key.code != platform::kEsc);
 
   WaitButtonRelease();
   ResetMouse();
