@@ -9,6 +9,12 @@ namespace {
 
 constexpr int kChargeRadius = 4;
 constexpr int kSignHalf = 2;
+// The rectangle the sprite is taken from, round the disc drawn at (16, 16).
+constexpr int kSpriteLeft = 13, kSpriteTop = 13, kSpriteRight = 19, kSpriteBottom = 19;
+
+std::size_t SpriteSize() {
+  return ImageSize(kSpriteLeft, kSpriteTop, kSpriteRight, kSpriteBottom);
+}
 
 int ChargeColour(const Charge& c) {
   return c.Value >= 0 ? kRed : kBlue;
@@ -45,7 +51,11 @@ void MakeFreeChargeSprite(ImageBlock& sprite) {
   SetColor(ColourFor(kYellow, kMonoLit));
   SetFillStyle(kSolidFill, ColourFor(kYellow, kMonoLit));
   FillEllipse(16, 16, 3, 3);
-  sprite = GetMem(ImageSize(13, 13, 19, 19));
-  GetImage(13, 13, 19, 19, sprite);
+  sprite = GetMem(SpriteSize());
+  GetImage(kSpriteLeft, kSpriteTop, kSpriteRight, kSpriteBottom, sprite);
   ClearDevice();
+}
+
+void ReleaseFreeChargeSprite(ImageBlock& sprite) {
+  FreeMem(sprite, SpriteSize());
 }
