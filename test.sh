@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds FieldLab and runs every test (installing what is missing): the normal
-# build with the window test under Xvfb, then the same tests built with
+# build with the window test under Xvfb, the Release build of the program that
+# run.sh makes (warnings as errors there too), then the same tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and last the fuzzers for a
 # short while.
 set -euo pipefail
@@ -13,6 +14,10 @@ cmake -S . -B build-test -DFIELDLAB_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 echo "== tests"
 ctest --test-dir build-test -j"$jobs" --output-on-failure
+
+echo "== Release build of fieldlab, as run.sh builds it"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DFIELDLAB_TESTS=OFF -DFIELDLAB_WERROR=ON >/dev/null
+cmake --build build-release -j"$jobs" --target fieldlab
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DFIELDLAB_WERROR=ON -DFIELDLAB_SANITIZE=ON -DFIELDLAB_WINDOW_TEST=OFF >/dev/null

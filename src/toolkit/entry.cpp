@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/from_chars.h"
 #include "platform/keys.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
@@ -123,7 +124,7 @@ long double EntryTextValue(std::string_view text) {
   if (text.front() == '+') text.remove_prefix(1);
   // from_chars reads the same way whatever the locale.
   long double v = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto [end, error] = platform::FromChars(text.data(), text.data() + text.size(), v);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
       std::fabs(v) > Real48::Max()) {
     return 0;

@@ -47,7 +47,7 @@ long double SliderValue(std::int16_t width, std::int16_t position, Real48 minimu
 std::string SliderDrawnText(long double value) {
   const long double magnitude = RoundHalfAway(std::fabs(value));
   const std::string text =
-      (value < 0 ? "-" : "") + std::to_string(static_cast<long long>(magnitude));
+      std::string(value < 0 ? "-" : "").append(std::to_string(static_cast<long long>(magnitude)));
   return text.size() < 2 ? " " + text : text;
 }
 
