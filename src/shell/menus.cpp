@@ -65,18 +65,23 @@ void DefineCharge(bool fixed) {
   }
 }
 
+// Opens the menu's panel, from top to bottom about the drawing area's centre,
+// runs it, presses the row chosen and takes the panel away again.
+int RunMenuPanel(const HotKeyMenu& menu, int top, int bottom) {
+  const int cx = AreaCentreX, cy = AreaCentreY;
+  SetPointerShape(kDefaultPointer);
+  DrawPanel(cx - 100, cy + top, cx + 100, cy + bottom, true);
+  DrawHotKeyRows(menu);
+  const int choice = RunHotKeyMenu(menu);
+  if (choice != kNoRow) PressHotKeyRow(menu, choice);
+  RestorePanel(cx - 100, cy + top);
+  return choice;
+}
+
 }  // namespace
 
 void OperationsMenu() {
-  const int cx = AreaCentreX, cy = AreaCentreY;
-  SetPointerShape(kDefaultPointer);
-  DrawPanel(cx - 100, cy - 75, cx + 100, cy + 80, true);
-  DrawHotKeyRows(kOperationsMenu);
-
-  const int choice = RunHotKeyMenu(kOperationsMenu);
-  if (choice != kNoRow) PressHotKeyRow(kOperationsMenu, choice);
-  RestorePanel(cx - 100, cy - 75);
-  switch (choice) {
+  switch (RunMenuPanel(kOperationsMenu, -75, 80)) {
     case kHelp:
       HelpMenu();
       break;
@@ -98,14 +103,7 @@ void OperationsMenu() {
 }
 
 void DataMenu() {
-  const int cx = AreaCentreX, cy = AreaCentreY;
-  SetPointerShape(kDefaultPointer);
-  DrawPanel(cx - 100, cy - 60, cx + 100, cy + 60, true);
-  DrawHotKeyRows(kDataMenu);
-
-  const int choice = RunHotKeyMenu(kDataMenu);
-  if (choice != kNoRow) PressHotKeyRow(kDataMenu, choice);
-  RestorePanel(cx - 100, cy - 60);
+  const int choice = RunMenuPanel(kDataMenu, -60, 60);
   if (choice == kCharges) {
     ChargesMenu();
   } else if (choice == kExamples) {
