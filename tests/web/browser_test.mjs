@@ -4,14 +4,16 @@
 //   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--desktop FIELDLAB]
 //
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
-// (Alt+O, Alt+G, Alt+L, Alt+O); the charges and the lines checked by their
-// pixels in the canvas, the screenshot checked to show the canvas crisply at a
-// whole scale factor, the page idle afterwards with its sound suspended, which
-// the next chirp resumes; then Alt+S, Alt+C end the program. Also: settings from the address (CGA, no mouse, no sound), a bad
-// setting, and, with --desktop (a desktop build of fieldlab, run headless with
-// the same keys), the same pictures pixel for pixel as on the desktop: the
-// dipole's and the quadrupole's field lines, a charge typed in and placed, and
-// the dipole's lines and map in the paper palette (palette=paper in the address).
+// (Alt+O, Alt+G, Alt+L, Alt+O); the WebAssembly fetched once, compressed, from
+// the start; the charges and the lines checked by their pixels in the canvas,
+// the screenshot checked to show the canvas crisply at a whole scale factor,
+// the page idle afterwards with its sound suspended, which the next chirp
+// resumes; then Alt+S, Alt+C end the program. Also: settings from the address
+// (CGA, no mouse, no sound), a bad setting, and, with --desktop (a desktop
+// build of fieldlab, run headless with the same keys), the same pictures pixel
+// for pixel as on the desktop: the dipole's and the quadrupole's field lines, a
+// charge typed in and placed, and the dipole's lines and map in the paper
+// palette (palette=paper in the address).
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits
@@ -176,12 +178,18 @@ async function press(page, keys, quietMs = 250, timeoutMs = 10000) {
 async function open(context, query) {
   const page = await context.newPage();
   const errors = [];
+  const wasm = { requests: 0, encoding: '' };
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('response', async (r) => {
+    if (!new URL(r.url()).pathname.endsWith('/fieldlab.wasm')) return;
+    wasm.requests += 1;
+    wasm.encoding = (await r.allHeaders())['content-encoding'] || 'none';
+  });
   await page.goto(new URL('index.html' + query, baseUrl).href, { timeout: 15000 });
   await page.waitForFunction(() => document.body.dataset.state !== 'loading', null, {
     timeout: 20000,
   });
-  return { page, errors };
+  return { page, errors, wasm };
 }
 
 // The page's sound, once a key or click started it, is suspended while nothing sounds.
@@ -225,14 +233,31 @@ const kDipoleKeys = ['Alt+D', 'Alt+E', 'Alt+I'];
 const kFieldLineKeys = ['Alt+O', 'Alt+G', 'Alt+L', 'Alt+O'];
 
 async function dipoleRoad(context, cdp) {
-  const { page, errors } = await open(context, '');
+  const { page, errors, wasm } = await open(context, '');
   const first = await waitMainScreen(page);
   const firstScreenMs = await first.jsonValue();
   check('the page shows the main screen', firstScreenMs > 0);
   const timing = await page.evaluate(() => {
     const n = performance.getEntriesByType('navigation')[0];
-    return { firstPresent: FieldLabPage.stats.firstPresentMs, loaded: n ? n.loadEventEnd : -1 };
+    const started = (file) => {
+      const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('/' + file));
+      return e ? { start: e.startTime, sent: e.encodedBodySize, size: e.decodedBodySize } : null;
+    };
+    return { firstPresent: FieldLabPage.stats.firstPresentMs, loaded: n ? n.loadEventEnd : -1,
+             wasm: started('fieldlab.wasm'), js: started('fieldlab.js') };
   });
+  // The page's preload starts it before the loader that uses it, which takes
+  // that response rather than asking again.
+  check('fieldlab.wasm is asked for once, before fieldlab.js',
+        wasm.requests === 1 && timing.wasm !== null && timing.js !== null &&
+          timing.wasm.start < timing.js.start,
+        `${wasm.requests} request(s)` + (timing.wasm && timing.js
+          ? `, started at ${timing.wasm.start.toFixed(0)} ms, fieldlab.js at ${timing.js.start.toFixed(0)} ms`
+          : ''));
+  check('fieldlab.wasm comes compressed', ['br', 'gzip'].includes(wasm.encoding) &&
+          timing.wasm !== null && timing.wasm.sent < timing.wasm.size / 2,
+        `Content-Encoding ${wasm.encoding}` + (timing.wasm
+          ? `, ${timing.wasm.sent} bytes for ${timing.wasm.size}` : ''));
   // The program draws the whole main screen before its first poll presents it.
   measure(`time to the first drawn screen: ${timing.firstPresent.toFixed(0)} ms after ` +
           `navigation (page loaded at ${timing.loaded.toFixed(0)} ms; the test saw the main ` +
