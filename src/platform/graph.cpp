@@ -31,6 +31,21 @@ struct GraphState {
 
 GraphState g;
 
+// Kept apart from the state that InitGraph starts afresh.
+GraphWatcher watcher = nullptr;
+void* watcher_context = nullptr;
+
+void Tell(const GraphCall& call) {
+  if (watcher != nullptr) watcher(watcher_context, call);
+}
+
+// Tells the watcher of a call given in viewport coordinates.
+void Watch(GraphCall::Kind kind, int x1, int y1, int x2, int y2, int colour,
+           std::string_view text = {}, int size = 0) {
+  if (watcher == nullptr) return;
+  Tell({kind, x1 + g.view.x1, y1 + g.view.y1, x2 + g.view.x1, y2 + g.view.y1, colour, text, size});
+}
+
 platform::Framebuffer& Screen() {
   return platform::TheMachine().screen;
 }
@@ -121,6 +136,7 @@ int TextSize() {
 
 // Draws text anchored at (x, y) as the justification says; returns its width.
 int DrawText(int x, int y, std::string_view text) {
+  const int anchor_x = x, anchor_y = y;
   const int size = TextSize();
   const int width = platform::StrokedTextWidth(text, size);
   const int height = platform::StrokedTextHeight(size);
@@ -128,6 +144,7 @@ int DrawText(int x, int y, std::string_view text) {
   if (g.justify_h == kRightText) x -= width;
   if (g.justify_v == kCenterText) y -= height / 2;
   if (g.justify_v == kBottomText) y -= height;
+  Watch(GraphCall::Kind::kText, x, y, anchor_x, anchor_y, g.colour, text, size);
   platform::DrawStrokedText(x, y, text, size, &TextStroke, nullptr);
   return width;
 }
@@ -245,6 +262,7 @@ void ClearViewPort() {
   Touch();
   const bool clip = g.view.clip;
   g.view.clip = true;  // the viewport itself is what is cleared
+  Watch(GraphCall::Kind::kCover, 0, 0, g.view.x2 - g.view.x1, g.view.y2 - g.view.y1, 0);
   FillRect(0, 0, g.view.x2 - g.view.x1, g.view.y2 - g.view.y1, 0);
   g.view.clip = clip;
   g.cp_x = 0;
@@ -253,6 +271,7 @@ void ClearViewPort() {
 
 void ClearDevice() {
   Touch();
+  Tell({GraphCall::Kind::kCover, 0, 0, Screen().width - 1, Screen().height - 1, 0, {}, 0});
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
   g.cp_x = 0;
   g.cp_y = 0;
@@ -267,6 +286,7 @@ int GetColor() {
 
 void PutPixel(int x, int y, int colour) {
   Touch();
+  Watch(GraphCall::Kind::kPixel, x, y, x, y, colour);
   Plot(CurrentClip(), x + g.view.x1, y + g.view.y1, Stored(colour));
 }
 
@@ -279,6 +299,7 @@ int GetPixel(int x, int y) {
 
 void Line(int x1, int y1, int x2, int y2) {
   Touch();
+  Watch(GraphCall::Kind::kLine, x1, y1, x2, y2, g.colour);
   RawLine(x1, y1, x2, y2, g.colour);
 }
 
@@ -302,6 +323,10 @@ int GetY() {
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   Touch();
+  Watch(GraphCall::Kind::kLine, x1, y1, x2, y1, g.colour);
+  Watch(GraphCall::Kind::kLine, x2, y1, x2, y2, g.colour);
+  Watch(GraphCall::Kind::kLine, x2, y2, x1, y2, g.colour);
+  Watch(GraphCall::Kind::kLine, x1, y2, x1, y1, g.colour);
   RawLine(x1, y1, x2, y1, g.colour);
   RawLine(x2, y1, x2, y2, g.colour);
   RawLine(x2, y2, x1, y2, g.colour);
@@ -315,6 +340,8 @@ void SetFillStyle(int pattern, int colour) {
 
 void Bar(int x1, int y1, int x2, int y2) {
   Touch();
+  Watch(GraphCall::Kind::kBar, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+        std::max(y1, y2), FillColour());
   FillRect(x1, y1, x2, y2, FillColour());
 }
 
@@ -322,6 +349,7 @@ void FillEllipse(int x, int y, int rx, int ry) {
   Touch();
   rx = std::abs(rx);
   ry = std::abs(ry);
+  Watch(GraphCall::Kind::kDisc, x - rx, y - ry, x + rx, y + ry, FillColour());
   const Clip c = CurrentClip();
   // A pixel belongs to the disc when its centre lies within the ellipse widened by
   // half a pixel's worth, which gives small discs round outlines.
@@ -399,6 +427,7 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
   Touch();
   const int w = (image[0] | (image[1] << 8)) + 1;
   const int h = (image[2] | (image[3] << 8)) + 1;
+  if (mode != kXorPut) Watch(GraphCall::Kind::kCover, x, y, x + w - 1, y + h - 1, 0);
   const Clip c = CurrentClip();
   const std::uint8_t* in = image + kImageHeader;
   auto& s = Screen();
@@ -411,4 +440,9 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
       p = mode == kXorPut ? static_cast<std::uint8_t>(p ^ *in) : *in;
     }
   }
+}
+
+void SetGraphWatcher(GraphWatcher new_watcher, void* context) {
+  watcher = new_watcher;
+  watcher_context = context;
 }

@@ -90,3 +90,25 @@ int TextWidth(std::string_view text);
 std::size_t ImageSize(int x1, int y1, int x2, int y2);
 void GetImage(int x1, int y1, int x2, int y2, ImageBlock image);
 void PutImage(int x, int y, ImageBlock image, int mode);
+
+// A drawing call as a watcher of the screens sees it: in screen coordinates
+// (the viewport's corner added), before clipping, with the colour asked for.
+struct GraphCall {
+  enum class Kind {
+    kText,   // (x1, y1) where its first glyph cell's top-left corner went; (x2, y2) its anchor
+    kBar,    // a filled rectangle, corners (x1, y1) and (x2, y2) in order
+    kLine,   // from (x1, y1) to (x2, y2)
+    kPixel,  // at (x1, y1)
+    kCover,  // a rectangle overwritten whole: an image put back by copying, a cleared viewport
+    kDisc,   // a filled ellipse within (x1, y1)-(x2, y2)
+  };
+  Kind kind;
+  int x1, y1, x2, y2;
+  int colour;
+  std::string_view text;  // kText: the code page 437 bytes
+  int size;               // kText: the text size
+};
+// Tests watch the screens being drawn through this; no watcher (nullptr) is
+// the normal case and costs one test per call.
+using GraphWatcher = void (*)(void* context, const GraphCall& call);
+void SetGraphWatcher(GraphWatcher watcher, void* context);
