@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds FieldLab and runs every test (installing what is missing): the normal
-# build with the window test under Xvfb, then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# build with the window test under Xvfb, the Release build of the program that
+# run.sh makes (warnings as errors there too), then the same tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and last the fuzzers for a
+# short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -13,9 +15,16 @@ cmake --build build-test -j"$jobs"
 echo "== tests"
 ctest --test-dir build-test -j"$jobs" --output-on-failure
 
+echo "== Release build of fieldlab, as run.sh builds it"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DFIELDLAB_TESTS=OFF -DFIELDLAB_WERROR=ON >/dev/null
+cmake --build build-release -j"$jobs" --target fieldlab
+
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DFIELDLAB_WERROR=ON -DFIELDLAB_SANITIZE=ON -DFIELDLAB_WINDOW_TEST=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize -j"$jobs" --output-on-failure
+
+echo "== fuzzers, 30 s each"
+tools/fuzz.sh 30

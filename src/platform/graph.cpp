@@ -30,19 +30,19 @@ struct GraphState {
 };
 
 GraphState g;
+platform::PaintWatcher* watcher = nullptr;
+platform::CallWatcher* call_watcher = nullptr;
 
-// Kept apart from the state that InitGraph starts afresh.
-GraphWatcher watcher = nullptr;
-void* watcher_context = nullptr;
+using platform::GraphCall;
 
 void Tell(const GraphCall& call) {
-  if (watcher != nullptr) watcher(watcher_context, call);
+  if (call_watcher != nullptr) call_watcher->Called(call);
 }
 
-// Tells the watcher of a call given in viewport coordinates.
+// Tells the call watcher of a call given in viewport coordinates.
 void Watch(GraphCall::Kind kind, int x1, int y1, int x2, int y2, int colour,
            std::string_view text = {}, int size = 0) {
-  if (watcher == nullptr) return;
+  if (call_watcher == nullptr) return;
   Tell({kind, x1 + g.view.x1, y1 + g.view.y1, x2 + g.view.x1, y2 + g.view.y1, colour, text, size});
 }
 
@@ -76,13 +76,25 @@ std::uint8_t Stored(int colour) {
                          : static_cast<std::uint8_t>(colour != 0 ? 1 : 0);
 }
 
+using platform::Paint;
+
 // Absolute screen coordinates.
-void Plot(const Clip& c, int x, int y, std::uint8_t value) {
+void Plot(const Clip& c, int x, int y, std::uint8_t value, Paint paint) {
   if (x < c.x1 || x > c.x2 || y < c.y1 || y > c.y2) return;
   Screen().pixels[static_cast<std::size_t>(y) * Screen().width + x] = value;
+  if (watcher != nullptr) watcher->Painted(paint, x, y, value);
 }
 
-void RawLine(int x1, int y1, int x2, int y2, int colour) {
+void WatchWholeScreen() {
+  if (watcher == nullptr) return;
+  const auto& s = Screen();
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < s.width; ++x)
+      watcher->Painted(Paint::kBar, x, y, s.pixels[static_cast<std::size_t>(y) * s.width + x]);
+  }
+}
+
+void RawLine(int x1, int y1, int x2, int y2, int colour, Paint paint) {
   const Clip c = CurrentClip();
   const std::uint8_t value = Stored(colour);
   x1 += g.view.x1;
@@ -93,7 +105,7 @@ void RawLine(int x1, int y1, int x2, int y2, int colour) {
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    Plot(c, x1, y1, value);
+    Plot(c, x1, y1, value, paint);
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -117,8 +129,10 @@ void FillRect(int x1, int y1, int x2, int y2, int colour) {
   y2 = std::min(y2 + g.view.y1, c.y2);
   const std::uint8_t value = Stored(colour);
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x)
+    for (int x = x1; x <= x2; ++x) {
       Screen().pixels[static_cast<std::size_t>(y) * Screen().width + x] = value;
+      if (watcher != nullptr) watcher->Painted(Paint::kBar, x, y, value);
+    }
   }
 }
 
@@ -127,7 +141,7 @@ int FillColour() {
 }
 
 void TextStroke(void* /*context*/, int x1, int y1, int x2, int y2) {
-  RawLine(x1, y1, x2, y2, g.colour);
+  RawLine(x1, y1, x2, y2, g.colour, Paint::kText);
 }
 
 int TextSize() {
@@ -201,6 +215,7 @@ void InitGraph(int& driver, int& mode, std::string_view /*path*/) {
   m.screen.colour = m.card.colour;
   m.screen.pixels.assign(static_cast<std::size_t>(m.card.width) * m.card.height, 0);
   Touch();
+  WatchWholeScreen();
   const bool font = g.font_registered;
   bool drivers[4];
   std::copy(std::begin(g.drivers_registered), std::end(g.drivers_registered), drivers);
@@ -273,6 +288,7 @@ void ClearDevice() {
   Touch();
   Tell({GraphCall::Kind::kCover, 0, 0, Screen().width - 1, Screen().height - 1, 0, {}, 0});
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
+  WatchWholeScreen();
   g.cp_x = 0;
   g.cp_y = 0;
 }
@@ -287,7 +303,7 @@ int GetColor() {
 void PutPixel(int x, int y, int colour) {
   Touch();
   Watch(GraphCall::Kind::kPixel, x, y, x, y, colour);
-  Plot(CurrentClip(), x + g.view.x1, y + g.view.y1, Stored(colour));
+  Plot(CurrentClip(), x + g.view.x1, y + g.view.y1, Stored(colour), Paint::kPixel);
 }
 
 int GetPixel(int x, int y) {
@@ -300,7 +316,7 @@ int GetPixel(int x, int y) {
 void Line(int x1, int y1, int x2, int y2) {
   Touch();
   Watch(GraphCall::Kind::kLine, x1, y1, x2, y2, g.colour);
-  RawLine(x1, y1, x2, y2, g.colour);
+  RawLine(x1, y1, x2, y2, g.colour, Paint::kLine);
 }
 
 void MoveTo(int x, int y) {
@@ -327,10 +343,10 @@ void Rectangle(int x1, int y1, int x2, int y2) {
   Watch(GraphCall::Kind::kLine, x2, y1, x2, y2, g.colour);
   Watch(GraphCall::Kind::kLine, x2, y2, x1, y2, g.colour);
   Watch(GraphCall::Kind::kLine, x1, y2, x1, y1, g.colour);
-  RawLine(x1, y1, x2, y1, g.colour);
-  RawLine(x2, y1, x2, y2, g.colour);
-  RawLine(x2, y2, x1, y2, g.colour);
-  RawLine(x1, y2, x1, y1, g.colour);
+  RawLine(x1, y1, x2, y1, g.colour, Paint::kLine);
+  RawLine(x2, y1, x2, y2, g.colour, Paint::kLine);
+  RawLine(x2, y2, x1, y2, g.colour, Paint::kLine);
+  RawLine(x1, y2, x1, y1, g.colour, Paint::kLine);
 }
 
 void SetFillStyle(int pattern, int colour) {
@@ -364,7 +380,7 @@ void FillEllipse(int x, int y, int rx, int ry) {
       if (!inside(dx, dy)) continue;
       const bool edge =
           !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) || !inside(dx, dy + 1);
-      Plot(c, x + dx + g.view.x1, y + dy + g.view.y1, edge ? outline : fill);
+      Plot(c, x + dx + g.view.x1, y + dy + g.view.y1, edge ? outline : fill, Paint::kDisc);
     }
   }
 }
@@ -420,6 +436,7 @@ void GetImage(int x1, int y1, int x2, int y2, ImageBlock image) {
       *out++ = on ? s.pixels[static_cast<std::size_t>(y) * s.width + x] : kOffScreen;
     }
   }
+  if (watcher != nullptr) watcher->ImageSaved(image, x1 + g.view.x1, y1 + g.view.y1);
 }
 
 void PutImage(int x, int y, ImageBlock image, int mode) {
@@ -431,6 +448,8 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
   const Clip c = CurrentClip();
   const std::uint8_t* in = image + kImageHeader;
   auto& s = Screen();
+  if (watcher != nullptr) watcher->ImagePutting(image, x + g.view.x1, y + g.view.y1);
+  const Paint paint = mode == kXorPut ? Paint::kXorImage : Paint::kImage;
   for (int row = 0; row < h; ++row) {
     const int sy = y + row + g.view.y1;
     for (int col = 0; col < w; ++col, ++in) {
@@ -438,11 +457,19 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
       if (*in == kOffScreen || sx < c.x1 || sx > c.x2 || sy < c.y1 || sy > c.y2) continue;
       std::uint8_t& p = s.pixels[static_cast<std::size_t>(sy) * s.width + sx];
       p = mode == kXorPut ? static_cast<std::uint8_t>(p ^ *in) : *in;
+      if (watcher != nullptr) watcher->Painted(paint, sx, sy, p);
     }
   }
 }
 
-void SetGraphWatcher(GraphWatcher new_watcher, void* context) {
-  watcher = new_watcher;
-  watcher_context = context;
+namespace platform {
+
+void WatchPaint(PaintWatcher* w) {
+  watcher = w;
 }
+
+void WatchCalls(CallWatcher* w) {
+  call_watcher = w;
+}
+
+}  // namespace platform

@@ -38,6 +38,11 @@ constexpr int kDriverCodeEgaVga = 2;
 constexpr int kDriverCodeHerc = 3;
 constexpr int kSmallFont = 2;
 
+// The 16 standard colours, as colour numbers.
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
+              kLightGray = 7, kDarkGray = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
+              kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
+
 // Fill styles and put modes.
 constexpr int kEmptyFill = 0;
 constexpr int kSolidFill = 1;
@@ -91,8 +96,29 @@ std::size_t ImageSize(int x1, int y1, int x2, int y2);
 void GetImage(int x1, int y1, int x2, int y2, ImageBlock image);
 void PutImage(int x, int y, ImageBlock image, int mode);
 
-// A drawing call as a watcher of the screens sees it: in screen coordinates
-// (the viewport's corner added), before clipping, with the colour asked for.
+namespace platform {
+
+// What wrote a pixel: text strokes, lines and rectangles, PutPixel, bars and
+// cleared screens, filled ellipses, and images put back in copy or XOR mode.
+enum class Paint { kText, kLine, kPixel, kBar, kDisc, kImage, kXorImage };
+
+// Hears of every pixel the drawing calls write, in screen coordinates, with
+// the value stored; the tests learn from it which colours lie over which.
+class PaintWatcher {
+ public:
+  virtual ~PaintWatcher() = default;
+  virtual void Painted(Paint paint, int x, int y, std::uint8_t value) = 0;
+  // GetImage saved the screen at (x, y) into image; PutImage is about to put
+  // image back with its corner at (x, y).
+  virtual void ImageSaved(const std::uint8_t* image, int x, int y) = 0;
+  virtual void ImagePutting(const std::uint8_t* image, int x, int y) = 0;
+};
+
+// nullptr: nobody listens (the program's own runs).
+void WatchPaint(PaintWatcher* watcher);
+
+// A drawing call as a watcher of calls hears of it: in screen coordinates (the
+// viewport's corner added), before clipping, with the colour asked for.
 struct GraphCall {
   enum class Kind {
     kText,   // (x1, y1) where its first glyph cell's top-left corner went; (x2, y2) its anchor
@@ -108,7 +134,16 @@ struct GraphCall {
   std::string_view text;  // kText: the code page 437 bytes
   int size;               // kText: the text size
 };
-// Tests watch the screens being drawn through this; no watcher (nullptr) is
-// the normal case and costs one test per call.
-using GraphWatcher = void (*)(void* context, const GraphCall& call);
-void SetGraphWatcher(GraphWatcher watcher, void* context);
+
+// Hears of every drawing call before it draws, where a PaintWatcher hears of
+// pixels: the tests learn from it where each text and each frame went.
+class CallWatcher {
+ public:
+  virtual ~CallWatcher() = default;
+  virtual void Called(const GraphCall& call) = 0;
+};
+
+// nullptr: nobody listens.
+void WatchCalls(CallWatcher* watcher);
+
+}  // namespace platform

@@ -3,13 +3,19 @@
 #include "platform/png.h"
 
 namespace platform {
+namespace {
 
-bool WriteRgbPng(const std::string&, int, int, const std::vector<std::uint32_t>&) {
-  return false;
+constexpr const char* kNoWriter = "this build writes no pictures";
+
+}  // namespace
+
+std::optional<std::string> WriteRgbPng(const std::string&, int, int,
+                                       const std::vector<std::uint32_t>&) {
+  return kNoWriter;
 }
 
-bool WritePng(const std::string&, const Framebuffer&) {
-  return false;
+std::optional<std::string> WritePng(const std::string&, const Framebuffer&) {
+  return kNoWriter;
 }
 
 }  // namespace platform

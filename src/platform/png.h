@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 
 namespace platform {
 
-bool WritePng(const std::string& path, const Framebuffer& screen);
-bool WriteRgbPng(const std::string& path, int width, int height,
-                 const std::vector<std::uint32_t>& rgb);
+// Each gives nothing once the picture is written whole, or why it could not be
+// (the system's message where there is one, such as "No space left on device").
+// A file at path is replaced whole or kept as it was; a device or pipe there is
+// written to as it is.
+std::optional<std::string> WritePng(const std::string& path, const Framebuffer& screen);
+std::optional<std::string> WriteRgbPng(const std::string& path, int width, int height,
+                                       const std::vector<std::uint32_t>& rgb);
 
 }  // namespace platform

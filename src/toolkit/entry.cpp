@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/from_chars.h"
+#include "platform/keys.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
@@ -12,10 +15,10 @@ namespace {
 constexpr std::size_t kInsertLimit = 6;  // insert mode takes no key beyond 6 characters
 constexpr std::size_t kMaxLength = 255;  // the longest text a string holds
 constexpr int kTextRight = 70, kTextDown = 5;
+// The inside of the value box, within its two-pixel frame.
+constexpr int kInsideLeft = 2, kInsideTop = 2, kInsideRight = 73, kInsideBottom = 18;
 constexpr int kTextSize = 4;
 constexpr long double kWholeLimit = 32767;
-constexpr char kEnter = 13;
-constexpr std::uint8_t kScanLeft = 75, kScanRight = 77, kScanIns = 82, kScanDel = 83;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -58,10 +61,27 @@ struct Field {
   std::int16_t PlacesFromRight() const {
     return static_cast<std::int16_t>(text.size() + 1 - cursor);
   }
-  void Caret(bool visible) const { DrawEntryCaret(x, y, PlacesFromRight(), visible, overwrite); }
+  // The text and the caret are drawn and erased clipped to the inside of the
+  // box. Overwrite mode sets no length limit, and a long text would otherwise
+  // run left over the dialog's frame and the drawing, and erasing it in black
+  // would take away what lay there. draw gets the box's corner as the viewport
+  // sees it; the dialogs draw on the whole screen, unclipped, so that is put back.
+  template <typename Draw>
+  void InsideBox(Draw draw) const {
+    SetViewPort(x + kInsideLeft, y + kInsideTop, x + kInsideRight, y + kInsideBottom, true);
+    draw(static_cast<std::int16_t>(-kInsideLeft), static_cast<std::int16_t>(-kInsideTop));
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
+  }
+  void Caret(bool visible) const {
+    InsideBox([&](std::int16_t bx, std::int16_t by) {
+      DrawEntryCaret(bx, by, PlacesFromRight(), visible, overwrite);
+    });
+  }
   void Write(const std::string& s, int colour) const {
-    SetColor(colour);
-    OutTextXY(x + kTextRight, y + kTextDown, s);
+    InsideBox([&](std::int16_t bx, std::int16_t by) {
+      SetColor(colour);
+      OutTextXY(bx + kTextRight, by + kTextDown, s);
+    });
   }
 
   void TypeKey(char key) {
@@ -77,16 +97,16 @@ struct Field {
 
   void ExtendedKey(std::uint8_t code) {
     switch (code) {
-      case kScanLeft:
+      case platform::kScanLeft:
         if (cursor > 1) --cursor;
         break;
-      case kScanRight:
+      case platform::kScanRight:
         if (cursor <= text.size()) ++cursor;
         break;
-      case kScanIns:
+      case platform::kScanIns:
         overwrite = !overwrite;
         break;
-      case kScanDel:
+      case platform::kScanDel:
         if (cursor <= text.size()) text.erase(cursor - 1, 1);
         if (cursor > 1) --cursor;
         break;
@@ -104,7 +124,7 @@ long double EntryTextValue(std::string_view text) {
   if (text.front() == '+') text.remove_prefix(1);
   // from_chars reads the same way whatever the locale.
   long double v = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto [end, error] = platform::FromChars(text.data(), text.data() + text.size(), v);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
       std::fabs(v) > Real48::Max()) {
     return 0;
@@ -123,21 +143,21 @@ void EditNumber(std::int16_t x, std::int16_t y, std::int16_t& number, Real48& re
   SetTextJustify(kRightText, kTopText);
   // The text is not drawn now: the box already shows the value.
   field.Caret(true);
-  char key = 0;
+  platform::KeyCode key;
   do {
     const std::string old = field.text;
-    key = ReadKey();
+    key = ReadKeyCode();
     field.Caret(false);
-    if (key == 0) {
-      field.ExtendedKey(static_cast<std::uint8_t>(ReadKey()));
-      key = 0;  // an extended key's code never ends the field
-    } else if (IsNumberKey(key)) {
-      field.TypeKey(key);
+    if (key.extended) {
+      field.ExtendedKey(key.code);
+    } else if (IsNumberKey(static_cast<char>(key.code))) {
+      field.TypeKey(static_cast<char>(key.code));
     }
     if (field.text != old) field.Write(old, 0);
     field.Write(field.text, 15);
     field.Caret(true);
-  } while (key != kEnter);
+    // An extended key's code never ends the field.
+  } while (key.extended || key.code != platform::kEnter);
 
   if (!field.text.empty()) {
     real_number = EntryTextValue(field.text);

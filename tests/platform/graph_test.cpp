@@ -223,25 +223,27 @@ TEST_F(Graph, RegistrationRefusesTheDriverOfACardThatCannotBeShown) {
   EXPECT_LT(RegisterFont(1), 0);
 }
 
-// What the watcher is told, call by call.
+// What the call watcher is told, call by call.
 struct Seen {
-  GraphCall::Kind kind;
+  platform::GraphCall::Kind kind;
   int x1, y1, x2, y2, colour;
   std::string text;
   int size;
   bool operator==(const Seen&) const = default;
 };
 
-void Record(void* context, const GraphCall& c) {
-  static_cast<std::vector<Seen>*>(context)->push_back(
-      {c.kind, c.x1, c.y1, c.x2, c.y2, c.colour, std::string(c.text), c.size});
-}
+struct Recorder : platform::CallWatcher {
+  std::vector<Seen> seen;
+  void Called(const platform::GraphCall& c) override {
+    seen.push_back({c.kind, c.x1, c.y1, c.x2, c.y2, c.colour, std::string(c.text), c.size});
+  }
+};
 
-using Kind = GraphCall::Kind;
+using Kind = platform::GraphCall::Kind;
 
 TEST_F(Graph, WatcherSeesEachCallInScreenCoordinates) {
-  std::vector<Seen> seen;
-  SetGraphWatcher(&Record, &seen);
+  Recorder recorder;
+  platform::WatchCalls(&recorder);
   SetViewPort(100, 50, 400, 300, true);
   SetColor(4);
   Line(1, 2, 3, 4);
@@ -263,7 +265,7 @@ TEST_F(Graph, WatcherSeesEachCallInScreenCoordinates) {
   PutImage(20, 30, block, kXorPut);  // a sprite's move, not a cover
   FreeMem(block, size);
   ClearViewPort();
-  SetGraphWatcher(nullptr, nullptr);
+  platform::WatchCalls(nullptr);
   Line(0, 0, 9, 9);
 
   const int dados = TextWidth("Dados");
@@ -281,7 +283,7 @@ TEST_F(Graph, WatcherSeesEachCallInScreenCoordinates) {
       {Kind::kCover, 120, 80, 129, 84, 0, "", 0},
       {Kind::kCover, 100, 50, 400, 300, 0, "", 0},
   };
-  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(recorder.seen, expected);
 }
 
 }  // namespace

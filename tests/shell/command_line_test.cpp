@@ -1,16 +1,21 @@
 // The fieldlab command as a user runs it: options, scripts, exit statuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "support/command_run.h"
+#include "support/png_read.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using testing_support::CommandOutcome;
+using testing_support::ReadRgbPng;
 
 class CommandLine : public testing_support::CommandRunTest {};
 
@@ -84,6 +89,78 @@ TEST_F(CommandLine, ShotsAreRgbPicturesOfTheScreenAndRepeatExactly) {
   EXPECT_EQ(be32(20), 200u);
   EXPECT_EQ(c[24], 8);
   EXPECT_EQ(c[25], 2);  // colour type RGB
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A full disk, as far as FieldLab can tell: files stop growing at 1024 bytes.
+constexpr const char* kFileSizeLimit = "bash -c 'trap \"\" XFSZ; ulimit -f 1; exec \"$0\" \"$@\"'";
+
+// A shot that cannot be written ends the run at once with the reason and
+// status 4; the picture already there stays whole, and nothing is left beside it.
+TEST_F(CommandLine, AShotThatCannotBeWrittenEndsTheRunWithStatusFour) {
+  // A good picture of another screen, which the failed shots must spare.
+  ASSERT_EQ(Run("--headless --display cga", "shot victim.png\n").status, 3);
+  const std::string victim = Slurp(dir_ / "victim.png");
+  fs::create_directories(dir_ / "folder");
+  const std::set<std::string> names = {"err.txt", "folder", "out.txt", "script.txt", "victim.png"};
+  const struct {
+    std::string target;
+    const char* env;
+    const char* reason;
+  } cases[] = {
+      // The main screen is small: a writer that buffers it learns of the failure only at the close.
+      {"/dev/full", "", "No space left on device"},
+      {"missing/victim.png", "", "No such file or directory"},
+      {"folder", "", "Is a directory"},
+      {std::string(300, 'x') + ".png", "", "File name too long"},
+      {"victim.png", kFileSizeLimit, "File too large"},
+  };
+  for (const auto& c : cases) {
+    const CommandOutcome o =
+        Run("--headless", "shot " + c.target + "\nshot after.png\nkey alt+s alt+c\n", c.env);
+    EXPECT_EQ(o.status, 4) << c.target;
+    EXPECT_EQ(o.err, "fieldlab: cannot write " + c.target + ": " + c.reason + "\n");
+    EXPECT_EQ(o.out, "") << c.target;
+    EXPECT_EQ(Slurp(dir_ / "victim.png"), victim) << c.target;
+    EXPECT_EQ(Names(dir_), names) << c.target;
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder")) << c.target;
+  }
+  const auto kept = ReadRgbPng((dir_ / "victim.png").string());
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->height, 200);
+
+  // Once it can be written, the picture replaces the old one whole.
+  EXPECT_EQ(Run("--headless", "shot victim.png\nkey alt+s alt+c\n").status, 0);
+  const auto replaced = ReadRgbPng((dir_ / "victim.png").string());
+  ASSERT_TRUE(replaced.has_value());
+  EXPECT_EQ(replaced->height, 480);
+  EXPECT_EQ(Names(dir_), names);
+}
+
+TEST_F(CommandLine, AShotIntoAReadOnlyFolderEndsTheRunWithStatusFour) {
+  fs::create_directories(dir_ / "ro");
+  ASSERT_EQ(Run("--headless --display cga", "shot ro/victim.png\n").status, 3);
+  const std::string victim = Slurp(dir_ / "ro" / "victim.png");
+  fs::permissions(dir_ / "ro",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  // The superuser writes into any folder: the run is made by a user with no rights here.
+  const std::string as_user =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  if (!as_user.empty() && Run("--version", "", as_user).status != 0) {
+    GTEST_SKIP() << "cannot run fieldlab as user 65534";
+  }
+  const CommandOutcome o = Run("--headless", "shot ro/victim.png\nkey alt+s alt+c\n", as_user);
+  EXPECT_EQ(o.status, 4);
+  EXPECT_EQ(o.err, "fieldlab: cannot write ro/victim.png: Permission denied\n");
+  EXPECT_EQ(Slurp(dir_ / "ro" / "victim.png"), victim);
+  EXPECT_EQ(Names(dir_ / "ro"), std::set<std::string>{"victim.png"});
+  fs::permissions(dir_ / "ro", fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(CommandLine, WithoutADisplayTheDriverIsRefusedWithOneLineAndStatusOne) {

@@ -21,13 +21,15 @@
 #include "platform/cp437.h"
 #include "platform/font.h"
 #include "platform/graph.h"
-#include "shell/globals.h"
 #include "shell/help.h"
 #include "support/headless_run.h"
+#include "support/new_process.h"
 #include "toolkit/toolkit_fixture.h"
 #include "toolkit/widgets.h"
 
 namespace {
+
+using platform::GraphCall;
 
 struct Box {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
@@ -110,15 +112,11 @@ bool IsTildeLetter(unsigned char c) {
   return c == 'a' || c == 'o' || c == 'A' || c == 'O';
 }
 
-class ScreenWatcher {
+class ScreenWatcher : public platform::CallWatcher {
  public:
   explicit ScreenWatcher(std::string where) : where_(std::move(where)) {}
 
-  static void Receive(void* context, const GraphCall& call) {
-    static_cast<ScreenWatcher*>(context)->See(call);
-  }
-
-  void See(const GraphCall& call) {
+  void Called(const GraphCall& call) override {
     using Kind = GraphCall::Kind;
     const Box box{call.x1, call.y1, call.x2, call.y2};
     if (call.kind != Kind::kPixel) pixels_.clear();
@@ -357,8 +355,8 @@ class ScreenWatcher {
 // Watches the graphics service for as long as it lives.
 class Watching {
  public:
-  explicit Watching(ScreenWatcher& watcher) { SetGraphWatcher(&ScreenWatcher::Receive, &watcher); }
-  ~Watching() { SetGraphWatcher(nullptr, nullptr); }
+  explicit Watching(ScreenWatcher& watcher) { platform::WatchCalls(&watcher); }
+  ~Watching() { platform::WatchCalls(nullptr); }
   Watching(const Watching&) = delete;
   Watching& operator=(const Watching&) = delete;
 };
@@ -588,11 +586,8 @@ TEST_P(EveryScreen, TextsStayInsideTheirFramesAndTildesOverTheirLetters) {
     settings.display = d.name;
     settings.mouse = walk.mouse;
     settings.on_settled = [&watcher] { watcher.CheckTildes(); };
-    // Not set by the program's start: the last run's readout would stay behind.
-    ShownX = 0;
-    ShownY = 0;
-    CoordinateTextX.clear();
-    CoordinateTextY.clear();
+    // Not every global is set by the program's start.
+    testing_support::ResetToNewProcess();
     {
       Watching watching(watcher);
       // The last line waits until the program has done what the keys began.

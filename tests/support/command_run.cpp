@@ -1,6 +1,7 @@
 #include "support/command_run.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -11,10 +12,11 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 void CommandRunTest::SetUp() {
-  // One folder a test: ctest runs them side by side.
+  // One folder a test and a process: ctest runs them side by side, and other
+  // builds may run the same tests at the same time.
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = fs::temp_directory_path() /
-         ("fieldlab-" + std::string(info->test_suite_name()) + "-" + info->name());
+  dir_ = fs::temp_directory_path() / ("fieldlab-" + std::string(info->test_suite_name()) + "-" +
+                                      info->name() + "-" + std::to_string(::getpid()));
   fs::remove_all(dir_);
   fs::create_directories(dir_);
 }

@@ -22,8 +22,8 @@ class CommandRunTest : public ::testing::Test {
   static std::string Slurp(const std::filesystem::path& p);
 
   // Runs fieldlab with the arguments (already shell-quoted), the script
-  // written to script.txt and given on standard input, and env (an env
-  // command, or nothing) in front of it.
+  // written to script.txt and given on standard input, and env (a command
+  // that runs the rest, such as env, bash -c or setpriv, or nothing) in front of it.
   CommandOutcome Run(const std::string& args, const std::string& script = "",
                      const std::string& env = "");
 
