@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -63,41 +66,14 @@ struct Point {
   bool operator<(const Point& p) const { return x != p.x ? x < p.x : y < p.y; }
 };
 
-// The pixels a text lights, its strokes drawn as the graphics service draws lines.
-std::set<Point> TextPixels(int x, int y, std::string_view text, int size) {
-  std::set<Point> lit;
-  platform::DrawStrokedText(
-      x, y, text, size,
-      [](void* context, int x1, int y1, int x2, int y2) {
-        auto& pixels = *static_cast<std::set<Point>*>(context);
-        const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-        const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-          pixels.insert({x1, y1});
-          if (x1 == x2 && y1 == y2) break;
-          const int e2 = 2 * err;
-          if (e2 >= dy) {
-            err += dy;
-            x1 += sx;
-          }
-          if (e2 <= dx) {
-            err += dx;
-            y1 += sy;
-          }
-        }
-      },
-      &lit);
-  return lit;
-}
-
 struct Text {
   std::string text;  // code page 437
   int size, colour;
-  int left, top;  // the first glyph cell's corner
-  std::set<Point> lit;
-  Box box;   // the columns it lights, the font's line height
-  Box cell;  // every glyph cell, from the first to the last
+  int left, top;           // the first glyph cell's corner
+  int anchor_x, anchor_y;  // where the screen placed it
+  std::set<Point> lit;     // the pixels it wrote
+  Box box;                 // the columns it lights, the font's line height
+  Box cell;                // every glyph cell, from the first to the last
   int order;
 };
 
@@ -112,18 +88,21 @@ bool IsTildeLetter(unsigned char c) {
   return c == 'a' || c == 'o' || c == 'A' || c == 'O';
 }
 
-class ScreenWatcher : public platform::CallWatcher {
+// Listens to the drawing calls, and to the pixels only while a text is being
+// drawn, to learn which pixels each text wrote.
+class ScreenWatcher : public platform::CallWatcher, public platform::PaintWatcher {
  public:
   explicit ScreenWatcher(std::string where) : where_(std::move(where)) {}
 
   void Called(const GraphCall& call) override {
     using Kind = GraphCall::Kind;
+    EndText();
     const Box box{call.x1, call.y1, call.x2, call.y2};
     if (call.kind != Kind::kPixel) pixels_.clear();
     switch (call.kind) {
       case Kind::kText:
         EndEdges();
-        SeeText(call);
+        BeginText(call);
         break;
       case Kind::kBar:
         if (box.x2 - box.x1 < 2 || box.y2 - box.y1 < 2) {
@@ -157,17 +136,29 @@ class ScreenWatcher : public platform::CallWatcher {
     }
   }
 
+  void Painted(platform::Paint paint, int x, int y, std::uint8_t /*value*/) override {
+    if (paint == platform::Paint::kText && drawing_text_) text_.lit.insert({x, y});
+  }
+  void ImageSaved(const std::uint8_t* /*image*/, int /*x*/, int /*y*/) override {}
+  void ImagePutting(const std::uint8_t* /*image*/, int /*x*/, int /*y*/) override {}
+
   // Each tilde on the screen now over a letter of a text on it. Tildes may be
   // drawn before their text, so this waits until the program has settled.
   void CheckTildes() {
+    EndText();
     for (const Tilde& t : tildes_) CheckTilde(t);
   }
 
-  const std::vector<std::string>& Faults() const { return faults_; }
+  const std::vector<std::string>& Faults() {
+    EndText();
+    return faults_;
+  }
   const std::set<std::string>& TextsSeen() const { return seen_; }
-  int TildesChecked() const { return static_cast<int>(tildes_seen_.size()); }
   const std::set<std::pair<int, int>>& TildesSeen() const { return tildes_seen_; }
-  int TextsChecked() const { return texts_checked_; }
+  int TextsChecked() {
+    EndText();
+    return texts_checked_;
+  }
 
  private:
   void Fault(const std::string& what) {
@@ -188,16 +179,27 @@ class ScreenWatcher : public platform::CallWatcher {
     return out + "\"";
   }
 
-  void SeeText(const GraphCall& call) {
-    Text t;
-    t.text = std::string(call.text);
-    t.size = call.size;
-    t.colour = call.colour;
-    t.left = call.x1;
-    t.top = call.y1;
-    t.lit = TextPixels(call.x1, call.y1, call.text, call.size);
-    t.order = order_++;
-    if (t.lit.empty()) return;  // blanks only
+  void BeginText(const GraphCall& call) {
+    text_ = Text{};
+    text_.text = std::string(call.text);
+    text_.size = call.size;
+    text_.colour = call.colour;
+    text_.left = call.x1;
+    text_.top = call.y1;
+    text_.anchor_x = call.x2;
+    text_.anchor_y = call.y2;
+    text_.order = order_++;
+    drawing_text_ = true;
+    platform::WatchPaint(this);
+  }
+
+  // Once its pixels are in: whether the text lies inside its frame.
+  void EndText() {
+    if (!drawing_text_) return;
+    drawing_text_ = false;
+    platform::WatchPaint(nullptr);
+    Text t = std::move(text_);
+    if (t.lit.empty()) return;  // blanks only, or nothing on the screen
     int ink_left = INT_MAX, ink_right = INT_MIN;
     for (const Point& p : t.lit) {
       ink_left = std::min(ink_left, p.x);
@@ -208,7 +210,7 @@ class ScreenWatcher : public platform::CallWatcher {
     seen_.insert(t.text);
     ++texts_checked_;
 
-    const Frame* frame = Innermost(call.x2, call.y2);
+    const Frame* frame = Innermost(t.anchor_x, t.anchor_y);
     if (frame == nullptr) {
       Fault(Quoted(t.text) + " at " + t.box.Show() + " has no frame around its anchor");
     } else if (!frame->inner.Shrunk(1).Holds(t.box)) {
@@ -344,6 +346,8 @@ class ScreenWatcher : public platform::CallWatcher {
   std::vector<Box> edges_;
   bool edges_are_lines_ = false;
   std::vector<GraphCall> pixels_;
+  Text text_;  // the one being drawn
+  bool drawing_text_ = false;
   int order_ = 0;
   std::vector<std::string> faults_;
   std::set<std::string> fault_set_;
@@ -356,7 +360,10 @@ class ScreenWatcher : public platform::CallWatcher {
 class Watching {
  public:
   explicit Watching(ScreenWatcher& watcher) { platform::WatchCalls(&watcher); }
-  ~Watching() { platform::WatchCalls(nullptr); }
+  ~Watching() {
+    platform::WatchCalls(nullptr);
+    platform::WatchPaint(nullptr);
+  }
   Watching(const Watching&) = delete;
   Watching& operator=(const Watching&) = delete;
 };
@@ -374,12 +381,33 @@ std::string First(const std::vector<std::string>& faults) {
   return faults.empty() ? "" : faults.front();
 }
 
+// The watcher found the one fault named, or none (nullptr).
+void ExpectFault(ScreenWatcher& w, const char* fault, const std::string& what) {
+  if (fault == nullptr) {
+    EXPECT_TRUE(w.Faults().empty()) << what << ": " << First(w.Faults());
+    return;
+  }
+  ASSERT_EQ(w.Faults().size(), 1u) << what;
+  EXPECT_NE(w.Faults()[0].find(fault), std::string::npos) << w.Faults()[0];
+}
+
+// The last column a text lights, from its x.
+int LastLitColumn(std::string_view text) {
+  int last = 0;
+  platform::DrawStrokedText(
+      0, 0, text, 4,
+      [](void* r, int x1, int, int x2, int) {
+        *static_cast<int*>(r) = std::max({*static_cast<int*>(r), x1, x2});
+      },
+      &last);
+  return last;
+}
+
 // A panel from (100, 100) to (200, 140): its inside runs from 102 to 198 across
 // and 102 to 138 down, so a text's box may run from 103 to 197 and 103 to 137.
 TEST_F(WatcherChecks, TextNeedsAPixelToSpareInsideItsFrame) {
   const int h = platform::StrokedTextHeight(4);
-  int reach = 0;  // the text's last lit column, from its x
-  for (const Point& p : TextPixels(0, 0, "Hello world", 4)) reach = std::max(reach, p.x);
+  const int reach = LastLitColumn("Hello world");
   const struct {
     int x, y;
     const char* fault;  // nullptr: none
@@ -401,12 +429,7 @@ TEST_F(WatcherChecks, TextNeedsAPixelToSpareInsideItsFrame) {
     SetColor(0);
     OutTextXY(c.x, c.y, "Hello world");
     EXPECT_EQ(w.TextsChecked(), 1);
-    if (c.fault == nullptr) {
-      EXPECT_TRUE(w.Faults().empty()) << c.x << "," << c.y << ": " << First(w.Faults());
-    } else {
-      ASSERT_EQ(w.Faults().size(), 1u) << c.x << "," << c.y;
-      EXPECT_NE(w.Faults()[0].find(c.fault), std::string::npos) << w.Faults()[0];
-    }
+    ExpectFault(w, c.fault, std::to_string(c.x) + "," + std::to_string(c.y));
   }
 }
 
@@ -443,13 +466,8 @@ TEST_F(WatcherChecks, TildeMustStandOverItsLetter) {
     DrawHotKeyLabel(110, 110, 0, "Nao");
     DrawTilde(110, 110, c.d / 5.5L, 0);  // DrawTilde counts 5.5 columns a letter
     w.CheckTildes();
-    EXPECT_EQ(w.TildesChecked(), 1);
-    if (c.fault == nullptr) {
-      EXPECT_TRUE(w.Faults().empty()) << c.d << ": " << First(w.Faults());
-    } else {
-      ASSERT_EQ(w.Faults().size(), 1u) << c.d;
-      EXPECT_NE(w.Faults()[0].find(c.fault), std::string::npos) << w.Faults()[0];
-    }
+    EXPECT_EQ(w.TildesSeen().size(), 1u);
+    ExpectFault(w, c.fault, "tilde " + std::to_string(c.d) + " columns in");
   }
 }
 
@@ -461,7 +479,7 @@ TEST_F(WatcherChecks, PutBackPanelTakesItsFramesAndTextsAway) {
   DrawTilde(117, 114, 1.0L, 0);
   RestorePanel(100, 100);
   w.CheckTildes();
-  EXPECT_EQ(w.TildesChecked(), 0);
+  EXPECT_EQ(w.TildesSeen().size(), 0u);
   SetColor(0);
   OutTextXY(120, 115, "x");
   ASSERT_EQ(w.Faults().size(), 1u);
