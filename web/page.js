@@ -124,6 +124,7 @@ var FieldLabPage = (function () {
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.classList.toggle('smooth', smooth);
+    if (window.FieldLabTouch) FieldLabTouch.pictureAt(left, top, width, height);
   }
 
   function present(rgba, width, height) {

@@ -298,6 +298,29 @@ var FieldLabTouch = (function () {
   window.addEventListener('resize', pictureArea);
   pictureArea();
 
+  // The button that shows the keys goes in the widest margin the picture
+  // leaves, where it hides nothing of it; only a page of the picture's very
+  // shape has none, and there it covers the picture's top left corner.
+  var kButton = 28;
+  function pictureAt(left, top, width, height) {
+    var w = window.innerWidth;
+    var h = window.innerHeight;
+    var margins = [
+      { size: top, x: 0, y: 0, across: false },
+      { size: h - top - height, x: 0, y: top + height, across: false },
+      { size: left, x: 0, y: 0, across: true },
+      { size: w - left - width, x: left + width, y: 0, across: true },
+    ];
+    var m = margins.reduce(function (best, c) {
+      return c.size > best.size ? c : best;
+    });
+    var inset = m.size >= kButton ? (m.size - kButton) / 2 : 2;
+    var s = showButton.style;
+    s.width = s.height = kButton + 'px';
+    s.left = (m.across ? m.x + inset : 2) + 'px';
+    s.top = (m.across ? 2 : m.y + inset) + 'px';
+  }
+
   // --- Touches on the picture -------------------------------------------------------
 
   var canvas = document.getElementById('screen');
@@ -376,6 +399,7 @@ var FieldLabTouch = (function () {
 
   return {
     pictureArea: pictureArea,
+    pictureAt: pictureAt,
     shown: function () {
       return shown;
     },
