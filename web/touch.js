@@ -201,33 +201,34 @@ var FieldLabTouch = (function () {
     return Math.max(0, Math.min(w, (h * 4) / 3));
   }
 
-  // The ways to place the keys in a page of w x h, each with its key size, the
-  // panel's size and side, and the area it leaves.
+  var kShapes = { wide: { columns: 7, rows: 3 }, tall: { columns: 3, rows: 7 } };
+
+  // The size of a key that lets n keys in a line, in g groups, fill a length.
+  function fit(length, n, g) {
+    return (length - (g + 1) * kGroupGap - (n - g) * kGap) / n;
+  }
+
+  // The ways to place the keys in a page of w x h: a strip below, the groups
+  // one above the other; or a column beside, the groups one above the other
+  // or side by side. Each with its keys' size, its own and the area it leaves.
   function candidates(w, h) {
-    var list = [];
-    // A strip below: the groups one above the other, 7 keys a row.
-    var kw = clamp((w - 2 * kGroupGap - 6 * kGap) / 7, 0, kMaxWidth);
-    var kh = clamp(kw, kMinKey, kKey);
-    list.push({ shape: 'wide', side: 'below', columns: 1, kw: kw, kh: kh });
-    // A column beside: the groups one above the other, or side by side.
-    [1, 2].forEach(function (columns) {
-      var rows = 7 * (2 / columns);
-      var height = (h - (2 / columns + 1) * kGroupGap - (rows - 2 / columns) * kGap) / rows;
-      var side = clamp(height, 0, kKey);
-      list.push({ shape: 'tall', side: 'beside', columns: columns, kw: Math.max(side, kMinKey), kh: side });
+    var wideKey = clamp(fit(w, 7, 1), 0, kMaxWidth);
+    var list = [
+      { shape: 'wide', side: 'below', across: 1, kw: wideKey, kh: clamp(wideKey, kMinKey, kKey) },
+    ];
+    [1, 2].forEach(function (across) {
+      var kh = clamp(fit(h, 14 / across, 2 / across), 0, kKey);
+      list.push({ shape: 'tall', side: 'beside', across: across, kw: Math.max(kh, kMinKey), kh: kh });
     });
     list.forEach(function (c) {
-      var perRow = c.shape === 'wide' ? 7 : 3;
-      var groupW = perRow * c.kw + (perRow - 1) * kGap;
-      var groupH = (c.shape === 'wide' ? 3 : 7) * c.kh + ((c.shape === 'wide' ? 3 : 7) - 1) * kGap;
-      var stacked = c.columns === 1 ? 2 : 1;
-      c.width = c.columns * groupW + (c.columns + 1) * kGroupGap;
-      c.height = stacked * groupH + (stacked + 1) * kGroupGap;
-      if (c.side === 'below') {
-        c.area = { left: 0, top: 0, width: w, height: Math.max(0, h - c.height) };
-      } else {
-        c.area = { left: 0, top: 0, width: Math.max(0, w - c.width), height: h };
-      }
+      var d = kShapes[c.shape];
+      var down = 2 / c.across;
+      c.width = c.across * (d.columns * c.kw + (d.columns - 1) * kGap) + (c.across + 1) * kGroupGap;
+      c.height = down * (d.rows * c.kh + (d.rows - 1) * kGap) + (down + 1) * kGroupGap;
+      c.area =
+        c.side === 'below'
+          ? { left: 0, top: 0, width: w, height: Math.max(0, h - c.height) }
+          : { left: 0, top: 0, width: Math.max(0, w - c.width), height: h };
       c.tappable = c.kw >= kMinKey && c.kh >= kMinKey;
       c.picture = pictureWidth(c.area.width, c.area.height);
     });
@@ -262,7 +263,7 @@ var FieldLabTouch = (function () {
     var s = panel.style;
     s.width = c.width + 'px';
     s.height = c.height + 'px';
-    s.gridTemplateColumns = 'repeat(' + c.columns + ', auto)';
+    s.gridTemplateColumns = 'repeat(' + c.across + ', auto)';
     if (c.side === 'below') {
       s.left = Math.max(0, (w - c.width) / 2) + 'px';
       s.top = h - c.height + 'px';
@@ -270,12 +271,10 @@ var FieldLabTouch = (function () {
       s.left = w - c.width + 'px';
       s.top = Math.max(0, (h - c.height) / 2) + 'px';
     }
-    var perRow = c.shape === 'wide' ? 7 : 3;
     groups.forEach(function (g) {
-      g.style.gridTemplateColumns = 'repeat(' + perRow + ', ' + c.kw + 'px)';
+      g.style.gridTemplateColumns = 'repeat(' + kShapes[c.shape].columns + ', ' + c.kw + 'px)';
       g.style.gridAutoRows = c.kh + 'px';
     });
-    panel.dataset.side = c.side;
     arranged = { w: w, h: h, shown: shown, area: c.area };
     return c.area;
   }

@@ -136,16 +136,22 @@ function hex(colour) {
 // --- The page -------------------------------------------------------------------
 
 async function canvasPicture(page) {
+  // The bytes come over as base64: far quicker than an array of numbers.
   const { width, height, data } = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Array(canvas.width * canvas.height);
-    for (let i = 0; i < rgb.length; ++i) {
-      rgb[i] = (pixels[4 * i] << 16) | (pixels[4 * i + 1] << 8) | pixels[4 * i + 2];
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
     }
-    return { width: canvas.width, height: canvas.height, data: rgb };
+    return { width: canvas.width, height: canvas.height, data: btoa(text) };
   });
-  return { width, height, rgb: Uint32Array.from(data) };
+  const bytes = Buffer.from(data, 'base64');
+  const rgb = new Uint32Array(width * height);
+  for (let i = 0; i < rgb.length; ++i) {
+    rgb[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
+  }
+  return { width, height, rgb };
 }
 
 async function stats(page) {
