@@ -12,6 +12,11 @@
 // the same keys), the same pictures pixel for pixel as on the desktop: the
 // dipole's and the quadrupole's field lines, a charge typed in and placed, and
 // the dipole's lines and map in the paper palette (palette=paper in the address).
+// Then by touch alone, on a phone (390 x 844) and a tablet (1024 x 768): the
+// on-screen keys' sizes and places, a charge typed on them and placed by a
+// finger whose moves the coordinates follow, an example chosen, the field
+// lines, a help page, "Sair" confirmed; and the keys shown, used and hidden
+// with a mouse.
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits
@@ -801,13 +806,16 @@ const watchdog = setTimeout(() => {
 try {
   const executablePath = findBrowser();
   if (!check('Chromium is on PATH', executablePath !== '')) throw new Error('no browser');
-  context = await chromium.launchPersistentContext(profile, {
+  const launch = {
     executablePath,
     headless: true,
     // Chromium's sandbox needs a user namespace that root does not get.
     chromiumSandbox: process.getuid() !== 0,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
+  };
+  context = await chromium.launchPersistentContext(profile, {
+    ...launch,
     viewport: { width: 1280, height: 1024 },
     timeout: 30000,
   });
@@ -822,14 +830,7 @@ try {
   await settingsFromAddress(context);
   if (desktop) await sameAsDesktop(context);
   // Touch needs contexts of their own: a browser without a persistent profile.
-  touchBrowser = await chromium.launch({
-    executablePath,
-    headless: true,
-    chromiumSandbox: process.getuid() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    timeout: 30000,
-  });
+  touchBrowser = await chromium.launch({ ...launch, timeout: 30000 });
   for (const [name, viewport] of kTouchViewports) await touchRoad(touchBrowser, name, viewport);
   await keysWithAMouse(touchBrowser);
 } catch (e) {
