@@ -91,16 +91,24 @@ static long long SinceLaunchUs(void) {
 static long long present_start;
 static FILE *log_file;
 
+/* The window's module loads SDL out of the program's global scope, where
+   RTLD_NEXT does not look. */
+static void *RealSdl(const char *name) {
+  void *sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  void *real = sdl != NULL ? dlsym(sdl, name) : NULL;
+  return real != NULL ? real : dlsym(RTLD_NEXT, name);
+}
+
 int SDL_RenderClear(void *renderer) {
   static int (*real)(void *);
-  if (real == NULL) real = (int (*)(void *))dlsym(RTLD_NEXT, "SDL_RenderClear");
+  if (real == NULL) real = (int (*)(void *))RealSdl("SDL_RenderClear");
   present_start = SinceLaunchUs();
   return real(renderer);
 }
 
 void SDL_RenderPresent(void *renderer) {
   static void (*real)(void *);
-  if (real == NULL) real = (void (*)(void *))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  if (real == NULL) real = (void (*)(void *))RealSdl("SDL_RenderPresent");
   real(renderer);
   if (log_file == NULL && getenv("FIELDLAB_PRESENT_LOG") != NULL) {
     log_file = fopen(getenv("FIELDLAB_PRESENT_LOG"), "w");
