@@ -38,6 +38,11 @@ constexpr int kDriverCodeEgaVga = 2;
 constexpr int kDriverCodeHerc = 3;
 constexpr int kSmallFont = 2;
 
+// The 16 standard colours, as colour numbers.
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
+              kLightGray = 7, kDarkGray = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
+              kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
+
 // Fill styles and put modes.
 constexpr int kEmptyFill = 0;
 constexpr int kSolidFill = 1;
