@@ -124,12 +124,12 @@ std::optional<std::string> WritePng(const std::string& path, const Framebuffer& 
   }
   const int width = screen.width;
   Encoded encoded;
-  // About what the runs compress the screen to, so the buffer rarely grows.
+  // About what a drawn screen compresses to, so the buffer rarely grows.
   encoded.bytes.reserve(static_cast<std::size_t>(width) * screen.height / 16);
   const bool whole = Encode(encoded, width, screen.height, format, [&](int y, png_bytep row) {
     const std::uint8_t* in = screen.pixels.data() + static_cast<std::size_t>(y) * width;
     if (screen.colour) {
-      // Two pixels a byte, the left one high, as PaletteRgb reads a colour number.
+      // Two pixels a byte, the left one high: the low four bits, as PaletteRgb takes them.
       int x = 0;
       for (; x + 1 < width; x += 2) {
         row[x / 2] = static_cast<png_byte>((in[x] & 15) << 4 | (in[x + 1] & 15));

@@ -15,9 +15,9 @@ namespace platform {
 // (the system's message where there is one, such as "No space left on device").
 // The file is written as WriteWholeFile (whole_file.h) writes it.
 //
-// The screen is written with its colour numbers and a palette of the machine's
-// palette in force: 16 colours at 4 bits a pixel, or on two-colour cards unlit
-// and lit at 1 bit.
+// The screen is written as its colour numbers, with the machine's palette in
+// force as the picture's: 16 colours at 4 bits a pixel, or on two-colour cards
+// unlit and lit at 1 bit.
 std::optional<std::string> WritePng(const std::string& path, const Framebuffer& screen);
 std::optional<std::string> WriteRgbPng(const std::string& path, int width, int height,
                                        const std::vector<std::uint32_t>& rgb);
