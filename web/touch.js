@@ -6,8 +6,8 @@
 // The keys send the same keydown events as a keyboard, so the program's host
 // takes them as it takes the keyboard's. Alt latches: the next key goes with
 // Alt (Alt then D is Alt+D), and Alt lets go. They show at once on a device
-// whose pointer is a finger; the button at the page's corner shows them on any
-// other, and the last key hides them.
+// whose pointer is a finger; a small button in the picture's margin shows them
+// on any other, and the last key hides them.
 //
 // A touch on the picture moves the pointer, and lifting the finger there
 // clicks: a finger hides what it points at, so the coordinates follow it while
