@@ -56,7 +56,7 @@ if ! timeout 900 "$root/tools/build-web.sh" "$build" >"$tmp/build.log" 2>&1; the
   tail -n 40 "$tmp/build.log"
   fail "tools/build-web.sh failed"
 fi
-for file in index.html page.js fieldlab.js fieldlab.wasm; do
+for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
   for copy in "$file" "$file.gz" "$file.br"; do
     [ -s "$build/site/$copy" ] || fail "the build left no $copy in $build/site"
   done
@@ -64,7 +64,7 @@ done
 
 echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
 totals=(0 0 0)
-for file in index.html page.js fieldlab.js fieldlab.wasm; do
+for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
   sizes=()
   for copy in "$file" "$file.gz" "$file.br"; do sizes+=("$(stat -c %s "$build/site/$copy")"); done
   for i in 0 1 2; do totals[i]=$((totals[i] + sizes[i])); done
