@@ -74,7 +74,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if has_copies:
                 self.send_header("Vary", "Accept-Encoding")
             self.send_header("Content-Length", str(size))
-            self.send_header("Last-Modified", email.utils.formatdate(os.stat(path).st_mtime, usegmt=True))
+            modified = email.utils.formatdate(os.stat(path).st_mtime, usegmt=True)
+            self.send_header("Last-Modified", modified)
             self.end_headers()
             return f
         except Exception:
@@ -83,13 +84,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="Serves FieldLab's web page with its compressed copies.")
+    parser = argparse.ArgumentParser(
+        description="Serves FieldLab's web page with its compressed copies.")
     parser.add_argument("folder", nargs="?", default="build-web/site")
     parser.add_argument("--port", type=int, default=8000)
     parser.add_argument("--bind", default="127.0.0.1")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.folder, "index.html")):
-        print(f"serve-web: no index.html in {args.folder} (tools/build-web.sh builds it)", file=sys.stderr)
+        print(f"serve-web: no index.html in {args.folder} (tools/build-web.sh builds it)",
+              file=sys.stderr)
         return 1
 
     def handler(*handler_args, **kwargs):

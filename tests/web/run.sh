@@ -1,8 +1,9 @@
 #!/bin/bash
 # The browser test: builds the web page (tools/build-web.sh), serves its folder
-# with tools/serve-web.py (its compressed copies) on a free port of 127.0.0.1, and runs
-# browser_test.mjs in Debian's Chromium (found on PATH) through playwright-core,
-# which npm installs here from the lock file when it is missing.
+# with tools/serve-web.py (which sends the compressed copies) on a free port of
+# 127.0.0.1, and runs browser_test.mjs in Debian's Chromium (found on PATH)
+# through playwright-core, which npm installs here from the lock file when it
+# is missing.
 #
 # usage: tests/web/run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]
 #   --build-dir  the web build (default: build-web in the source tree)
