@@ -18,7 +18,7 @@ PacedHost::PacedHost(const Options& options, SpeakerSweeps& speaker, const Paced
 void PacedHost::Poll(bool working) {
   ++polls_;
   const bool read_clock = pacing_.CountPoll(working);
-  pointer_.CountPoll();
+  // The program may have read the buttons since the last call: a click held back goes on.
   if (!pointer_.Empty()) pointer_.Apply();
   // Reading the clock costs as much as a small drawing step: only every few polls.
   if (!read_clock) return;
@@ -31,7 +31,8 @@ void PacedHost::Poll(bool working) {
     Present();
     if (working) ++working_presents_;
   }
-  if (!working && pacing_.Quiet(now, !pointer_.Empty())) {
+  // Events held back wait for a read of the buttons, which a rest does not delay.
+  if (!working && pacing_.Quiet(now)) {
     Rest();
   } else if (now - last_yield_ >= timings_.yield_interval) {
     TakeTurn(Clock::duration::zero());
@@ -41,14 +42,12 @@ void PacedHost::Poll(bool working) {
 void PacedHost::WaitForInput() {
   const auto now = Now();
   ++polls_;
-  pointer_.CountPoll();
   Pump(now);
   pointer_.Apply();
   pacing_.NoteChanges(now);
   speaker_.Tick(now, true);
   if (!KeyboardEmpty()) return;
   if (pacing_.Dirty()) Present();
-  if (!pointer_.Empty()) return;  // the queued clicks go on with the next calls
   SleepAndTakeEvents(timings_.input_wait);
 }
 
@@ -59,7 +58,6 @@ void PacedHost::Delay(unsigned ms) {
     auto now = Now();
     pacing_.NoteActivity(now);
     if (now - last_pump_ >= timings_.pump_interval) Pump(now);
-    pointer_.CountPoll();
     pointer_.Apply();
     if (pacing_.PresentDue(now)) Present();
     now = Now();

@@ -365,6 +365,28 @@ async function dipoleRoad(context, cdp) {
         `${keys} keys and ${seen.length - keys} Alt presses seen` +
           (wrongly.length ? `; wrong: ${JSON.stringify(wrongly)}` : ''));
 
+  // One equipotential: its picking looks at the buttons every 200 ms, and a
+  // click of 20 ms between two looks is still taken. Untaken, the picking would
+  // go on refreshing the potential, and the page would not settle.
+  await press(page, ['Alt+O', 'Alt+G', 'Alt+D']);
+  await page.keyboard.press('Alt+O');
+  for (let tries = 0; tries < 100 && (await areaGrey()) > 0; ++tries) await page.waitForTimeout(50);
+  const beforeClick = await canvasPicture(page);
+  presented = (await stats(page)).presents;
+  await page.mouse.move(pageX(220), pageY(140));
+  await page.mouse.down();
+  await page.waitForTimeout(20);
+  await page.mouse.up();
+  const settled = await settle(page, presented, 1000, 10000).then(() => true, () => false);
+  const afterClick = await canvasPicture(page);
+  let picked = 0;
+  for (let y = 0; y < kScreen.h; ++y) {
+    for (let x = 0; x < 539; ++x) if (at(afterClick, x, y) !== at(beforeClick, x, y)) ++picked;
+  }
+  // More than the crosshair pointer's 28 pixels.
+  check('a click of 20 ms picks the point of one equipotential', settled && picked >= 100,
+        `${picked} pixels of the drawing area changed; ${settled ? '' : 'not '}waiting again`);
+
   await leave(page, 'dipole');
   check('no script errors in the page', errors.length === 0, errors.join('; '));
   await page.close();
