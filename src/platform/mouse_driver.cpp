@@ -97,6 +97,8 @@ void MouseInterrupt(Registers& regs) {
       platform::ResetPointer();
       regs.AX = 0xFFFF;
       regs.BX = 2;
+      // The reset centres the pointer: the desktop's follows, as after function 4.
+      platform::CurrentHost().PointerMovedByProgram(mouse.x, mouse.y);
       break;
     case 1:
       if (mouse.visibility < 0) ++mouse.visibility;

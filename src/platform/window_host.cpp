@@ -11,8 +11,9 @@
 // SDL_WaitEventTimeout, so a waiting program takes almost no CPU.
 //
 // Limits: one window; AltGr (Ctrl+Alt, or the mode key) is not taken for Alt;
-// the pointer is warped only while the desktop pointer is over the window and
-// where the platform allows it; without a sound device the program is silent.
+// the desktop pointer follows the program's moves of the pointer only while the
+// window has the keyboard focus, and where the platform allows it; without a
+// sound device the program is silent.
 // FIELDLAB_WINDOW_STATS in the environment prints counts on standard error at
 // the end (presents, rests, pumps), for measuring.
 //
@@ -473,7 +474,8 @@ class WindowHost final : public PacedHost {
   }
 
   bool FollowProgramPointer(int x, int y) override {
-    if (SDL_GetMouseFocus() != window_) return false;
+    // While another window has the focus, the pointer is the desktop's.
+    if (SDL_GetKeyboardFocus() != window_) return false;
     // Motion already on its way would take the pointer back where it was.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
