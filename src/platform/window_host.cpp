@@ -65,6 +65,8 @@ constexpr PacedTimings kWindowTimings{
     .input_wait = milliseconds(100),
 };
 constexpr auto kFrameWait = std::chrono::seconds(2);  // for the window manager's frame
+constexpr auto kTitleNoteTime = std::chrono::seconds(2);
+constexpr const char* kTitle = "FieldLab";
 
 constexpr double kAmplitude = kSpeakerLevel * 32767;
 
@@ -317,6 +319,21 @@ std::string ScreenshotName() {
   return name;
 }
 
+// Why SDL found no display to show a window on, when it fell back to a video
+// driver that shows nothing (its own words say no more than "x11 not available"):
+// the display the environment names cannot be opened, or it names none.
+std::string NoDisplayReason() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (x11 != nullptr && *x11 != '\0') {
+    return std::string("cannot open the X display \"") + x11 + "\" (DISPLAY)";
+  }
+  if (wayland != nullptr && *wayland != '\0') {
+    return std::string("cannot open the Wayland display \"") + wayland + "\" (WAYLAND_DISPLAY)";
+  }
+  return "no display to open: DISPLAY is not set";
+}
+
 // --- The host ----------------------------------------------------------------
 
 class WindowHost final : public PacedHost {
@@ -336,13 +353,15 @@ class WindowHost final : public PacedHost {
       // Without a display, the libraries SDL tries print complaints of their own;
       // the program says why in its one line instead.
       const QuietStandardError quiet;
-      if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+      if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return std::string(SDL_GetError()) + ": " + NoDisplayReason();
+      }
     }
     video_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver != nullptr ? driver : "";
     if ((name == "dummy" || name == "offscreen") && !DriverChosenByUser(name)) {
-      return "no display available (SDL video driver '" + name + "')";
+      return NoDisplayReason();
     }
 
     const Options& options = HostOptions();
@@ -351,7 +370,7 @@ class WindowHost final : public PacedHost {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     window_layout_ =
         ChooseLayout(card.width, card.height, card.pixel_aspect, usable.w, usable.h, options.scale);
-    window_ = SDL_CreateWindow("FieldLab", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                window_layout_.width, window_layout_.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return SDL_GetError();
@@ -414,6 +433,7 @@ class WindowHost final : public PacedHost {
     SDL_PumpEvents();
     Drain();
     FitWindowWithFrame(now);
+    EndTitleNote(now);
     ++pumps_;
     pump_time_ += Clock::now() - now;
   }
@@ -424,7 +444,9 @@ class WindowHost final : public PacedHost {
       Handle(event);
       Drain();
     }
-    FitWindowWithFrame(Clock::now());
+    const auto now = Clock::now();
+    FitWindowWithFrame(now);
+    EndTitleNote(now);
   }
 
   // SDL keeps the events that come meanwhile for the next pump.
@@ -602,15 +624,27 @@ class WindowHost final : public PacedHost {
     if (decision.action == KeyAction::kScreenshot) Screenshot();
   }
 
-  void Screenshot() const {
+  void Screenshot() {
     const Framebuffer& fb = TheMachine().screen;
     if (fb.width <= 0) return;
     const std::string name = ScreenshotName();
+    std::string note;
     if (const auto error = WritePng(name, fb)) {
-      std::cerr << "fieldlab: cannot write " << name << ": " << *error << "\n";
+      note = "cannot write " + name + ": " + *error;
     } else {
-      std::cerr << "fieldlab: screenshot " << name << "\n";
+      note = "screenshot " + name;
     }
+    std::cerr << "fieldlab: " << note << "\n";
+    // Said where it is seen too when FieldLab was started from a launcher.
+    SDL_SetWindowTitle(window_, (std::string(kTitle) + ": " + note).c_str());
+    title_note_until_ = Clock::now() + kTitleNoteTime;
+    title_note_ = true;
+  }
+
+  void EndTitleNote(Clock::time_point now) {
+    if (!title_note_ || now < title_note_until_) return;
+    SDL_SetWindowTitle(window_, kTitle);
+    title_note_ = false;
   }
 
   void FillTexture(const std::uint8_t* indices, int w, int h, bool colour) {
@@ -635,6 +669,8 @@ class WindowHost final : public PacedHost {
   SDL_Rect dst_{};
   bool fullscreen_ = false;
   bool drop_text_ = false;
+  bool title_note_ = false;  // the title tells of a screenshot until title_note_until_
+  Clock::time_point title_note_until_{};
 
   Clock::time_point start_{};
   Clock::duration pump_time_{};
