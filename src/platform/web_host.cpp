@@ -217,6 +217,8 @@ class WebSpeaker final : public SpeakerSweeps {
 
 // --- The host ----------------------------------------------------------------
 
+constexpr const char* kCanvas = "#screen";  // the page's canvas, web/index.html
+
 class WebHost final : public PacedHost {
  public:
   WebHost(const Options& options, WebSpeaker& speaker)
@@ -228,7 +230,10 @@ class WebHost final : public PacedHost {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, self, true, &WebHost::OnKeyDown);
     emscripten_set_keyup_callback(window, self, true, &WebHost::OnKeyUp);
-    emscripten_set_mousedown_callback(window, self, true, &WebHost::OnMouse);
+    // A press counts on the picture only: a tap on the on-screen keys, or a click
+    // beside the picture, is no click on the screen, and would stay down until
+    // the program next reads the buttons. Releases and moves count anywhere.
+    emscripten_set_mousedown_callback(kCanvas, self, true, &WebHost::OnMouse);
     emscripten_set_mouseup_callback(window, self, true, &WebHost::OnMouse);
     emscripten_set_mousemove_callback(window, self, true, &WebHost::OnMouse);
     emscripten_set_blur_callback(window, self, true, &WebHost::OnBlur);
@@ -245,7 +250,7 @@ class WebHost final : public PacedHost {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, nullptr);
     emscripten_set_keyup_callback(window, nullptr, true, nullptr);
-    emscripten_set_mousedown_callback(window, nullptr, true, nullptr);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, true, nullptr);
     emscripten_set_mouseup_callback(window, nullptr, true, nullptr);
     emscripten_set_mousemove_callback(window, nullptr, true, nullptr);
     emscripten_set_blur_callback(window, nullptr, true, nullptr);
