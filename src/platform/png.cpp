@@ -145,6 +145,10 @@ std::optional<std::string> WriteRgbPng(const std::string& path, int width, int h
   return WriteBytes(path, encoded.bytes);
 }
 
+std::optional<std::string> WriteFileWhole(const std::string& path, std::string_view bytes) {
+  return WriteBytes(path, std::vector<png_byte>(bytes.begin(), bytes.end()));
+}
+
 std::optional<std::string> WritePng(const std::string& path, const Framebuffer& screen) {
   std::vector<std::uint32_t> rgb(screen.pixels.size());
   for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = PaletteRgb(screen.pixels[i], screen.colour);

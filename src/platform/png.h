@@ -1,9 +1,11 @@
-// Pictures of the screen as PNG files: RGB in the standard palette, without the pointer.
+// Pictures of the screen as PNG files: RGB in the standard palette, without the pointer;
+// and the replacing of a whole file that they are written with.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -17,5 +19,7 @@ namespace platform {
 std::optional<std::string> WritePng(const std::string& path, const Framebuffer& screen);
 std::optional<std::string> WriteRgbPng(const std::string& path, int width, int height,
                                        const std::vector<std::uint32_t>& rgb);
+// Any other file written the same way: replaced whole or kept as it was.
+std::optional<std::string> WriteFileWhole(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "editing/arrangements.h"
+#include "platform/arrangement_link.h"
 #include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-enum class Choice { kNone, kOperations, kData, kExit };
+// kOpen: a host asked for an arrangement (--open, a script's open line).
+enum class Choice { kNone, kOperations, kData, kExit, kOpen };
 
 constexpr std::uint8_t kScanAltO = 24, kScanAltD = 32, kScanAltS = 31, kScanAltC = 46;
 constexpr char kEsc = 27;
@@ -36,6 +39,9 @@ void Dispatch(Choice choice, bool& quit) {
       DrawTextButton(kPressed, Cp437("Sair"), MaxX - 85, MaxY - 30);
       ConfirmExit(quit);
       DrawTextButton(kReleased, Cp437("Sair"), MaxX - 85, MaxY - 30);
+      break;
+    case Choice::kOpen:
+      OpenRequestedArrangement();
       break;
     case Choice::kNone:
       break;
@@ -80,7 +86,11 @@ void MainLoop() {
           }
           UpdateCoordinateReadout();
         }
-      } while (!LeftButton && !KeyPressed());
+      } while (!LeftButton && !KeyPressed() && !platform::ArrangementRequested());
+      if (platform::ArrangementRequested()) {
+        choice = Choice::kOpen;  // taken with the crosshair stopped, as a menu's choice is
+        break;
+      }
       WaitButtonRelease();
       HidePointer();
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "editing/arrangements.h"
+#include "platform/arrangement_link.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "shell/main_loop.h"
@@ -10,6 +12,7 @@
 #include "toolkit/widgets.h"
 
 void RunFieldLab() {
+  platform::SetArrangementReader(&CurrentArrangement);  // what a host saves
   OpenDisplay();
   MakeFreeChargeSprite(FreeChargeSprite);
   MaxX = static_cast<std::int16_t>(GetMaxX());
