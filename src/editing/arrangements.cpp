@@ -10,7 +10,6 @@
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
-#include "toolkit/mouse.h"
 
 namespace {
 
@@ -69,8 +68,5 @@ void OpenArrangement(const platform::Arrangement& a) {
 }
 
 void OpenRequestedArrangement() {
-  if (const auto a = platform::TakeArrangementRequest()) {
-    HidePointer();
-    OpenArrangement(*a);
-  }
+  if (const auto a = platform::TakeArrangementRequest()) OpenArrangement(*a);
 }
