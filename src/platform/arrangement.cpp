@@ -121,8 +121,12 @@ std::string RealText(Real48 value) {
   return text;
 }
 
+// Positive values with their sign, as the charges are drawn. Built by appending,
+// which GCC 12's Release build does not take for an overlapping copy.
 std::string ChargeValueText(int value) {
-  return value > 0 ? "+" + std::to_string(value) : std::to_string(value);
+  std::string text = value > 0 ? "+" : "";
+  text += std::to_string(value);
+  return text;
 }
 
 // The place where an item stands, for its messages: "NAME:LINE" in a file,
