@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/from_chars.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
@@ -436,6 +438,13 @@ std::string ArrangementText(const Arrangement& a) {
             " " + RealText(f->mass) + "\n";
   }
   return text;
+}
+
+std::optional<std::string> WriteArrangementFile(const std::string& path,
+                                                const Arrangement& arrangement) {
+  const std::string text = ArrangementText(arrangement);
+  return WriteWholeFile(path,
+                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 bool IsArrangementParameter(std::string_view name) {

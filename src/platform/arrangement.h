@@ -80,6 +80,10 @@ bool ReadArrangementFile(const std::string& path, const ArrangementLimits& limit
 // The text of the arrangement, every item written, each real in the fewest
 // digits that read back to the same value.
 std::string ArrangementText(const Arrangement& arrangement);
+// Writes that text to path, replacing a file there whole or keeping it as it
+// was (whole_file.h): nothing, or why it could not.
+std::optional<std::string> WriteArrangementFile(const std::string& path,
+                                                const Arrangement& arrangement);
 
 // The address form, a URL's query (the part after '?', percent-encoded):
 //   charges=-15,370,239;15,170,239&precision=55.5&free-charge=-2,5,0,1

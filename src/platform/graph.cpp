@@ -128,11 +128,14 @@ void FillRect(int x1, int y1, int x2, int y2, int colour) {
   y1 = std::max(y1 + g.view.y1, c.y1);
   y2 = std::min(y2 + g.view.y1, c.y2);
   const std::uint8_t value = Stored(colour);
+  // Clearing the drawing area fills a quarter of a million pixels: the screen
+  // is looked up once, not at each of them.
+  platform::Framebuffer& s = Screen();
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) {
-      Screen().pixels[static_cast<std::size_t>(y) * Screen().width + x] = value;
-      if (watcher != nullptr) watcher->Painted(Paint::kBar, x, y, value);
-    }
+    std::uint8_t* row = s.pixels.data() + static_cast<std::size_t>(y) * s.width;
+    if (x1 <= x2) std::fill(row + x1, row + x2 + 1, value);
+    if (watcher == nullptr) continue;
+    for (int x = x1; x <= x2; ++x) watcher->Painted(Paint::kBar, x, y, value);
   }
 }
 

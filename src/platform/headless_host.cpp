@@ -178,7 +178,7 @@ class HeadlessHost final : public Host {
 
   static void Save(const std::string& file) {
     const auto arrangement = ArrangementOnScreen();
-    const auto error = arrangement ? WriteFileWhole(file, ArrangementText(*arrangement))
+    const auto error = arrangement ? WriteArrangementFile(file, *arrangement)
                                    : std::optional<std::string>("the program keeps no charges");
     if (error) {
       // As a missing picture, a missing arrangement ends the run.

@@ -18,7 +18,8 @@
 //
 // Dependencies: SDL2 (video, audio), the platform layer (machine, console,
 // mouse driver, the paced host, the hosts' shared keys, layout and speaker, PNG
-// writer, the arrangements' text).
+// writer, the arrangements' text), taken from the program that loads this
+// module (window_module.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -47,6 +48,7 @@
 #include "platform/paced_host.h"
 #include "platform/png.h"
 #include "platform/run.h"
+#include "platform/window_module.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -625,7 +627,7 @@ class WindowHost final : public PacedHost {
     const auto arrangement = ArrangementOnScreen();
     if (!arrangement) return;  // the program has not started yet
     const std::string name = StampedName(".txt");
-    ReportWritten("arrangement", name, WriteFileWhole(name, ArrangementText(*arrangement)));
+    ReportWritten("arrangement", name, WriteArrangementFile(name, *arrangement));
   }
 
   void FillTexture(const std::uint8_t* indices, int w, int h, bool colour) {
@@ -658,7 +660,8 @@ class WindowHost final : public PacedHost {
 
 }  // namespace
 
-int RunWindow(const Options& options, ProgramMain program) {
+// C linkage, from window_module.h: the name the program looks the module's entry up by.
+int FieldLabWindowMain(const Options& options, ProgramMain program) {
   Speaker speaker;
   WindowHost host(options, speaker);
   const std::string failure = host.Open();
