@@ -131,20 +131,15 @@ std::string ChargeValueText(int value) {
   return text;
 }
 
-// The place where an item stands, for its messages: "NAME:LINE" in a file,
-// "address, ITEM" in the address form.
-struct ItemPlace {
-  std::string text;
-};
-
 // Takes items one by one into an arrangement and checks each against what the
 // dialogs allow and the display holds; Finish checks what needs them all.
 class ItemReader {
  public:
   explicit ItemReader(const ArrangementLimits& limits) : limits_(limits) {}
 
-  // False with what is wrong.
-  bool Take(std::string_view item, std::span<const std::string_view> args, const ItemPlace& place,
+  // False with what is wrong. place is where the item stands, for the
+  // messages of later items: "NAME:LINE" in a file, "address, ITEM" in an address.
+  bool Take(std::string_view item, std::span<const std::string_view> args, const std::string& place,
             std::string& what) {
     auto expect = [&](std::size_t n, const char* usage) {
       if (args.size() == n) return true;
@@ -153,7 +148,7 @@ class ItemReader {
     };
     auto once = [&](std::optional<std::string>& seen) {
       if (!seen) {
-        seen = place.text;
+        seen = place;
         return true;
       }
       what = "a second " + std::string(item) + " (the first at " + *seen + ")";
@@ -177,7 +172,7 @@ class ItemReader {
       out_.charges.push_back(c);
       if (std::abs(c.value) > largest_) {
         largest_ = std::abs(c.value);
-        largest_at_ = place.text;
+        largest_at_ = place;
       }
       return true;
     }
@@ -360,9 +355,9 @@ bool ParseArrangement(std::string_view text, std::string_view name, const Arrang
     const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
     std::string_view line = text.substr(at, end - at);
     at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    const ItemPlace place{file + ":" + std::to_string(++number)};
-    if (line.find('\0') != std::string_view::npos) return fail(place.text, "a NUL byte");
-    if (!IsUtf8(line)) return fail(place.text, "bytes that are not UTF-8");
+    const std::string place = file + ":" + std::to_string(++number);
+    if (line.find('\0') != std::string_view::npos) return fail(place, "a NUL byte");
+    if (!IsUtf8(line)) return fail(place, "bytes that are not UTF-8");
     line = line.substr(0, line.find('#'));  // a comment runs to the end of its line
     const std::vector<std::string_view> words = Words(line);
     if (words.empty()) continue;
@@ -370,23 +365,23 @@ bool ParseArrangement(std::string_view text, std::string_view name, const Arrang
     if (!versioned) {
       int version = 0;
       if (words[0] != kVersionItem) {
-        return fail(place.text, "not an arrangement: it must begin with the line '" +
-                                    std::string(kVersionItem) + " " +
-                                    std::to_string(kArrangementVersion) + "'");
+        return fail(place, "not an arrangement: it must begin with the line '" +
+                               std::string(kVersionItem) + " " +
+                               std::to_string(kArrangementVersion) + "'");
       }
       if (args.size() != 1 || !ParseWhole(args[0], version) || version < 1) {
-        return fail(place.text, std::string(kVersionItem) + " needs its version number");
+        return fail(place, std::string(kVersionItem) + " needs its version number");
       }
       if (version > kArrangementVersion) {
-        return fail(place.text, "version " + std::to_string(version) + " is newer than " +
-                                    std::to_string(kArrangementVersion) +
-                                    ", the one this FieldLab reads");
+        return fail(place, "version " + std::to_string(version) + " is newer than " +
+                               std::to_string(kArrangementVersion) +
+                               ", the one this FieldLab reads");
       }
       versioned = true;
       continue;
     }
     std::string what;
-    if (!reader.Take(words[0], args, place, what)) return fail(place.text, what);
+    if (!reader.Take(words[0], args, place, what)) return fail(place, what);
   }
   if (!versioned) {
     return fail(file, "not an arrangement: no line '" + std::string(kVersionItem) + " " +
@@ -406,10 +401,11 @@ bool ReadArrangementFile(const std::string& path, const ArrangementLimits& limit
     return false;
   }
   std::string text(kMaxArrangementBytes + 1, '\0');
+  errno = 0;
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   // A folder opens like a file, but reading it fails.
   if (in.bad()) {
-    error = "cannot read " + path + ": " + std::strerror(EISDIR);
+    error = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   text.resize(static_cast<std::size_t>(in.gcount()));
@@ -481,7 +477,7 @@ bool ParseArrangementAddress(std::string_view query, const ArrangementLimits& li
     std::string what;
     if (name != "charges") {
       const std::vector<std::string_view> words = AddressWords(value);
-      if (!reader.Take(name, words, {place}, what)) return fail(place, what);
+      if (!reader.Take(name, words, place, what)) return fail(place, what);
       continue;
     }
     if (charges_seen) return fail(place, "given twice");
@@ -493,7 +489,7 @@ bool ParseArrangementAddress(std::string_view query, const ArrangementLimits& li
       const std::vector<std::string_view> words =
           AddressWords(std::string_view(value).substr(from, stop - from));
       const std::string charge_place = place + ", charge " + std::to_string(++number);
-      if (!reader.Take("charge", words, {charge_place}, what)) return fail(charge_place, what);
+      if (!reader.Take("charge", words, charge_place, what)) return fail(charge_place, what);
       if (stop == value.size()) break;
       from = stop + 1;
     }
