@@ -202,6 +202,13 @@ var FieldLabPage = (function () {
 
   // --- The picture --------------------------------------------------------------
 
+  // The part of the page the picture may take, in CSS pixels: all of it but
+  // what the on-screen keys take (touch.js).
+  function pictureArea() {
+    if (window.FieldLabTouch) return FieldLabTouch.pictureArea();
+    return { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+  }
+
   function place(left, top, width, height, uploadWidth, uploadHeight, smooth) {
     if (canvas.width !== uploadWidth || canvas.height !== uploadHeight) {
       canvas.width = Math.max(1, uploadWidth);
@@ -212,6 +219,7 @@ var FieldLabPage = (function () {
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.classList.toggle('smooth', smooth);
+    if (window.FieldLabTouch) FieldLabTouch.pictureAt(left, top, width, height);
   }
 
   function present(rgba, width, height) {
@@ -386,6 +394,7 @@ var FieldLabPage = (function () {
 
   return {
     stats: stats,
+    pictureArea: pictureArea,
     place: place,
     present: present,
     sleep: sleep,

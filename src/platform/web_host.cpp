@@ -12,10 +12,13 @@
 // 20 to 100 ms), so a waiting page takes almost no CPU.
 //
 // Picture: the 4:3 shape with whole scale factors in device pixels
-// (host_layout.h); the canvas is scaled by the browser with
-// image-rendering: pixelated, or smoothly from a row-repeated image where no
-// whole row height fits. A page smaller than the picture at its smallest shows
-// it scaled down to fit, smoothly.
+// (host_layout.h), in the part of the page that the on-screen keys leave; the
+// canvas is scaled by the browser with image-rendering: pixelated, or smoothly
+// from a row-repeated image where no whole row height fits. A page smaller than
+// the picture at its smallest shows it scaled down to fit, smoothly.
+//
+// Touches and the on-screen keys reach the program as the mouse's and the
+// keyboard's events (web/touch.js makes them).
 //
 // Limits: the pointer cannot be moved by the program (browsers do not allow
 // it): the next move of the mouse brings the drawn pointer back under the
@@ -61,8 +64,12 @@ namespace {
 // The browser's side, in the page's script. The sleeps return to the program
 // once their time has passed or an input event woke them.
 // clang-format off
-EM_JS(int, PageWidth, (), { return window.innerWidth; });
-EM_JS(int, PageHeight, (), { return window.innerHeight; });
+// The part of the page the picture may take (the on-screen keys take the
+// rest), in CSS pixels: left, top, width, height.
+EM_JS(void, PictureArea, (double* area), {
+  var a = FieldLabPage.pictureArea();
+  HEAPF64.set([a.left, a.top, a.width, a.height], area >> 3);
+});
 EM_JS(void, PlaceCanvas, (double left, double top, double width, double height,
                           int upload_w, int upload_h, int smooth), {
   FieldLabPage.place(left, top, width, height, upload_w, upload_h, smooth !== 0);
@@ -312,8 +319,12 @@ class WebHost final : public PacedHost {
   void UpdateLayout() override {
     const Options& options = HostOptions();
     const double density = std::max(0.25, emscripten_get_device_pixel_ratio());
-    const int area_w = static_cast<int>(PageWidth() * density);
-    const int area_h = static_cast<int>(PageHeight() * density);
+    double area[4] = {};
+    PictureArea(area);
+    const int area_x = static_cast<int>(area[0] * density);
+    const int area_y = static_cast<int>(area[1] * density);
+    const int area_w = static_cast<int>(area[2] * density);
+    const int area_h = static_cast<int>(area[3] * density);
     int w = 0, h = 0;
     ScreenSize(w, h);
     const Layout layout =
@@ -328,8 +339,8 @@ class WebHost final : public PacedHost {
       shown_h = std::max(1, static_cast<int>(shown_h * fit));
       smooth = true;
     }
-    const Placement placement{std::max(0, (area_w - shown_w) / 2),
-                              std::max(0, (area_h - shown_h) / 2),
+    const Placement placement{area_x + std::max(0, (area_w - shown_w) / 2),
+                              area_y + std::max(0, (area_h - shown_h) / 2),
                               shown_w,
                               shown_h,
                               density,
