@@ -19,7 +19,8 @@
 //
 // Dependencies: SDL2 (video, audio), the platform layer (machine, console,
 // mouse driver, the paced host, the hosts' shared keys, layout and speaker, PNG
-// writer), taken from the program that loads this module (window_module.h).
+// writer, the arrangements' text), taken from the program that loads this
+// module (window_module.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -33,9 +34,12 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/arrangement.h"
+#include "platform/arrangement_link.h"
 #include "platform/console.h"
 #include "platform/host_keys.h"
 #include "platform/host_layout.h"
@@ -302,7 +306,8 @@ HostKeyEvent HostKeyEventOf(const SDL_Keysym& keysym) {
   return key;
 }
 
-std::string ScreenshotName() {
+// fieldlab-YYYYMMDD-HHMMSS.EXTENSION in the current folder, numbered on when taken.
+std::string StampedName(const std::string& extension) {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
 #if defined(_WIN32)
@@ -312,10 +317,10 @@ std::string ScreenshotName() {
 #endif
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = std::string("fieldlab-") + stamp + ".png";
+  std::string name = std::string("fieldlab-") + stamp + extension;
   std::error_code error;
   for (int n = 2; std::filesystem::exists(name, error); ++n) {
-    name = std::string("fieldlab-") + stamp + "-" + std::to_string(n) + ".png";
+    name = std::string("fieldlab-") + stamp + "-" + std::to_string(n) + extension;
   }
   return name;
 }
@@ -623,20 +628,16 @@ class WindowHost final : public PacedHost {
     if (key.repeat != 0) return;
     if (decision.action == KeyAction::kFullscreen) SetFullscreen(!fullscreen_);
     if (decision.action == KeyAction::kScreenshot) Screenshot();
+    if (decision.action == KeyAction::kSaveArrangement) SaveArrangement();
   }
 
-  void Screenshot() {
-    const Framebuffer& fb = TheMachine().screen;
-    if (fb.width <= 0) return;
-    const std::string name = ScreenshotName();
-    std::string note;
-    if (const auto error = WritePng(name, fb)) {
-      note = "cannot write " + name + ": " + *error;
-    } else {
-      note = "screenshot " + name;
-    }
+  // Said on standard error, and for a while in the title, where it is seen too
+  // when FieldLab was started from a launcher: the file a key wrote, or why not.
+  void ReportWritten(const char* what, const std::string& name,
+                     const std::optional<std::string>& error) {
+    const std::string note =
+        error ? "cannot write " + name + ": " + *error : std::string(what) + " " + name;
     std::cerr << "fieldlab: " << note << "\n";
-    // Said where it is seen too when FieldLab was started from a launcher.
     SDL_SetWindowTitle(window_, (std::string(kTitle) + ": " + note).c_str());
     title_note_until_ = Clock::now() + kTitleNoteTime;
     title_note_ = true;
@@ -646,6 +647,20 @@ class WindowHost final : public PacedHost {
     if (!title_note_ || now < title_note_until_) return;
     SDL_SetWindowTitle(window_, kTitle);
     title_note_ = false;
+  }
+
+  void Screenshot() {
+    const Framebuffer& fb = TheMachine().screen;
+    if (fb.width <= 0) return;
+    const std::string name = StampedName(".png");
+    ReportWritten("screenshot", name, WritePng(name, fb));
+  }
+
+  void SaveArrangement() {
+    const auto arrangement = ArrangementOnScreen();
+    if (!arrangement) return;  // the program has not started yet
+    const std::string name = StampedName(".txt");
+    ReportWritten("arrangement", name, WriteArrangementFile(name, *arrangement));
   }
 
   void FillTexture(const std::uint8_t* indices, int w, int h, bool colour) {
@@ -670,7 +685,7 @@ class WindowHost final : public PacedHost {
   SDL_Rect dst_{};
   bool fullscreen_ = false;
   bool drop_text_ = false;
-  bool title_note_ = false;  // the title tells of a screenshot until title_note_until_
+  bool title_note_ = false;  // the title tells of a file written until title_note_until_
   Clock::time_point title_note_until_{};
 
   Clock::time_point start_{};
