@@ -131,6 +131,13 @@ var FieldLabPage = (function () {
 
   // --- The picture --------------------------------------------------------------
 
+  // The part of the page the picture may take, in CSS pixels: all of it but
+  // what the on-screen keys take (touch.js).
+  function pictureArea() {
+    if (window.FieldLabTouch) return FieldLabTouch.pictureArea();
+    return { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+  }
+
   // The picture's place and size in device pixels (the program's layout), and
   // the whole factors its columns and rows are repeated by before the linear
   // scaling to that size. The canvas covers the page, a canvas pixel for each
@@ -148,6 +155,9 @@ var FieldLabPage = (function () {
     canvas.style.height = h / density + 'px';
     picture = { x: x, y: y, width: width, height: height, across: across, down: down };
     render(); // a new size clears the canvas: the last picture again, at once
+    if (window.FieldLabTouch) {
+      FieldLabTouch.pictureAt(x / density, y / density, width / density, height / density);
+    }
   }
 
   function render() {
@@ -341,6 +351,7 @@ var FieldLabPage = (function () {
     picture: function () {
       return { x: picture.x, y: picture.y, width: picture.width, height: picture.height };
     },
+    pictureArea: pictureArea,
     place: place,
     present: present,
     sleep: sleep,

@@ -11,10 +11,14 @@
 // changing, or waits for a key, sleeps until an input event wakes it (or for
 // 20 to 100 ms), so a waiting page takes almost no CPU.
 //
-// Picture: the largest 4:3 picture that fits the page or its full screen, in
-// device pixels (host_layout.h); the page's script keeps it crisp with the
-// canvas one device pixel a canvas pixel, and lays it out anew when the page's
-// size or its device pixel ratio changes.
+// Picture: the largest 4:3 picture that fits the part of the page (or of its
+// full screen) that the on-screen keys leave, in device pixels (host_layout.h);
+// the page's script keeps it crisp with the canvas one device pixel a canvas
+// pixel, and lays it out anew when the page's size or its device pixel ratio
+// changes.
+//
+// Touches and the on-screen keys reach the program as the mouse's and the
+// keyboard's events (web/touch.js makes them).
 //
 // Limits: the pointer cannot be moved by the program (browsers do not allow
 // it): the next move of the mouse brings the drawn pointer back under the
@@ -50,8 +54,12 @@ namespace {
 // The browser's side, in the page's script. The sleeps return to the program
 // once their time has passed or an input event woke them.
 // clang-format off
-EM_JS(int, PageWidth, (), { return window.innerWidth; });
-EM_JS(int, PageHeight, (), { return window.innerHeight; });
+// The part of the page the picture may take (the on-screen keys take the
+// rest), in CSS pixels: left, top, width, height.
+EM_JS(void, PictureArea, (double* area), {
+  var a = FieldLabPage.pictureArea();
+  HEAPF64.set([a.left, a.top, a.width, a.height], area >> 3);
+});
 EM_JS(void, PlaceCanvas, (int x, int y, int width, int height, int across, int down,
                           double density), {
   FieldLabPage.place(x, y, width, height, across, down, density);
@@ -277,11 +285,17 @@ class WebHost final : public PacedHost {
 
   void UpdateLayout() override {
     const double density = std::max(0.25, emscripten_get_device_pixel_ratio());
-    const int area_w = static_cast<int>(PageWidth() * density);
-    const int area_h = static_cast<int>(PageHeight() * density);
+    double area[4] = {};
+    PictureArea(area);
+    const int area_x = static_cast<int>(area[0] * density);
+    const int area_y = static_cast<int>(area[1] * density);
+    const int area_w = static_cast<int>(area[2] * density);
+    const int area_h = static_cast<int>(area[3] * density);
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const Layout layout = ChooseLayout(area_w, area_h, w, h, HostOptions().scale);
+    Layout layout = ChooseLayout(area_w, area_h, w, h, HostOptions().scale);
+    layout.x += area_x;
+    layout.y += area_y;
     SetLayout(layout, density, density);
     PlaceCanvas(layout.x, layout.y, layout.width, layout.height, layout.across, layout.down,
                 density);

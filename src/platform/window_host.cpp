@@ -20,7 +20,7 @@
 //
 // Dependencies: SDL2 (video, audio), the platform layer (machine, console,
 // mouse driver, the paced host, the hosts' shared keys, layout and speaker, PNG
-// writer).
+// writer), taken from the program that loads this module (window_module.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -46,6 +46,7 @@
 #include "platform/paced_host.h"
 #include "platform/png.h"
 #include "platform/run.h"
+#include "platform/window_module.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -676,7 +677,8 @@ class WindowHost final : public PacedHost {
 
 }  // namespace
 
-int RunWindow(const Options& options, ProgramMain program) {
+// C linkage, from window_module.h: the name the program looks the module's entry up by.
+int FieldLabWindowMain(const Options& options, ProgramMain program) {
   Speaker speaker;
   WindowHost host(options, speaker);
   const std::string failure = host.Open();

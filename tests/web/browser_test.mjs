@@ -12,10 +12,15 @@
 // the same keys), the same pictures pixel for pixel as on the desktop: the
 // dipole's and the quadrupole's field lines, a charge typed in and placed, and
 // the dipole's lines and map in the paper palette (palette=paper in the address).
-// Last, the picture at the viewports of laptops, desktops, a tablet and a phone,
-// at device pixel ratios of 1, 1.25 and 2, and after a resize: its place and
-// size, its crispness in the screenshot, and clicks on its pixels (against the
-// desktop's screen after the same click).
+// Then by touch alone, on a phone (390 x 844) and a tablet (1024 x 768): the
+// on-screen keys' sizes and places, a charge typed on them and placed by a
+// finger whose moves the coordinates follow, an example chosen, the field
+// lines, a help page, "Sair" confirmed; and the keys shown, used and hidden
+// with a mouse. Last, the picture at the viewports of laptops, desktops, a
+// tablet and a phone, at device pixel ratios of 1, 1.25 and 2, after a resize
+// and a change of the ratio: its place and size, its crispness in the
+// screenshot, and clicks on its pixels (against the desktop's screen after the
+// same click).
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits
@@ -66,11 +71,14 @@ function measure(text) {
 
 // --- Pictures -------------------------------------------------------------------
 
-// A PNG (8-bit RGB or RGBA, not interlaced, as Chromium and the desktop program write them).
+// A PNG, not interlaced: 8-bit RGB or RGBA, as Chromium writes them, or colour
+// numbers of 1, 2, 4 or 8 bits with their palette, as the desktop program does.
 function decodePng(buffer) {
   let width = 0;
   let height = 0;
-  let channels = 0;
+  let colourType = 0;
+  let depth = 8;
+  let palette = null;
   const data = [];
   for (let at = 8; at < buffer.length; ) {
     const length = buffer.readUInt32BE(at);
@@ -79,18 +87,26 @@ function decodePng(buffer) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      const colourType = body[9];
-      if (body[8] !== 8 || body[12] !== 0 || (colourType !== 2 && colourType !== 6)) {
-        throw new Error('unsupported PNG');
+      depth = body[8];
+      colourType = body[9];
+      const rgb = (colourType === 2 || colourType === 6) && depth === 8;
+      const indexed = colourType === 3 && [1, 2, 4, 8].includes(depth);
+      if (body[12] !== 0 || !(rgb || indexed)) throw new Error('unsupported PNG');
+    } else if (type === 'PLTE') {
+      palette = [];
+      for (let i = 0; i + 2 < body.length; i += 3) {
+        palette.push((body[i] << 16) | (body[i + 1] << 8) | body[i + 2]);
       }
-      channels = colourType === 2 ? 3 : 4;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
+  if (colourType === 3 && palette === null) throw new Error('PNG without its palette');
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
+  const channels = colourType === 2 ? 3 : colourType === 6 ? 4 : 1;
+  const stride = Math.ceil((width * channels * depth) / 8);
+  const step = Math.max(1, (channels * depth) / 8);  // the bytes the filters look back by
   const rgb = new Uint32Array(width * height);
   const previous = new Uint8Array(stride);
   const row = new Uint8Array(stride);
@@ -98,9 +114,9 @@ function decodePng(buffer) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? row[i - channels] : 0;
+      const a = i >= step ? row[i - step] : 0;
       const b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
+      const c = i >= step ? previous[i - step] : 0;
       let predictor = 0;
       if (filter === 1) predictor = a;
       else if (filter === 2) predictor = b;
@@ -115,8 +131,14 @@ function decodePng(buffer) {
       row[i] = (line[i] + predictor) & 255;
     }
     for (let x = 0; x < width; ++x) {
-      const o = x * channels;
-      rgb[y * width + x] = (row[o] << 16) | (row[o + 1] << 8) | row[o + 2];
+      if (colourType === 3) {
+        const bit = x * depth;
+        const index = (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        rgb[y * width + x] = palette[index];
+      } else {
+        const o = x * channels;
+        rgb[y * width + x] = (row[o] << 16) | (row[o + 1] << 8) | row[o + 2];
+      }
     }
     previous.set(row);
   }
@@ -203,16 +225,22 @@ function crispness(shot, fb, rect) {
 
 // The screen as the program drew it (the page keeps it at its own size).
 async function canvasPicture(page) {
+  // The bytes come over as base64: far quicker than an array of numbers.
   const { width, height, data } = await page.evaluate(() => {
     const canvas = FieldLabPage.framebuffer;
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Array(canvas.width * canvas.height);
-    for (let i = 0; i < rgb.length; ++i) {
-      rgb[i] = (pixels[4 * i] << 16) | (pixels[4 * i + 1] << 8) | pixels[4 * i + 2];
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
     }
-    return { width: canvas.width, height: canvas.height, data: rgb };
+    return { width: canvas.width, height: canvas.height, data: btoa(text) };
   });
-  return { width, height, rgb: Uint32Array.from(data) };
+  const bytes = Buffer.from(data, 'base64');
+  const rgb = new Uint32Array(width * height);
+  for (let i = 0; i < rgb.length; ++i) {
+    rgb[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
+  }
+  return { width, height, rgb };
 }
 
 async function stats(page) {
@@ -539,6 +567,300 @@ async function sameAsDesktop(context) {
   }
 }
 
+// --- Touch: the on-screen keys and touches on the picture ---------------------------
+
+const kTouchViewports = [
+  ['phone', { width: 390, height: 844 }],
+  ['tablet', { width: 1024, height: 768 }],
+];
+const kXBox = { x1: 557, y1: 252, x2: 603, y2: 268 }; // inside the side panel's "X" and "Y" boxes
+const kYBox = { x1: 557, y1: 282, x2: 603, y2: 298 };
+const kTextWindow = { x1: 146, y1: 141, x2: 394, y2: 339 }; // the help pages' text
+
+function region(picture, r) {
+  const out = [];
+  for (let y = r.y1; y <= r.y2; ++y) for (let x = r.x1; x <= r.x2; ++x) out.push(at(picture, x, y));
+  return out.join(',');
+}
+
+function overlap(a, b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The picture's box in CSS pixels (the canvas covers the page).
+async function pictureBox(page) {
+  return page.evaluate(() => {
+    const p = FieldLabPage.picture();
+    const d = window.devicePixelRatio;
+    return { x: p.x / d, y: p.y / d, width: p.width / d, height: p.height / d };
+  });
+}
+
+// Where things are on the page: the picture's box and a screen pixel's centre in it.
+async function screenMap(page) {
+  const box = await pictureBox(page);
+  return {
+    box,
+    x: (x) => box.x + ((x + 0.5) * box.width) / kScreen.w,
+    y: (y) => box.y + ((y + 0.5) * box.height) / kScreen.h,
+  };
+}
+
+// Taps, each followed by the program's answer. Alt only latches: nothing to wait for.
+async function tapKeys(page, names, quietMs = 250, timeoutMs = 10000) {
+  for (const name of names) {
+    const key = await page.locator(`#keys [data-key="${name}"]`).boundingBox();
+    if (!key) throw new Error(`no on-screen key ${name}`);
+    const before = (await stats(page)).presents;
+    await page.touchscreen.tap(key.x + key.width / 2, key.y + key.height / 2);
+    if (name !== 'Alt') await settle(page, before, quietMs, timeoutMs);
+  }
+}
+
+async function tapScreen(page, x, y) {
+  const map = await screenMap(page);
+  const before = (await stats(page)).presents;
+  await page.touchscreen.tap(map.x(x), map.y(y));
+  await settle(page, before, 300, 10000);
+}
+
+// Alt then each letter: Alt+letter.
+function alt(...letters) {
+  return letters.flatMap((c) => ['Alt', c]);
+}
+
+// A red disc with a black plus sign within 6 pixels of (x, y): a positive charge.
+function positiveChargeNear(picture, x, y) {
+  let x1 = 1e9;
+  let x2 = -1;
+  let y1 = 1e9;
+  let y2 = -1;
+  for (let v = y - 8; v <= y + 8; ++v) {
+    for (let u = x - 8; u <= x + 8; ++u) {
+      if (at(picture, u, v) !== kRed) continue;
+      x1 = Math.min(x1, u);
+      x2 = Math.max(x2, u);
+      y1 = Math.min(y1, v);
+      y2 = Math.max(y2, v);
+    }
+  }
+  if (x2 < 0) return { found: false, detail: 'no red pixels' };
+  const cx = (x1 + x2) / 2;
+  const cy = (y1 + y2) / 2;
+  const red = count(picture, x - 8, y - 8, x + 8, y + 8, kRed);
+  const plus = [[0, 0], [0, -2], [0, 2], [-2, 0], [2, 0]].every(([dx, dy]) => at(picture, cx + dx, cy + dy) === 0);
+  return {
+    found: red >= 40 && plus && Math.abs(cx - x) <= 6 && Math.abs(cy - y) <= 6 && x2 - x1 === 8,
+    detail: `${red} red pixels centred at (${cx}, ${cy}), ${plus ? 'with' : 'without'} a plus sign`,
+  };
+}
+
+async function touchRoad(browser, name, viewport) {
+  const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+  const cdpSession = await context.newCDPSession(await context.newPage());
+  const page = context.pages()[0];
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(new URL('index.html', baseUrl).href, { timeout: 15000 });
+  await waitMainScreen(page);
+  await page.waitForTimeout(300);
+  const touch = (type, points) => cdpSession.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+
+  // The keys: there on a touch device, each large enough for a finger, within
+  // the page and clear of the picture, which takes the rest.
+  const layout = await page.evaluate(() => {
+    const r = (e) => e.getBoundingClientRect().toJSON();
+    const panel = document.getElementById('keys');
+    return {
+      shown: !panel.hidden && getComputedStyle(panel).display !== 'none',
+      panel: r(panel),
+      keys: [...panel.querySelectorAll('.key')].map((k) => ({ name: k.dataset.key, ...r(k) })),
+      picture: (() => {
+        const p = FieldLabPage.picture();
+        const d = window.devicePixelRatio;
+        return { x: p.x / d, y: p.y / d, width: p.width / d, height: p.height / d };
+      })(),
+    };
+  });
+  const names = layout.keys.map((k) => k.name);
+  const wanted = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', '.', 'E', 'Del', 'Ins',
+                  'Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Alt', ...'acdefghilmopqrsuvxy'];
+  const missing = wanted.filter((k) => !names.includes(k));
+  const small = layout.keys.filter((k) => k.width < 44 || k.height < 44).map((k) => k.name);
+  const outside = layout.keys
+    .filter((k) => k.x < 0 || k.y < 0 || k.right > viewport.width + 0.5 || k.bottom > viewport.height + 0.5)
+    .map((k) => k.name);
+  const c = layout.picture;
+  check(`${name}: the on-screen keys show on a touch device, all of them, at least 44 x 44 px`,
+        layout.shown && missing.length === 0 && small.length === 0 && outside.length === 0,
+        `${layout.keys.length} keys of ${Math.round(layout.keys[0].width)} x ` +
+          `${Math.round(layout.keys[0].height)} px` +
+          (missing.length ? `; missing ${missing}` : '') + (small.length ? `; too small ${small}` : '') +
+          (outside.length ? `; off the page ${outside}` : ''));
+  const beside = layout.panel.x >= c.x + c.width - 0.5;
+  const below = layout.panel.y >= c.y + c.height - 0.5;
+  const portrait = viewport.height > viewport.width;
+  check(`${name}: the picture ${portrait ? 'above' : 'beside'} the keys, as large as the rest allows`,
+        !overlap(layout.panel, c) && (portrait ? below : beside) && c.x >= 0 && c.y >= 0 &&
+          c.x + c.width <= viewport.width && c.y + c.height <= viewport.height &&
+          c.width >= Math.min(640, (portrait ? viewport.width : viewport.width - layout.panel.width)) - 1,
+        `picture ${c.width} x ${c.height} at (${c.x}, ${c.y}), keys ${Math.round(layout.panel.width)} x ` +
+          `${Math.round(layout.panel.height)} at (${Math.round(layout.panel.x)}, ${Math.round(layout.panel.y)})`);
+  await page.screenshot({ path: path.join(outDir, `touch-${name}.png`) });
+
+  // A charge typed and placed: Alt+D, Alt+C, Alt+F, the box (Alt+C), 1.2E1
+  // typed over the -15 there, Alt+P; then a finger picks the place.
+  await tapKeys(page, alt('d', 'c', 'f', 'c'));
+  await tapKeys(page, ['Del', 'Del', 'Del', '1', '.', '2', 'E', '1', 'Enter']);
+  await tapKeys(page, alt('p'));
+  const map = await screenMap(page);
+  const from = { x: 200, y: 120 };
+  const to = { x: 420, y: 330 };
+  const readout = async () => {
+    const p = await canvasPicture(page);
+    return region(p, kXBox) + '|' + region(p, kYBox);
+  };
+  const touchAt = async (type, point) => {
+    const before = (await stats(page)).presents;
+    await touch(type, type === 'touchEnd' ? [] : [{ x: map.x(point.x), y: map.y(point.y) }]);
+    await settle(page, before, 250, 5000);
+  };
+  await touchAt('touchStart', from);
+  const atFrom = await readout();
+  for (let i = 1; i <= 4; ++i) {
+    await touchAt('touchMove', { x: from.x + ((to.x - from.x) * i) / 4, y: from.y + ((to.y - from.y) * i) / 4 });
+  }
+  const atTo = await readout();
+  await touchAt('touchMove', from);
+  const backAtFrom = await readout();
+  await touchAt('touchMove', to);
+  const held = await canvasPicture(page);
+  check(`${name}: a finger moving over the drawing area moves the coordinates with it`,
+        atFrom !== atTo && backAtFrom === atFrom && (await readout()) === atTo &&
+          count(held, to.x - 8, to.y - 8, to.x + 8, to.y + 8, kRed) === 0,
+        `${atFrom === atTo ? 'the same readout at both places' : 'the readout changed'}, ` +
+          `${backAtFrom === atFrom ? 'and came back' : 'and did not come back'}`);
+  await touchAt('touchEnd', to);
+  await tapKeys(page, alt('d')); // closes the charges menu
+  // "Dados" on the picture: the pointer goes away from the charge, and the data menu opens.
+  await tapScreen(page, 590, 45);
+  const placed = positiveChargeNear(await canvasPicture(page), to.x, to.y);
+  check(`${name}: 1.2E1 typed on the keys and the finger lifted place a charge of 12 there`,
+        placed.found, placed.detail);
+
+  // An example chosen: Alt+E, then a tap on the square of "Dipolo".
+  const menuGrey = count(await canvasPicture(page), 0, 0, 539, 479, kGrey);
+  await tapKeys(page, alt('e'));
+  await tapScreen(page, 350, 180);
+  let picture = await canvasPicture(page);
+  const dipole = positiveChargeNear(picture, kPositive.x, kPositive.y);
+  const negative = count(picture, kNegative.x - 5, kNegative.y - 5, kNegative.x + 5, kNegative.y + 5, kBlue);
+  check(`${name}: a tap on "Dados", Alt+E and a tap on "Dipolo" load the dipole`,
+        menuGrey > 2000 && dipole.found && negative >= 40 &&
+          count(picture, to.x - 8, to.y - 8, to.x + 8, to.y + 8, kRed) === 0,
+        `${menuGrey} grey pixels with the menu; ${dipole.detail}; ${negative} blue at the negative charge`);
+
+  // The field lines: Alt+O, Alt+G, Alt+L, Alt+O.
+  await tapKeys(page, alt('o', 'g', 'l'));
+  await tapKeys(page, alt('o'), 1000, 60000);
+  picture = await canvasPicture(page);
+  const crossings = (p) => {
+    let runs = 0;
+    for (let y = 0, inside = false; y < kScreen.h; ++y) {
+      const line = at(p, kMidColumn, y) === kBlue;
+      if (line && !inside) ++runs;
+      inside = line;
+    }
+    return runs;
+  };
+  const lines = crossings(picture);
+  check(`${name}: the keys draw the field lines`, lines >= 8, `${lines} lines cross column ${kMidColumn}`);
+
+  // A help page read: a tap on "Operaçoes", Alt+A, Alt+U; Alt+P turns the page; Esc, Esc close.
+  await tapScreen(page, 590, 20);
+  await tapKeys(page, alt('a', 'u'));
+  const page1 = await canvasPicture(page);
+  await tapKeys(page, alt('p'));
+  const page2 = await canvasPicture(page);
+  const white1 = count(page1, kTextWindow.x1, kTextWindow.y1, kTextWindow.x2, kTextWindow.y2, 0xffffff);
+  const white2 = count(page2, kTextWindow.x1, kTextWindow.y1, kTextWindow.x2, kTextWindow.y2, 0xffffff);
+  await tapKeys(page, ['Esc', 'Esc']);
+  picture = await canvasPicture(page);
+  check(`${name}: a help page shown, turned with Alt+P and closed with Esc`,
+        white1 > 500 && white2 > 500 && region(page1, kTextWindow) !== region(page2, kTextWindow) &&
+          crossings(picture) === 0 && count(picture, 0, 0, 539, 479, kGrey) === 0,
+        `${white1} and ${white2} white pixels on the two pages; after Esc ${crossings(picture)} lines ` +
+          `left`);
+
+  // "Sair" and "Confirma?" tapped on the picture.
+  await tapScreen(page, 590, 459);
+  const map2 = await screenMap(page);
+  await page.touchscreen.tap(map2.x(270), map2.y(260));
+  const ended = await page
+    .waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 10000 })
+    .then(() => true)
+    .catch(() => false);
+  const status = await page.evaluate(() => document.body.dataset.exitStatus);
+  check(`${name}: taps on "Sair" and "Confirma?" end the program with status 0`,
+        ended && status === '0', `state ${ended ? 'ended' : 'still running'}, exit status ${status}`);
+  check(`no script errors in the ${name} page`, errors.length === 0, errors.join('; '));
+  await context.close();
+}
+
+// With a mouse the keys wait behind a small button; shown, they work with the
+// mouse and the picture makes room for them; the last key hides them again.
+async function keysWithAMouse(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  const { page, errors } = await open(context, '');
+  await waitMainScreen(page);
+  const visible = (id) => page.evaluate((id) => {
+    const e = document.getElementById(id);
+    return !e.hidden && getComputedStyle(e).display !== 'none';
+  }, id);
+  const hiddenAtFirst = !(await visible('keys')) && (await visible('keys-show'));
+  const whole = await pictureBox(page);
+  const button = await page.locator('#keys-show').boundingBox();
+  check('with a mouse: the button that shows the keys lies in the margin, off the picture',
+        button && !overlap(button, whole) && button.width >= 24,
+        button ? `${button.width} x ${button.height} at (${button.x}, ${button.y})` : 'no button');
+  await page.click('#keys-show');
+  await page.waitForFunction(() => {
+    const p = FieldLabPage.picture();
+    const k = document.getElementById('keys').getBoundingClientRect();
+    return k.width > 0 && (p.x + p.width) / window.devicePixelRatio <= k.left;
+  }, null, { timeout: 5000 }).catch(() => {});
+  const made = await pictureBox(page);
+  const keys = await page.locator('#keys').boundingBox();
+  check('with a mouse: the keys are hidden until the button shows them, and the picture moves aside',
+        hiddenAtFirst && (await visible('keys')) && !(await visible('keys-show')) && !overlap(made, keys),
+        `picture ${whole.width} x ${whole.height} at (${whole.x}, ${whole.y}), then at (${made.x}, ` +
+          `${made.y}) beside keys at x ${Math.round(keys.x)}`);
+  const areaGrey = async () => count(await canvasPicture(page), 0, 0, 539, 479, kGrey);
+  for (const key of ['Alt', 'd']) {
+    const before = (await stats(page)).presents;
+    await page.click(`#keys [data-key="${key}"]`);
+    if (key !== 'Alt') await settle(page, before, 300, 5000);
+  }
+  const menuGrey = await areaGrey();
+  const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  const before = (await stats(page)).presents;
+  await page.keyboard.press('Escape');
+  await settle(page, before, 300, 5000);
+  check('with a mouse: clicks on Alt and D open the data menu, and the keyboard still closes it',
+        menuGrey > 2000 && (await areaGrey()) === 0 && focused === 'screen',
+        `${menuGrey} grey pixels with the menu; the focus on ${focused}`);
+  await page.click('#keys [data-key="hide"]');
+  await page.waitForFunction((x) => FieldLabPage.picture().x / window.devicePixelRatio === x,
+                             whole.x, { timeout: 5000 }).catch(() => {});
+  const back = await pictureBox(page);
+  check('with a mouse: the last key hides the keys, and the picture takes its place again',
+        !(await visible('keys')) && (await visible('keys-show')) && back.x === whole.x &&
+          back.width === whole.width, `picture ${back.width} x ${back.height} at (${back.x}, ${back.y})`);
+  await leave(page, 'keys with a mouse');
+  check('no script errors in the page with the keys and a mouse', errors.length === 0, errors.join('; '));
+  await context.close();
+}
+
 // --- The picture at the sizes of screens and devices ---------------------------------
 
 // Viewports in CSS pixels, device pixel ratios, and the picture each shows in
@@ -610,6 +932,12 @@ async function checkLayout(page, name, density, [px, py, pw, ph], cdp = null) {
           `device pixel ratio ${laidOut.ratio}`);
 
   const file = path.join(outDir, `layout-${name.replace(/[^0-9a-z.]+/g, '-')}.png`);
+  // The button that shows the on-screen keys sits in a margin: not the picture's.
+  const button = (visibility) => page.evaluate((v) => {
+    const b = document.getElementById('keys-show');
+    if (b) b.style.visibility = v;
+  }, visibility);
+  await button('hidden');
   if (cdp) {
     // Playwright's screenshot keeps the device pixel ratio it set; the browser's own has the new one.
     const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
@@ -617,6 +945,7 @@ async function checkLayout(page, name, density, [px, py, pw, ph], cdp = null) {
   } else {
     await page.screenshot({ path: file });
   }
+  await button('');
   const shot = decodePng(fs.readFileSync(file));
   const shown = shownRect(shot);
   const p = laidOut.picture;
@@ -657,50 +986,45 @@ async function checkLayout(page, name, density, [px, py, pw, ph], cdp = null) {
   }
 }
 
-async function layouts(launch) {
-  const browser = await chromium.launch(launch);
-  try {
-    for (const c of kLayouts) {
-      const [w, h] = c.viewport;
-      const context = await browser.newContext({ viewport: { width: w, height: h },
-                                                 deviceScaleFactor: c.density });
-      context.setDefaultTimeout(20000);
-      const { page, errors } = await open(context, '?mute=1&palette=paper' +
-                                                   (c.scale ? `&scale=${c.scale}` : ''));
-      await waitMainScreen(page, 0xffffff, { x: 10, y: 10 }); // the paper's white drawing area
-      const name = `${w} x ${h} at ${c.density}` + (c.scale ? `, scale=${c.scale}` : '');
-      await checkLayout(page, name, c.density, c.picture);
-      if (c.resized) {
-        const [rw, rh] = c.resized.viewport;
-        await page.setViewportSize({ width: rw, height: rh });
-        const laidOut = await page
-          .waitForFunction((width) => FieldLabPage.picture().width === width,
-                           c.resized.picture[2], { timeout: 5000 })
-          .then(() => true)
-          .catch(() => false);
-        check(`${name}, resized to ${rw} x ${rh}: the page lays the picture out again`, laidOut);
-        await checkLayout(page, `${name} resized to ${rw} x ${rh}`, c.density, c.resized.picture);
-      }
-      if (c.redensified) {
-        const { density, picture } = c.redensified;
-        const cdp = await context.newCDPSession(page);
-        await cdp.send('Emulation.setDeviceMetricsOverride',
-                       { width: w, height: h, deviceScaleFactor: density, mobile: false });
-        const laidOut = await page
-          .waitForFunction((width) => FieldLabPage.picture().width === width, picture[2],
-                           { timeout: 5000 })
-          .then(() => true)
-          .catch(() => false);
-        check(`${name}, the device pixel ratio changed to ${density}: the page lays the ` +
-              'picture out again', laidOut);
-        await checkLayout(page, `${name} changed to ${density}`, density, picture, cdp);
-      }
-      await leave(page, name);
-      check(`no script errors in the ${name} page`, errors.length === 0, errors.join('; '));
-      await context.close();
+async function layouts(browser) {
+  for (const c of kLayouts) {
+    const [w, h] = c.viewport;
+    const context = await browser.newContext({ viewport: { width: w, height: h },
+                                               deviceScaleFactor: c.density });
+    context.setDefaultTimeout(20000);
+    const { page, errors } = await open(context, '?mute=1&palette=paper' +
+                                                 (c.scale ? `&scale=${c.scale}` : ''));
+    await waitMainScreen(page, 0xffffff, { x: 10, y: 10 }); // the paper's white drawing area
+    const name = `${w} x ${h} at ${c.density}` + (c.scale ? `, scale=${c.scale}` : '');
+    await checkLayout(page, name, c.density, c.picture);
+    if (c.resized) {
+      const [rw, rh] = c.resized.viewport;
+      await page.setViewportSize({ width: rw, height: rh });
+      const laidOut = await page
+        .waitForFunction((width) => FieldLabPage.picture().width === width,
+                         c.resized.picture[2], { timeout: 5000 })
+        .then(() => true)
+        .catch(() => false);
+      check(`${name}, resized to ${rw} x ${rh}: the page lays the picture out again`, laidOut);
+      await checkLayout(page, `${name} resized to ${rw} x ${rh}`, c.density, c.resized.picture);
     }
-  } finally {
-    await browser.close();
+    if (c.redensified) {
+      const { density, picture } = c.redensified;
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setDeviceMetricsOverride',
+                     { width: w, height: h, deviceScaleFactor: density, mobile: false });
+      const laidOut = await page
+        .waitForFunction((width) => FieldLabPage.picture().width === width, picture[2],
+                         { timeout: 5000 })
+        .then(() => true)
+        .catch(() => false);
+      check(`${name}, the device pixel ratio changed to ${density}: the page lays the ` +
+            'picture out again', laidOut);
+      await checkLayout(page, `${name} changed to ${density}`, density, picture, cdp);
+    }
+    await leave(page, name);
+    check(`no script errors in the ${name} page`, errors.length === 0, errors.join('; '));
+    await context.close();
   }
 }
 
@@ -720,6 +1044,7 @@ function findBrowser() {
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-chromium-'));
 let context = null;
+let browser = null;
 const watchdog = setTimeout(() => {
   console.log('FAIL the browser test did not finish within 360 s');
   console.log(`${passed} checks passed, ${failed + 1} failed`);
@@ -735,11 +1060,11 @@ try {
     chromiumSandbox: process.getuid() !== 0,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
-    timeout: 30000,
   };
   context = await chromium.launchPersistentContext(profile, {
     ...launch,
     viewport: { width: 1280, height: 1024 },
+    timeout: 30000,
   });
   context.setDefaultTimeout(20000);
   const sessions = new Map();
@@ -751,11 +1076,17 @@ try {
   await dipoleRoad(context, cdp);
   await settingsFromAddress(context);
   if (desktop) await sameAsDesktop(context);
-  await layouts(launch);
+  // Touch and the device pixel ratios need contexts of their own: a browser
+  // without a persistent profile.
+  browser = await chromium.launch({ ...launch, timeout: 30000 });
+  for (const [name, viewport] of kTouchViewports) await touchRoad(browser, name, viewport);
+  await keysWithAMouse(browser);
+  await layouts(browser);
 } catch (e) {
   check('the browser test ran to its end', false, e.message.split('\n')[0]);
 } finally {
   if (context) await context.close().catch(() => {});
+  if (browser) await browser.close().catch(() => {});
   fs.rmSync(profile, { recursive: true, force: true });
   clearTimeout(watchdog);
 }
