@@ -27,9 +27,14 @@
 // screen, developer tools), and Alt+Enter toggles full screen. Sound starts on
 // the first key or click in the page, as browsers require.
 //
+// Arrangements: the page fetches the file of ?open=URL (or takes the items of
+// ?charges=...) before the program starts, and the host checks it against the
+// display; F2 gives the page the arrangement on the screen to offer as a file
+// and to show in its address.
+//
 // Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
 // the platform layer (machine, console, mouse driver, the paced host, the
-// hosts' shared keys, layout and speaker).
+// hosts' shared keys, layout and speaker, the arrangements' text).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -37,9 +42,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/arrangement.h"
+#include "platform/arrangement_link.h"
 #include "platform/console.h"
 #include "platform/host_keys.h"
 #include "platform/host_layout.h"
@@ -78,6 +88,27 @@ EM_JS(void, PlaySoundSweep, (int from_hz, int to_hz, double seconds), {
   FieldLabPage.sweep(from_hz, to_hz, seconds);
 });
 EM_JS(void, PlaySoundSteady, (int hertz), { FieldLabPage.steady(hertz); });
+// The arrangement the address asks for: 0 none, 1 a file's bytes (?open=URL,
+// fetched by the page before the program started), 2 the address's own items.
+// Part 0 is its name, part 1 its bytes; the copy is made only when size holds
+// them all, and the size they need is returned.
+EM_JS(int, PageArrangementKind, (), {
+  var a = FieldLabPage.arrangement();
+  return a ? (a.file ? 1 : 2) : 0;
+});
+EM_JS(int, CopyPageArrangement, (int part, std::uint8_t* out, int size), {
+  var a = FieldLabPage.arrangement();
+  var bytes = part === 0 ? new TextEncoder().encode(a.name) : a.bytes;
+  if (bytes.length <= size) HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+// F2: the page offers the file for download and shows the address form in its address.
+EM_JS(void, OfferArrangement, (const char* text, int text_size, const char* address,
+                               int address_size), {
+  FieldLabPage.saveArrangement(HEAPU8.slice(text, text + text_size),
+                               new TextDecoder().decode(HEAPU8.subarray(address,
+                                                                        address + address_size)));
+});
 EM_JS(void, ReportRunning, (), { FieldLabPage.running(); });
 EM_JS(void, ReportEnded, (int status), { FieldLabPage.ended(status); });
 // clang-format on
@@ -352,6 +383,10 @@ class WebHost final : public PacedHost {
         break;
       case KeyAction::kScreenshot:
         return false;  // F12: the browser's developer tools
+      case KeyAction::kSaveArrangement:
+        if (event.repeat == 0) SaveArrangement();
+        taken = true;
+        break;
       case KeyAction::kNone:
         // Text: the character the key types, unless Ctrl makes it a shortcut
         // (Ctrl with Alt is AltGr on some systems, and types).
@@ -363,6 +398,15 @@ class WebHost final : public PacedHost {
     }
     if (taken) Woken();
     return taken;
+  }
+
+  static void SaveArrangement() {
+    const auto arrangement = ArrangementOnScreen();
+    if (!arrangement) return;  // the program has not started yet
+    const std::string text = ArrangementText(*arrangement);
+    const std::string address = ArrangementAddress(*arrangement);
+    OfferArrangement(text.data(), static_cast<int>(text.size()), address.data(),
+                     static_cast<int>(address.size()));
   }
 
   void HandleMouse(int type, const EmscriptenMouseEvent& event) {
@@ -392,10 +436,41 @@ class WebHost final : public PacedHost {
   std::vector<std::uint8_t> rgba_;
 };
 
+std::string PageArrangementPart(int part) {
+  std::string bytes(static_cast<std::size_t>(CopyPageArrangement(part, nullptr, 0)), '\0');
+  CopyPageArrangement(part, reinterpret_cast<std::uint8_t*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
+  return bytes;
+}
+
+// The arrangement the address asks for, checked against the display before the
+// program starts; false, having said why, for one that does not hold.
+bool RequestPageArrangement(const Options& options) {
+  const int kind = PageArrangementKind();
+  if (kind == 0) return true;
+  const ArrangementLimits limits = LimitsForScreen(options.card->width, options.card->height);
+  Arrangement arrangement;
+  std::string error;
+  const std::string bytes = PageArrangementPart(1);
+  const bool read =
+      kind == 1 ? ParseArrangement(bytes, PageArrangementPart(0), limits, arrangement, error)
+                : ParseArrangementAddress(bytes, limits, arrangement, error);
+  if (!read) {
+    std::cerr << "fieldlab: " << error << std::endl;
+    return false;
+  }
+  RequestArrangement(std::move(arrangement));
+  return true;
+}
+
 }  // namespace
 
 // The web build's stand-in for the window: the page.
 int RunWindow(const Options& options, ProgramMain program) {
+  if (!RequestPageArrangement(options)) {
+    ReportEnded(2);
+    return 2;
+  }
   int status = 0;
   {
     WebSpeaker speaker;

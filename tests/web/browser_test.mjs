@@ -12,6 +12,10 @@
 // the same keys), the same pictures pixel for pixel as on the desktop: the
 // dipole's and the quadrupole's field lines, a charge typed in and placed, and
 // the dipole's lines and map in the paper palette (palette=paper in the address).
+// Arrangements: ?charges=... and ?open=URL (a file of the site) show what the
+// desktop shows with --open, a file of another site or a wrong one is refused,
+// and F2 downloads the file and puts the arrangement's address in the address
+// bar, which shows the same picture again.
 // Then by touch alone, on a phone (390 x 844) and a tablet (1024 x 768): the
 // on-screen keys' sizes and places, a charge typed on them and placed by a
 // finger whose moves the coordinates follow, an example chosen, the field
@@ -567,6 +571,162 @@ async function sameAsDesktop(context) {
   }
 }
 
+// --- Arrangements -----------------------------------------------------------------------
+
+// A dipole low on the screen, drawn in steps of 3 pixels. (Other arrangements
+// may show a few pixels of their lines otherwise in the page than on the
+// desktop: the browser's long double is not the x87's.)
+const kTyped = ['fieldlab-arrangement 1', 'charge +12 170 99', 'charge -15 370 99',
+                'precision 40', 'speed 3', 'free-charge -4 -2.5 3 12', ''];
+const kTypedAddress = 'charges=12,170,99;-15,370,99&precision=40&speed=3&free-charge=-4,-2.5,3,12';
+const kQuadrupoleAddress = 'charges=5,270,164;5,272,312;5,348,241;5,195,239&lines-reference=15';
+
+// The desktop program started with --open on the text, the keys given, its screen.
+function desktopOpened(name, text, display, steps) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-desktop-'));
+  try {
+    const file = path.join(dir, `${name}.png`);
+    fs.writeFileSync(path.join(dir, 'arrangement.txt'), text);
+    const script = [...steps.map(scriptLine), `shot ${file}`, 'key alt+s', 'key alt+c', ''];
+    fs.writeFileSync(path.join(dir, 'script.txt'), script.join('\n'));
+    execFileSync(desktop, ['--headless', '--no-mouse', '--display', display, '--open',
+                           path.join(dir, 'arrangement.txt'), '--script',
+                           path.join(dir, 'script.txt')],
+                 { timeout: 60000, stdio: ['ignore', 'ignore', 'pipe'] });
+    fs.copyFileSync(file, path.join(outDir, `${name}-desktop.png`));
+    return decodePng(fs.readFileSync(file));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function differing(a, b, maxX = a.width - 1) {
+  if (a.width !== b.width || a.height !== b.height) return -1;
+  let n = 0;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x <= maxX; ++x) if (at(a, x, y) !== at(b, x, y)) ++n;
+  }
+  return n;
+}
+
+async function pressSteps(page, steps) {
+  for (const [i, step] of steps.entries()) {
+    const before = (await stats(page)).presents;
+    await page.keyboard.press(step);
+    await settle(page, before, i === steps.length - 1 ? 1000 : 250, 60000);
+  }
+}
+
+// Waits for the page to end, and gives its exit status and the text it shows.
+async function refusal(page) {
+  const ended = await page
+    .waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 10000 })
+    .then(() => true)
+    .catch(() => false);
+  const { status, text } = await page.evaluate(() => ({
+    status: document.body.dataset.exitStatus,
+    text: document.getElementById('status').textContent,
+  }));
+  return { ended, status, text };
+}
+
+async function arrangements(context) {
+  // Files of the site, served to the page by the test itself.
+  let fetched = 0;
+  await context.route('**/lessons/*.txt', (route) => {
+    fetched += 1;
+    const name = new URL(route.request().url()).pathname.split('/').pop();
+    const files = { 'typed.txt': kTyped.join('\n'), 'bad.txt': 'fieldlab-arrangement 1\ncharge 20 1 1\n' };
+    if (files[name] === undefined) return route.fulfill({ status: 404, body: 'not here' });
+    return route.fulfill({ status: 200, contentType: 'text/plain', body: files[name] });
+  });
+
+  const roads = [
+    ['charges', `?display=cga&mouse=0&mute=1&${kTypedAddress}`, 'cga'],
+    ['open', '?mouse=0&mute=1&open=lessons/typed.txt', 'vga'],
+  ];
+  for (const [name, query, display] of roads) {
+    const { page, errors } = await open(context, query);
+    await waitMainScreen(page, display === 'cga' ? 0xffffff : kGrey).catch(() => {});
+    await settle(page, 0, 500, 10000);
+    await pressSteps(page, kFieldLineKeys);
+    const canvas = await canvasPicture(page);
+    const png = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+    fs.writeFileSync(path.join(outDir, `arrangement-${name}-page.png`),
+                     Buffer.from(png.split(',')[1], 'base64'));
+    if (desktop) {
+      let wanted = null;
+      try {
+        wanted = desktopOpened(`arrangement-${name}`, kTyped.join('\n'), display, kFieldLineKeys);
+      } catch (e) {
+        check(`${name}: the desktop program's picture`, false, e.message.split('\n')[0]);
+      }
+      if (wanted) {
+        const n = differing(canvas, wanted);
+        check(`${query}: the arrangement and its lines as the desktop draws them with --open`,
+              n === 0, `${n} pixels differ`);
+      }
+    }
+    const bottom = canvas.height - 1;
+    check(`${query}: the charges stand where the readouts' x and y say`,
+          at(canvas, 173, bottom - 99) !== 0 && at(canvas, 373, bottom - 99) !== 0,
+          `${hex(at(canvas, 173, bottom - 99))} at (173, ${bottom - 99})`);
+    await leave(page, query);
+    check(`no script errors in the ${name} page`, errors.length === 0, errors.join('; '));
+    await page.close();
+  }
+  check('?open= fetched its file from the site', fetched === 1, `${fetched} fetches`);
+
+  const refused = [
+    ['?open=https://example.org/lesson.txt', 'open=https://example.org/lesson.txt'],
+    ['?open=lessons/typed.txt&charges=1,1,1', 'open= with charges='],
+    ['?open=lessons/missing.txt', 'Não foi possível abrir lessons/missing.txt: HTTP 404'],
+    ['?open=lessons/bad.txt', "fieldlab: lessons/bad.txt:2: the charge '20' is not a whole number"],
+    ['?charges=1,1,1;1,1', 'fieldlab: address, charges, charge 2: charge needs VALUE X Y'],
+    ['?display=cga&charges=1,1,300', 'fieldlab: address, charges, charge 1: y 300 lies outside'],
+  ];
+  for (const [query, words] of refused) {
+    const before = fetched;
+    const { page } = await open(context, query);
+    const { ended, status, text } = await refusal(page);
+    check(`${query}: the page says what is wrong and does not start`,
+          ended && status === '2' && text.includes(words) &&
+            (query.includes('lessons/') && !query.includes('charges') ? fetched === before + 1
+                                                                       : fetched === before),
+          `status ${status}: ${text.split('\n')[0]}`);
+    await page.close();
+  }
+
+  // F2: the file downloaded, its address in the address bar; the address shows it again.
+  const { page, errors } = await open(context, '?mouse=0&mute=1');
+  await waitMainScreen(page);
+  await pressSteps(page, ['Alt+D', 'Alt+E', 'Alt+Q']);
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
+                                         page.keyboard.press('F2')]);
+  const text = fs.readFileSync(await download.path(), 'utf8');
+  const charges = text.split('\n').filter((line) => line.startsWith('charge ')).length;
+  check('F2 downloads the arrangement on the screen as fieldlab-YYYYMMDD-HHMMSS.txt',
+        /^fieldlab-\d{8}-\d{6}\.txt$/.test(download.suggestedFilename()) &&
+          text.includes('\nfieldlab-arrangement 1\n') && charges === 4,
+        `${download.suggestedFilename()}, ${charges} charges`);
+  const address = page.url();
+  const wantedAddress = new URL(`index.html?mouse=0&mute=1&${kQuadrupoleAddress}`, baseUrl).href;
+  check('F2 puts the arrangement in the address, the page\'s settings kept',
+        address === wantedAddress, address);
+  const first = await canvasPicture(page);
+  await leave(page, 'F2');
+  check('no script errors in the F2 page', errors.length === 0, errors.join('; '));
+  await page.close();
+  const again = await context.newPage();
+  await again.goto(address, { timeout: 15000 });
+  await waitMainScreen(again);
+  await settle(again, 0, 500, 10000);
+  const n = differing(await canvasPicture(again), first, kScreen.w - 101);
+  check('the address F2 made shows the same charges', n === 0, `${n} pixels of the drawing area differ`);
+  await leave(again, 'the address F2 made');
+  await again.close();
+}
+
 // --- Touch: the on-screen keys and touches on the picture ---------------------------
 
 const kTouchViewports = [
@@ -1064,6 +1224,7 @@ try {
   context = await chromium.launchPersistentContext(profile, {
     ...launch,
     viewport: { width: 1280, height: 1024 },
+    acceptDownloads: true,
     timeout: 30000,
   });
   context.setDefaultTimeout(20000);
@@ -1075,6 +1236,7 @@ try {
   for (const p of context.pages()) await p.close().catch(() => {});
   await dipoleRoad(context, cdp);
   await settingsFromAddress(context);
+  await arrangements(context);
   if (desktop) await sameAsDesktop(context);
   // Touch and the device pixel ratios need contexts of their own: a browser
   // without a persistent profile.
