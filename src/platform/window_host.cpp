@@ -2,9 +2,11 @@
 // the desktop's keys and pointer into the console's keys and the mouse
 // driver's state, and plays the speaker through the sound device.
 //
-// Picture: the 4:3 shape with whole scale factors (host_layout.h), nearest
-// scaling in the renderer, or linear from a row-repeated texture where no whole
-// row height fits.
+// Picture: the largest 4:3 picture that fits the window or the full screen
+// (host_layout.h), kept crisp in the renderer: the screen's texture is drawn by
+// whole factors (nearest) into a texture of the renderer's, which is drawn to
+// the picture's size with linear filtering; at whole factors the screen's
+// texture goes straight to the window.
 //
 // Timing: the paced host's flow (paced_host.h); events are pumped at most once
 // a millisecond; a program that polls with nothing changing rests on
@@ -374,17 +376,18 @@ class WindowHost final : public PacedHost {
     const DisplayCard& card = *options.card;
     SDL_Rect usable{0, 0, 1280, 1024};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    window_layout_ =
-        ChooseLayout(card.width, card.height, card.pixel_aspect, usable.w, usable.h, options.scale);
+    window_layout_ = ChooseLayout(usable.w, usable.h, card.width, card.height, options.scale);
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                window_layout_.width, window_layout_.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return SDL_GetError();
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return SDL_GetError();
-    const Layout smallest = ChooseLayout(card.width, card.height, card.pixel_aspect, 0, 0, 1);
-    SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
+    // Below scale 1 the picture loses columns and rows: only on a desktop too small for it.
+    SDL_SetWindowMinimumSize(window_, std::min(card.width, window_layout_.width),
+                             std::min(card.width * 3 / 4, window_layout_.height));
 
     SDL_ShowWindow(window_);
     usable_ = usable;
@@ -392,7 +395,7 @@ class WindowHost final : public PacedHost {
     SDL_StartTextInput();
     if (options.fullscreen) SetFullscreen(true);
     UpdateLayout();
-    if (texture_ == nullptr) return SDL_GetError();
+    if (screen_ == nullptr) return SDL_GetError();
     if (!options.mute) speaker_.Open();
 
     start_ = Clock::now();
@@ -403,10 +406,9 @@ class WindowHost final : public PacedHost {
 
   void Close() {
     speaker_.Close();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    DestroyTextures();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     if (video_) SDL_Quit();
@@ -459,46 +461,77 @@ class WindowHost final : public PacedHost {
   void Yield(Clock::duration at_most) override { std::this_thread::sleep_for(at_most); }
 
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
+    SDL_Texture* shown = nullptr;
+    if (indices != nullptr && screen_ != nullptr) {
+      FillTexture(indices, w, h, colour);
+      shown = screen_;
+      if (repeated_ != nullptr && SDL_SetRenderTarget(renderer_, repeated_) == 0) {
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = repeated_;
+      }
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (indices != nullptr && texture_ != nullptr) {
-      FillTexture(indices, w, h, colour);
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dst_);
-    }
+    if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);
     SDL_RenderPresent(renderer_);
   }
 
-  // Where the picture goes in the output, and the texture it needs.
+  // Where the picture goes in the output, and the textures it needs.
   void UpdateLayout() override {
     int ow = 0, oh = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const DisplayCard& card = *HostOptions().card;
-    Layout layout = window_layout_;
-    if (fullscreen_ || ow != window_layout_.width || oh != window_layout_.height ||
-        w != card.width || h != card.height) {
-      layout = ChooseLayout(w, h, card.pixel_aspect, ow, oh, 0);
+    Layout layout = ChooseLayout(ow, oh, w, h, HostOptions().scale);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+      // Past the renderer's largest texture, the linear step scales up a little.
+      if (info.max_texture_width > 0) {
+        layout.across = std::clamp(info.max_texture_width / w, 1, layout.across);
+      }
+      if (info.max_texture_height > 0) {
+        layout.down = std::clamp(info.max_texture_height / h, 1, layout.down);
+      }
     }
-    Placement placement = CentredPlacement(layout, ow, oh);
-    placement.output_per_unit_x = ww > 0 ? static_cast<double>(ow) / ww : 1;
-    placement.output_per_unit_y = wh > 0 ? static_cast<double>(oh) / wh : 1;
-    SetLayout(layout, placement);
-    dst_ = {placement.x, placement.y, placement.width, placement.height};
+    SetLayout(layout, ww > 0 ? static_cast<double>(ow) / ww : 1,
+              wh > 0 ? static_cast<double>(oh) / wh : 1);
+    dst_ = {layout.x, layout.y, layout.width, layout.height};
 
-    const int tw = UploadWidth(), th = UploadHeight();
-    if (texture_ == nullptr || tw != texture_w_ || th != texture_h_) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   tw, th);
-      texture_w_ = tw;
-      texture_h_ = th;
+    if (screen_ == nullptr || w != screen_w_ || h != screen_h_) {
+      if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+      screen_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      screen_w_ = w;
+      screen_h_ = h;
     }
-    if (texture_ != nullptr) {
+    const bool smooth = NeedsSmoothScaling(layout, w, h);
+    const int rw = smooth ? layout.across * w : 0, rh = smooth ? layout.down * h : 0;
+    if (rw != repeated_w_ || rh != repeated_h_ || (smooth && repeated_ == nullptr)) {
+      if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
+      repeated_ = nullptr;
+      if (smooth) {
+        repeated_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      rw, rh);
+      }
+      if (repeated_ != nullptr) SDL_SetTextureScaleMode(repeated_, SDL_ScaleModeLinear);
+      repeated_w_ = rw;
+      repeated_h_ = rh;
+    }
+    if (screen_ != nullptr) {
+      // Without a texture to repeat into (no render targets), the screen's own
+      // is scaled linearly: soft, but in its shape.
       SDL_SetTextureScaleMode(
-          texture_, NeedsSmoothScaling(layout) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+          screen_, smooth && repeated_ == nullptr ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
+  }
+
+  void DestroyTextures() {
+    if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+    if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
+    screen_ = repeated_ = nullptr;
+    repeated_w_ = repeated_h_ = 0;
   }
 
   bool FollowProgramPointer(int x, int y) override {
@@ -531,7 +564,7 @@ class WindowHost final : public PacedHost {
   void FitWindowWithFrame(Clock::time_point now) {
     if (frame_fitted_) return;
     const Options& options = HostOptions();
-    if (options.scale > 0 || fullscreen_ || now - start_ > kFrameWait) {
+    if (fullscreen_ || now - start_ > kFrameWait) {
       frame_fitted_ = true;
       return;
     }
@@ -542,8 +575,7 @@ class WindowHost final : public PacedHost {
     const DisplayCard& card = *options.card;
     const SDL_Rect& usable = usable_;
     if (window_layout_.width <= usable.w && window_layout_.height + top <= usable.h) return;
-    window_layout_ =
-        ChooseLayout(card.width, card.height, card.pixel_aspect, usable.w, usable.h - top, 0);
+    window_layout_ = ChooseLayout(usable.w, usable.h - top, card.width, card.height, options.scale);
     SDL_SetWindowSize(window_, window_layout_.width, window_layout_.height);
     SDL_SetWindowPosition(window_, usable.x + (usable.w - window_layout_.width) / 2,
                           usable.y + top + (usable.h - top - window_layout_.height) / 2);
@@ -592,10 +624,11 @@ class WindowHost final : public PacedHost {
               event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
         }
         break;
-      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_TARGETS_RESET:  // the repeated image is drawn anew at each present
+        ForcePresent();
+        break;
       case SDL_RENDER_DEVICE_RESET:
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
+        DestroyTextures();
         UpdateLayout();
         break;
       default:
@@ -668,17 +701,19 @@ class WindowHost final : public PacedHost {
     for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000U | PaletteRgb(i, colour);
     void* memory = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &memory, &pitch) != 0) return;
-    FillUpload(CurrentLayout(), indices, w, h, palette, static_cast<std::uint8_t*>(memory), pitch);
-    SDL_UnlockTexture(texture_);
+    if (SDL_LockTexture(screen_, nullptr, &memory, &pitch) != 0) return;
+    FillImage(indices, w, h, palette, static_cast<std::uint8_t*>(memory), pitch);
+    SDL_UnlockTexture(screen_);
   }
 
   Speaker& speaker_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
+  SDL_Texture* screen_ = nullptr;    // the screen as it is
+  SDL_Texture* repeated_ = nullptr;  // its columns and rows repeated, for the linear step
+  int screen_w_ = 0, screen_h_ = 0;
+  int repeated_w_ = 0, repeated_h_ = 0;
   Layout window_layout_;  // the window's own size, as opened
   SDL_Rect usable_{};
   bool frame_fitted_ = false;

@@ -56,7 +56,7 @@ class FakeHost final : public PacedHost {
   };
   struct Shown {
     Clock::time_point start, end;
-    int w, h, upload_w, upload_h;
+    int w, h, laid_out_h;
   };
 
   FakeHost(const platform::Options& options, RecordingSpeaker& speaker)
@@ -90,6 +90,7 @@ class FakeHost final : public PacedHost {
   std::vector<Shown> shown;
   std::vector<std::uint8_t> last_picture;
   int layouts = 0;
+  int laid_out_h = 0;  // the screen's height at the last layout
   bool follows_pointer = true;
   Clock::duration present_cost{};
 
@@ -117,7 +118,7 @@ class FakeHost final : public PacedHost {
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool) override {
     const Clock::time_point start = now_;
     now_ += present_cost;
-    shown.push_back({start, now_, w, h, UploadWidth(), UploadHeight()});
+    shown.push_back({start, now_, w, h, laid_out_h});
     if (indices != nullptr) last_picture.assign(indices, indices + static_cast<std::size_t>(w) * h);
   }
 
@@ -125,9 +126,9 @@ class FakeHost final : public PacedHost {
     ++layouts;
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const platform::Layout layout =
-        platform::ChooseLayout(w, h, HostOptions().card->pixel_aspect, 0, 0, 1);
-    SetLayout(layout, platform::CentredPlacement(layout, layout.width, layout.height));
+    // An output that the screen at scale 1 fills.
+    SetLayout(platform::ChooseLayout(w, w * 3 / 4, w, h, 1), 1, 1);
+    laid_out_h = h;
   }
 
   bool FollowProgramPointer(int, int) override { return follows_pointer; }
@@ -397,10 +398,21 @@ TEST_F(PacedHostFlow, AScreenOfAnotherSizeIsLaidOutBeforeItIsShown) {
   EXPECT_EQ(host.layouts, layouts + 1);
   const auto& shown = host.shown.back();
   EXPECT_EQ(shown.h, 350);
-  int upload_w = 0, upload_h = 0;
-  platform::UploadSize(host.CurrentLayout(), 640, 350, upload_w, upload_h);
-  EXPECT_EQ(shown.upload_w, upload_w);
-  EXPECT_EQ(shown.upload_h, upload_h);
+  EXPECT_EQ(shown.laid_out_h, 350);
+}
+
+TEST_F(PacedHostFlow, AForcedScaleThatDoesNotFitIsSaidOnce) {
+  // The fake's output takes the screen at scale 1 only.
+  for (const int scale : {1, 3}) {
+    options_.scale = scale;
+    testing::internal::CaptureStderr();
+    FakeHost host(options_, speaker_);
+    host.ScreenChanged();
+    host.ScreenChanged();
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        scale == 1 ? "" : "fieldlab: --scale 3 does not fit; the picture is 640 x 480 (scale 1)\n");
+  }
 }
 
 TEST_F(PacedHostFlow, AMoveByTheProgramDropsTheQueuedMovesWhereThePointerFollowsIt) {
