@@ -5,13 +5,28 @@
 //
 // The page's state is in the body's data-state attribute ("loading", "running",
 // "ended") and, once ended, data-exit-status; window.FieldLabPage.stats counts
-// presents, rests and yields for measuring.
+// presents, rests and yields for measuring; FieldLabPage.framebuffer is a
+// canvas that holds the screen as the program drew it (with its pointer), and
+// FieldLabPage.picture() tells where the picture is.
+//
+// An arrangement of charges comes from the address: ?open=URL, a file of this
+// site, fetched before the program starts, or the items themselves
+// (?charges=15,170,239;-15,370,239&precision=...), which the program reads. F2
+// offers the arrangement on the screen as a file and puts its items in the
+// address, so that the address can be shared.
 /* global Module: writable */
 'use strict';
 
 var FieldLabPage = (function () {
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
+  // The screen at its own size, and with its columns and rows repeated.
+  var framebuffer = document.createElement('canvas');
+  var framebufferContext = framebuffer.getContext('2d', { alpha: false });
+  var repeated = document.createElement('canvas');
+  var repeatedContext = repeated.getContext('2d', { alpha: false });
+  var picture = { x: 0, y: 0, width: 0, height: 0, across: 1, down: 1 };
+  var shown = false; // the framebuffer holds a picture
   var statusLine = document.getElementById('status');
   var stats = {
     presents: 0,
@@ -33,12 +48,25 @@ var FieldLabPage = (function () {
   var kYes = ['1', 'yes', 'on', 'true', 'sim', ''];
   var kNo = ['0', 'no', 'off', 'false', 'nao', 'não'];
 
+  // The items of an arrangement in the address (the program reads them).
+  var kArrangementItems = ['charges', 'lines-reference', 'precision', 'speed', 'free-charge'];
+
   function argumentsFromAddress(search) {
     var args = [];
     var problems = [];
+    var open = null;
+    var items = false;
     new URLSearchParams(search).forEach(function (value, name) {
       var v = value.trim().toLowerCase();
+      if (kArrangementItems.indexOf(name) >= 0) {
+        items = true;
+        return;
+      }
       switch (name) {
+        case 'open':
+          open = sameSiteUrl(value);
+          if (!open) problems.push('open=' + value + ' (a file of this site)');
+          break;
         case 'display':
           args.push('--display', v);
           break;
@@ -57,10 +85,86 @@ var FieldLabPage = (function () {
           else if (kNo.indexOf(v) < 0) problems.push('mute=' + value + ' (0 or 1)');
           break;
         default:
-          problems.push(name + ' (display, palette, mouse, mute or scale)');
+          problems.push(name + ' (display, palette, mouse, mute, scale, open or charges)');
       }
     });
-    return { args: args, problems: problems };
+    if (open && items) problems.push('open= with charges= (one arrangement or the other)');
+    return { args: args, problems: problems, open: open, items: items };
+  }
+
+  function sameSiteUrl(text) {
+    try {
+      var url = new URL(text, window.location.href);
+      return url.origin === window.location.origin ? url : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // --- Arrangements ---------------------------------------------------------------
+
+  var kLargestArrangement = 64 * 1024; // bytes, as the program reads no more
+  var arrangement = null; // { file: true, name, bytes } or { file: false, name, bytes }
+
+  // Fetches ?open=URL: then, with the arrangement given to the program, started.
+  function fetchArrangement(url, shown, start) {
+    function refuse(why) {
+      show('Não foi possível abrir ' + shown + ': ' + why);
+      document.body.dataset.state = 'ended';
+      document.body.dataset.exitStatus = '2';
+    }
+    // same-origin also refuses a redirection to another site.
+    fetch(url.href, { mode: 'same-origin', credentials: 'same-origin', cache: 'no-cache' })
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        var length = Number(response.headers.get('Content-Length') || 0);
+        if (length > kLargestArrangement) throw new Error('mais de 64 KB');
+        return response.arrayBuffer();
+      })
+      .then(function (buffer) {
+        if (buffer.byteLength > kLargestArrangement) throw new Error('mais de 64 KB');
+        arrangement = { file: true, name: shown, bytes: new Uint8Array(buffer) };
+        start();
+      })
+      .catch(function (e) {
+        refuse(e.message);
+      });
+  }
+
+  function stamp(date) {
+    function two(n) {
+      return String(n).padStart(2, '0');
+    }
+    return '' + date.getFullYear() + two(date.getMonth() + 1) + two(date.getDate()) + '-' +
+      two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
+  }
+
+  // F2: the file downloaded, and the address showing the arrangement's items
+  // in place of those it had (the page's settings kept).
+  function saveArrangement(bytes, items) {
+    var name = 'fieldlab-' + stamp(new Date()) + '.txt';
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () {
+      URL.revokeObjectURL(link.href);
+    }, 10000);
+    var kept = window.location.search.replace(/^\?/, '').split('&').filter(function (pair) {
+      var itemName = pair.split('=')[0];
+      try {
+        itemName = decodeURIComponent(itemName.replace(/\+/g, ' '));
+      } catch (e) {
+        // kept as it is written
+      }
+      return pair !== '' && itemName !== 'open' && kArrangementItems.indexOf(itemName) < 0;
+    });
+    kept.push(items);
+    history.replaceState(history.state, '',
+                         window.location.pathname + '?' + kept.join('&') + window.location.hash);
+    console.log('fieldlab: arrangement ' + name + ', ' + window.location.href);
   }
 
   // --- Sleeping until a time has passed or input came --------------------------
@@ -74,7 +178,21 @@ var FieldLabPage = (function () {
     if (resume) resume();
   };
 
+  // The program lays the picture out again on a resize. A new device pixel
+  // ratio (the page dragged to another monitor) may come without one: it is
+  // looked for at each sleep and turn, and given to the program as a resize,
+  // once the program sleeps or yields.
+  var density = window.devicePixelRatio;
+  function noticeDensity() {
+    if (window.devicePixelRatio === density) return;
+    density = window.devicePixelRatio;
+    setTimeout(function () {
+      window.dispatchEvent(new Event('resize'));
+    }, 0);
+  }
+
   function sleep(milliseconds) {
+    noticeDensity();
     var started = performance.now();
     return new Promise(function (resolve) {
       var timer = 0;
@@ -92,6 +210,7 @@ var FieldLabPage = (function () {
 
   // A turn for the browser without a timer's minimum delay.
   function yieldNow() {
+    noticeDensity();
     stats.yields += 1;
     return new Promise(function (resolve) {
       yielded = resolve;
@@ -114,27 +233,63 @@ var FieldLabPage = (function () {
     return { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
   }
 
-  function place(left, top, width, height, uploadWidth, uploadHeight, smooth) {
-    if (canvas.width !== uploadWidth || canvas.height !== uploadHeight) {
-      canvas.width = Math.max(1, uploadWidth);
-      canvas.height = Math.max(1, uploadHeight);
+  // The picture's place and size in device pixels (the program's layout), and
+  // the whole factors its columns and rows are repeated by before the linear
+  // scaling to that size. The canvas covers the page, a canvas pixel for each
+  // device pixel, with the black bars drawn in it: a canvas that does not begin
+  // on a whole CSS pixel is resampled by the browser at fractional device pixel
+  // ratios, blurring it.
+  function place(x, y, width, height, across, down, density) {
+    var w = Math.max(1, Math.ceil(window.innerWidth * density));
+    var h = Math.max(1, Math.ceil(window.innerHeight * density));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
     }
-    canvas.style.left = left + 'px';
-    canvas.style.top = top + 'px';
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    canvas.classList.toggle('smooth', smooth);
-    if (window.FieldLabTouch) FieldLabTouch.pictureAt(left, top, width, height);
+    canvas.style.width = w / density + 'px';
+    canvas.style.height = h / density + 'px';
+    picture = { x: x, y: y, width: width, height: height, across: across, down: down };
+    render(); // a new size clears the canvas: the last picture again, at once
+    if (window.FieldLabTouch) {
+      FieldLabTouch.pictureAt(x / density, y / density, width / density, height / density);
+    }
+  }
+
+  function render() {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    var p = picture;
+    if (!shown || p.width <= 0 || p.height <= 0) return;
+    var w = p.across * framebuffer.width;
+    var h = p.down * framebuffer.height;
+    if (w === p.width && h === p.height) {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(framebuffer, p.x, p.y, w, h);
+      return;
+    }
+    if (repeated.width !== w || repeated.height !== h) {
+      repeated.width = w;
+      repeated.height = h;
+    }
+    repeatedContext.imageSmoothingEnabled = false;
+    repeatedContext.drawImage(framebuffer, 0, 0, w, h);
+    // Bilinear: only the pixels over an edge between the repeated blocks blend.
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(repeated, p.x, p.y, p.width, p.height);
   }
 
   function present(rgba, width, height) {
-    if (width === 0 || height === 0) {
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, canvas.width, canvas.height);
-    } else {
+    shown = width > 0 && height > 0;
+    if (shown) {
+      if (framebuffer.width !== width || framebuffer.height !== height) {
+        framebuffer.width = width;
+        framebuffer.height = height;
+      }
       var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);
-      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      framebufferContext.putImageData(new ImageData(pixels, width, height), 0, 0);
     }
+    render();
     stats.presents += 1;
     stats.lastPresentMs = performance.now();
     if (stats.firstPresentMs < 0) stats.firstPresentMs = stats.lastPresentMs;
@@ -340,10 +495,15 @@ var FieldLabPage = (function () {
   if (typeof WebAssembly !== 'object') {
     show('Este navegador não consegue correr o FieldLab (falta-lhe WebAssembly).');
   } else if (settings.problems.length > 0) {
-    show('Definições desconhecidas no endereço da página: ' + settings.problems.join(', '));
+    show('Definições erradas no endereço da página: ' + settings.problems.join(', '));
     document.body.dataset.state = 'ended';
     document.body.dataset.exitStatus = '2';
   } else {
+    if (settings.items) {
+      // The program reads the items from the query; it passes over the page's settings.
+      var query = new TextEncoder().encode(window.location.search.replace(/^\?/, ''));
+      arrangement = { file: false, name: 'address', bytes: query };
+    }
     window.Module = {
       arguments: settings.args,
       print: function (text) {
@@ -360,16 +520,29 @@ var FieldLabPage = (function () {
         document.body.dataset.exitStatus = 'abort';
       },
     };
-    var script = document.createElement('script');
-    script.src = 'fieldlab.js';
-    script.onerror = function () {
-      show('Não foi possível carregar fieldlab.js.');
+    var startProgram = function () {
+      var script = document.createElement('script');
+      script.src = 'fieldlab.js';
+      script.onerror = function () {
+        show('Não foi possível carregar fieldlab.js.');
+      };
+      document.body.appendChild(script);
     };
-    document.body.appendChild(script);
+    if (settings.open) {
+      fetchArrangement(settings.open, new URLSearchParams(window.location.search).get('open'),
+                       startProgram);
+    } else {
+      startProgram();
+    }
   }
 
   return {
     stats: stats,
+    framebuffer: framebuffer,
+    // Where the picture is in the canvas, in device pixels.
+    picture: function () {
+      return { x: picture.x, y: picture.y, width: picture.width, height: picture.height };
+    },
     pictureArea: pictureArea,
     place: place,
     present: present,
@@ -384,5 +557,9 @@ var FieldLabPage = (function () {
     running: running,
     ended: ended,
     argumentsFromAddress: argumentsFromAddress,
+    arrangement: function () {
+      return arrangement;
+    },
+    saveArrangement: saveArrangement,
   };
 })();

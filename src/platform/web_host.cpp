@@ -11,11 +11,11 @@
 // changing, or waits for a key, sleeps until an input event wakes it (or for
 // 20 to 100 ms), so a waiting page takes almost no CPU.
 //
-// Picture: the 4:3 shape with whole scale factors in device pixels
-// (host_layout.h), in the part of the page that the on-screen keys leave; the
-// canvas is scaled by the browser with image-rendering: pixelated, or smoothly
-// from a row-repeated image where no whole row height fits. A page smaller than
-// the picture at its smallest shows it scaled down to fit, smoothly.
+// Picture: the largest 4:3 picture that fits the part of the page (or of its
+// full screen) that the on-screen keys leave, in device pixels (host_layout.h);
+// the page's script keeps it crisp with the canvas one device pixel a canvas
+// pixel, and lays it out anew when the page's size or its device pixel ratio
+// changes.
 //
 // Touches and the on-screen keys reach the program as the mouse's and the
 // keyboard's events (web/touch.js makes them).
@@ -27,9 +27,14 @@
 // screen, developer tools), and Alt+Enter toggles full screen. Sound starts on
 // the first key or click in the page, as browsers require.
 //
+// Arrangements: the page fetches the file of ?open=URL (or takes the items of
+// ?charges=...) before the program starts, and the host checks it against the
+// display; F2 gives the page the arrangement on the screen to offer as a file
+// and to show in its address.
+//
 // Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
 // the platform layer (machine, console, mouse driver, the paced host, the
-// hosts' shared keys, layout and speaker).
+// hosts' shared keys, layout and speaker, the arrangements' text).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -37,9 +42,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/arrangement.h"
+#include "platform/arrangement_link.h"
 #include "platform/console.h"
 #include "platform/host_keys.h"
 #include "platform/host_layout.h"
@@ -60,9 +70,9 @@ EM_JS(void, PictureArea, (double* area), {
   var a = FieldLabPage.pictureArea();
   HEAPF64.set([a.left, a.top, a.width, a.height], area >> 3);
 });
-EM_JS(void, PlaceCanvas, (double left, double top, double width, double height,
-                          int upload_w, int upload_h, int smooth), {
-  FieldLabPage.place(left, top, width, height, upload_w, upload_h, smooth !== 0);
+EM_JS(void, PlaceCanvas, (int x, int y, int width, int height, int across, int down,
+                          double density), {
+  FieldLabPage.place(x, y, width, height, across, down, density);
 });
 EM_JS(void, PresentImage, (const std::uint8_t* rgba, int w, int h), {
   FieldLabPage.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
@@ -78,6 +88,27 @@ EM_JS(void, PlaySoundSweep, (int from_hz, int to_hz, double seconds), {
   FieldLabPage.sweep(from_hz, to_hz, seconds);
 });
 EM_JS(void, PlaySoundSteady, (int hertz), { FieldLabPage.steady(hertz); });
+// The arrangement the address asks for: 0 none, 1 a file's bytes (?open=URL,
+// fetched by the page before the program started), 2 the address's own items.
+// Part 0 is its name, part 1 its bytes; the copy is made only when size holds
+// them all, and the size they need is returned.
+EM_JS(int, PageArrangementKind, (), {
+  var a = FieldLabPage.arrangement();
+  return a ? (a.file ? 1 : 2) : 0;
+});
+EM_JS(int, CopyPageArrangement, (int part, std::uint8_t* out, int size), {
+  var a = FieldLabPage.arrangement();
+  var bytes = part === 0 ? new TextEncoder().encode(a.name) : a.bytes;
+  if (bytes.length <= size) HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+// F2: the page offers the file for download and shows the address form in its address.
+EM_JS(void, OfferArrangement, (const char* text, int text_size, const char* address,
+                               int address_size), {
+  FieldLabPage.saveArrangement(HEAPU8.slice(text, text + text_size),
+                               new TextDecoder().decode(HEAPU8.subarray(address,
+                                                                        address + address_size)));
+});
 EM_JS(void, ReportRunning, (), { FieldLabPage.running(); });
 EM_JS(void, ReportEnded, (int status), { FieldLabPage.ended(status); });
 // clang-format on
@@ -217,6 +248,8 @@ class WebSpeaker final : public SpeakerSweeps {
 
 // --- The host ----------------------------------------------------------------
 
+constexpr const char* kCanvas = "#screen";  // the page's canvas, web/index.html
+
 class WebHost final : public PacedHost {
  public:
   WebHost(const Options& options, WebSpeaker& speaker)
@@ -228,16 +261,19 @@ class WebHost final : public PacedHost {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, self, true, &WebHost::OnKeyDown);
     emscripten_set_keyup_callback(window, self, true, &WebHost::OnKeyUp);
-    emscripten_set_mousedown_callback(window, self, true, &WebHost::OnMouse);
+    // A press counts on the picture only: a tap on the on-screen keys, or a click
+    // beside the picture, is no click on the screen, and would stay down until
+    // the program next reads the buttons. Releases and moves count anywhere.
+    emscripten_set_mousedown_callback(kCanvas, self, true, &WebHost::OnMouse);
     emscripten_set_mouseup_callback(window, self, true, &WebHost::OnMouse);
     emscripten_set_mousemove_callback(window, self, true, &WebHost::OnMouse);
     emscripten_set_blur_callback(window, self, true, &WebHost::OnBlur);
     emscripten_set_resize_callback(window, self, false, &WebHost::OnResize);
     if (!HostOptions().mute) speaker_.Open();
+    ReportRunning();  // a forced scale's warning is then the console's, not the page's
     UpdateLayout();
     Start();
     open_ = true;
-    ReportRunning();
   }
 
   void Close() {
@@ -245,7 +281,7 @@ class WebHost final : public PacedHost {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, nullptr);
     emscripten_set_keyup_callback(window, nullptr, true, nullptr);
-    emscripten_set_mousedown_callback(window, nullptr, true, nullptr);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, true, nullptr);
     emscripten_set_mouseup_callback(window, nullptr, true, nullptr);
     emscripten_set_mousemove_callback(window, nullptr, true, nullptr);
     emscripten_set_blur_callback(window, nullptr, true, nullptr);
@@ -278,15 +314,12 @@ class WebHost final : public PacedHost {
       const std::uint32_t rgb = PaletteRgb(i, colour);
       palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
     }
-    const int uw = UploadWidth(), uh = UploadHeight();
-    rgba_.resize(static_cast<std::size_t>(uw) * uh * 4);
-    FillUpload(CurrentLayout(), indices, w, h, palette, rgba_.data(),
-               static_cast<std::ptrdiff_t>(uw) * 4);
-    PresentImage(rgba_.data(), uw, uh);
+    rgba_.resize(static_cast<std::size_t>(w) * h * 4);
+    FillImage(indices, w, h, palette, rgba_.data(), static_cast<std::ptrdiff_t>(w) * 4);
+    PresentImage(rgba_.data(), w, h);
   }
 
   void UpdateLayout() override {
-    const Options& options = HostOptions();
     const double density = std::max(0.25, emscripten_get_device_pixel_ratio());
     double area[4] = {};
     PictureArea(area);
@@ -296,27 +329,12 @@ class WebHost final : public PacedHost {
     const int area_h = static_cast<int>(area[3] * density);
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const Layout layout =
-        ChooseLayout(w, h, options.card->pixel_aspect, area_w, area_h, options.scale);
-    bool smooth = NeedsSmoothScaling(layout);
-    int shown_w = layout.width, shown_h = layout.height;
-    if (options.scale == 0 && (shown_w > area_w || shown_h > area_h) && area_w > 0 && area_h > 0) {
-      // Smaller than the picture at its smallest: scaled down to fit.
-      const double fit =
-          std::min(static_cast<double>(area_w) / shown_w, static_cast<double>(area_h) / shown_h);
-      shown_w = std::max(1, static_cast<int>(shown_w * fit));
-      shown_h = std::max(1, static_cast<int>(shown_h * fit));
-      smooth = true;
-    }
-    const Placement placement{area_x + std::max(0, (area_w - shown_w) / 2),
-                              area_y + std::max(0, (area_h - shown_h) / 2),
-                              shown_w,
-                              shown_h,
-                              density,
-                              density};
-    SetLayout(layout, placement);
-    PlaceCanvas(placement.x / density, placement.y / density, shown_w / density, shown_h / density,
-                UploadWidth(), UploadHeight(), smooth ? 1 : 0);
+    Layout layout = ChooseLayout(area_w, area_h, w, h, HostOptions().scale);
+    layout.x += area_x;
+    layout.y += area_y;
+    SetLayout(layout, density, density);
+    PlaceCanvas(layout.x, layout.y, layout.width, layout.height, layout.across, layout.down,
+                density);
   }
 
   // Browsers do not let a page move the pointer; the moves queued still go, so
@@ -370,6 +388,10 @@ class WebHost final : public PacedHost {
         break;
       case KeyAction::kScreenshot:
         return false;  // F12: the browser's developer tools
+      case KeyAction::kSaveArrangement:
+        if (event.repeat == 0) SaveArrangement();
+        taken = true;
+        break;
       case KeyAction::kNone:
         // Text: the character the key types, unless Ctrl makes it a shortcut
         // (Ctrl with Alt is AltGr on some systems, and types).
@@ -381,6 +403,15 @@ class WebHost final : public PacedHost {
     }
     if (taken) Woken();
     return taken;
+  }
+
+  static void SaveArrangement() {
+    const auto arrangement = ArrangementOnScreen();
+    if (!arrangement) return;  // the program has not started yet
+    const std::string text = ArrangementText(*arrangement);
+    const std::string address = ArrangementAddress(*arrangement);
+    OfferArrangement(text.data(), static_cast<int>(text.size()), address.data(),
+                     static_cast<int>(address.size()));
   }
 
   void HandleMouse(int type, const EmscriptenMouseEvent& event) {
@@ -410,10 +441,41 @@ class WebHost final : public PacedHost {
   std::vector<std::uint8_t> rgba_;
 };
 
+std::string PageArrangementPart(int part) {
+  std::string bytes(static_cast<std::size_t>(CopyPageArrangement(part, nullptr, 0)), '\0');
+  CopyPageArrangement(part, reinterpret_cast<std::uint8_t*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
+  return bytes;
+}
+
+// The arrangement the address asks for, checked against the display before the
+// program starts; false, having said why, for one that does not hold.
+bool RequestPageArrangement(const Options& options) {
+  const int kind = PageArrangementKind();
+  if (kind == 0) return true;
+  const ArrangementLimits limits = LimitsForScreen(options.card->width, options.card->height);
+  Arrangement arrangement;
+  std::string error;
+  const std::string bytes = PageArrangementPart(1);
+  const bool read =
+      kind == 1 ? ParseArrangement(bytes, PageArrangementPart(0), limits, arrangement, error)
+                : ParseArrangementAddress(bytes, limits, arrangement, error);
+  if (!read) {
+    std::cerr << "fieldlab: " << error << std::endl;
+    return false;
+  }
+  RequestArrangement(std::move(arrangement));
+  return true;
+}
+
 }  // namespace
 
 // The web build's stand-in for the window: the page.
 int RunWindow(const Options& options, ProgramMain program) {
+  if (!RequestPageArrangement(options)) {
+    ReportEnded(2);
+    return 2;
+  }
   int status = 0;
   {
     WebSpeaker speaker;
