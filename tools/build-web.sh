@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds FieldLab for web browsers: a folder with the page (index.html,
-# page.js), the program's JavaScript and its WebAssembly, which any static web
-# server can serve as it is. Installs Emscripten first when it is missing.
+# page.js), the program's JavaScript and its WebAssembly, and a compressed copy
+# of each (.gz, .br), which any static web server can serve as it is. Installs
+# Emscripten (and brotli) first when they are missing.
 #
 #   tools/build-web.sh [BUILD_DIR]       the folder is BUILD_DIR/site (build-web/site)
 #
-# Then, for example:  python3 -m http.server -d build-web/site 8000
+# Then:  python3 tools/serve-web.py build-web/site
 # and open http://localhost:8000/ (settings go in the address: ?display=cga&mouse=0&mute=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -11,12 +11,12 @@ set -euo pipefail
 purpose=${1:-run}
 case $purpose in
   run) packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev) ;;
-  web) packages=(cmake make emscripten) ;;
+  web) packages=(cmake make emscripten brotli) ;;
   fuzz) packages=(clang-14 libclang-rt-14-dev cmake make libpng-dev) ;;
   test)
     packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev
               libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils evilwm imagemagick
-              emscripten chromium clang-14 libclang-rt-14-dev)
+              emscripten brotli chromium clang-14 libclang-rt-14-dev)
     # A node from elsewhere brings its own npm; Debian's would replace that node.
     command -v npm >/dev/null || packages+=(npm)
     ;;

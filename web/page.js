@@ -304,16 +304,26 @@ var FieldLabPage = (function () {
   }
 
   // --- The speaker: a square wave that sweeps or holds a tone -------------------
+  //
+  // A running audio context costs the browser CPU even while it is silent: the
+  // context is suspended once the last sound has faded, and resumed for the
+  // next. Resuming takes a moment, and a suspended context's clock stands
+  // still, so what comes meanwhile waits and is scheduled on the context's
+  // clock once it runs again.
 
   var sound = null; // set up on the first key or click: browsers start sound only then
   var soundWanted = false;
   var level = 0.12;
   var ramp = 0.001;
   var kQueuedSweeps = 8;
+  // After the last sound: a run of chirps (a button, then the next) resumes once.
+  var kSuspendAfterMs = 500;
 
   function startSound() {
-    if (!soundWanted || sound) {
-      if (sound && sound.context.state === 'suspended') sound.context.resume();
+    if (!soundWanted) return;
+    if (sound) {
+      // A browser may hold a resume back until the user acts.
+      if (sound.waiting.length > 0) sound.context.resume();
       return;
     }
     var Context = window.AudioContext || window.webkitAudioContext;
@@ -327,7 +337,17 @@ var FieldLabPage = (function () {
       oscillator.connect(gain);
       gain.connect(audio.destination);
       oscillator.start();
-      sound = { context: audio, frequency: oscillator.frequency, gain: gain.gain, queueEnd: 0 };
+      sound = {
+        context: audio,
+        frequency: oscillator.frequency,
+        gain: gain.gain,
+        queueEnd: 0, // the end of the last sweep queued, on the context's clock
+        quietFrom: 0, // nothing sounds from then on, unless a tone is on
+        toneOn: false,
+        waiting: [], // what plays once the context runs
+        changing: false, // a resume or suspend under way
+        idleTimer: 0,
+      };
     } catch (e) {
       soundWanted = false;
     }
@@ -342,30 +362,88 @@ var FieldLabPage = (function () {
     ramp = programRamp;
   }
 
+  // Runs play, which schedules on the context's clock, once the context runs.
+  function whenRunning(play) {
+    if (!sound) return;
+    clearTimeout(sound.idleTimer);
+    if (sound.context.state === 'running' && !sound.changing) {
+      play();
+      suspendWhenSilent();
+      return;
+    }
+    // Bounded, for a browser that keeps the context from running.
+    if (sound.waiting.length >= 4 * kQueuedSweeps) sound.waiting.shift();
+    sound.waiting.push(play);
+    if (!sound.changing) changeState(true);
+  }
+
+  function changeState(run) {
+    sound.changing = true;
+    function done() {
+      sound.changing = false;
+      var running = sound.context.state === 'running';
+      if (!run && sound.waiting.length > 0) {
+        changeState(true); // a sound came while the context was being suspended
+      } else if (running) {
+        var plays = sound.waiting;
+        sound.waiting = [];
+        plays.forEach(function (play) {
+          play();
+        });
+        suspendWhenSilent();
+      } else if (run) {
+        sound.waiting = []; // the context cannot run (closed): nothing will sound
+      }
+    }
+    (run ? sound.context.resume() : sound.context.suspend()).then(done, done);
+  }
+
+  function suspendWhenSilent() {
+    clearTimeout(sound.idleTimer);
+    if (sound.toneOn) return;
+    // The fade after the last sound takes a few of the ramp's time constants.
+    var left = sound.quietFrom + 3 * ramp - sound.context.currentTime;
+    sound.idleTimer = setTimeout(function () {
+      if (sound.changing || sound.toneOn || sound.context.state !== 'running') return;
+      if (sound.context.currentTime < sound.quietFrom) suspendWhenSilent();
+      else changeState(false);
+    }, Math.max(0, left) * 1000 + kSuspendAfterMs);
+  }
+
   function sweep(from, to, seconds) {
-    if (!sound || sound.context.state !== 'running') return;
-    var now = sound.context.currentTime;
-    var start = Math.max(now, sound.queueEnd);
-    if (start - now > kQueuedSweeps * seconds) return; // as many as a speaker queues
-    var end = start + seconds;
-    sound.frequency.cancelScheduledValues(start);
-    sound.gain.cancelScheduledValues(start);
-    sound.frequency.setValueAtTime(from, start);
-    sound.frequency.linearRampToValueAtTime(to, end);
-    sound.gain.setTargetAtTime(level, start, ramp / 3);
-    sound.gain.setTargetAtTime(0, end, ramp / 3); // fades on the last frequency
-    sound.queueEnd = end;
-    stats.sweeps += 1;
+    whenRunning(function () {
+      var now = sound.context.currentTime;
+      var start = Math.max(now, sound.queueEnd);
+      if (start - now > kQueuedSweeps * seconds) return; // as many as a speaker queues
+      var end = start + seconds;
+      sound.frequency.cancelScheduledValues(start);
+      sound.gain.cancelScheduledValues(start);
+      sound.frequency.setValueAtTime(from, start);
+      sound.frequency.linearRampToValueAtTime(to, end);
+      sound.gain.setTargetAtTime(level, start, ramp / 3);
+      sound.gain.setTargetAtTime(0, end, ramp / 3); // fades on the last frequency
+      sound.queueEnd = sound.quietFrom = end;
+      stats.sweeps += 1;
+    });
   }
 
   function steady(hertz) {
-    if (!sound || sound.context.state !== 'running') return;
-    var start = Math.max(sound.context.currentTime, sound.queueEnd);
-    sound.frequency.cancelScheduledValues(start);
-    sound.gain.cancelScheduledValues(start);
-    if (hertz > 0) sound.frequency.setValueAtTime(hertz, start);
-    sound.gain.setTargetAtTime(hertz > 0 ? level : 0, start, ramp / 3);
-    stats.tones += 1;
+    if (!sound) return;
+    // Silence on a suspended context is there already.
+    if (hertz === 0 && !sound.toneOn && sound.waiting.length === 0 && !sound.changing &&
+        sound.context.state !== 'running') {
+      return;
+    }
+    whenRunning(function () {
+      var start = Math.max(sound.context.currentTime, sound.queueEnd);
+      sound.frequency.cancelScheduledValues(start);
+      sound.gain.cancelScheduledValues(start);
+      if (hertz > 0) sound.frequency.setValueAtTime(hertz, start);
+      sound.gain.setTargetAtTime(hertz > 0 ? level : 0, start, ramp / 3);
+      sound.toneOn = hertz > 0;
+      sound.quietFrom = start;
+      stats.tones += 1;
+    });
   }
 
   // "off" (muted, or no Web Audio), "waiting" (for the first key or click), or the context's state.
@@ -385,7 +463,13 @@ var FieldLabPage = (function () {
     if (document.body.dataset.state === 'ended') return;
     document.body.dataset.state = 'ended';
     document.body.dataset.exitStatus = String(status);
-    if (sound) sound.gain.setTargetAtTime(0, sound.context.currentTime, ramp / 3);
+    if (sound) {
+      sound.waiting = [];
+      sound.gain.setTargetAtTime(0, sound.context.currentTime, ramp / 3);
+      sound.toneOn = false;
+      sound.quietFrom = sound.context.currentTime;
+      if (sound.context.state === 'running' && !sound.changing) suspendWhenSilent();
+    }
     if (status === 0) show('O FieldLab terminou. Para recomeçar, recarregue a página.');
     else if (errors.length === 0) show('O FieldLab terminou com o estado ' + status + '.');
   }

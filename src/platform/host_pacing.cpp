@@ -24,6 +24,7 @@ void PresentPacing::Start(Clock::time_point now) {
 
 bool PresentPacing::CountPoll(bool working) {
   working_seen_ = working_seen_ || working;
+  last_poll_working_ = working;
   return --polls_until_clock_ <= 0;
 }
 
@@ -62,7 +63,7 @@ bool PresentPacing::Dirty() const {
 
 // Slow presents are spaced out only while a drawing is under way.
 PresentPacing::Clock::duration PresentPacing::FrameInterval(Clock::time_point now) const {
-  if (now - last_working_ >= kWorkingGrace) return kFrameInterval;
+  if (!DrawingUnderWay(now)) return kFrameInterval;
   return std::max<Clock::duration>(kFrameInterval, kIntervalPerPresentCost * present_cost_);
 }
 
@@ -74,7 +75,7 @@ PresentPacing::Clock::duration PresentPacing::SleepWithin(Clock::time_point dead
 }
 
 bool PresentPacing::Quiet(Clock::time_point now) const {
-  return now - last_activity_ >= kQuietBeforeRest && now - last_working_ >= kWorkingGrace;
+  return now - last_activity_ >= kQuietBeforeRest && !DrawingUnderWay(now);
 }
 
 void PresentPacing::Presented(Clock::time_point start, Clock::time_point end) {

@@ -5,8 +5,10 @@
 // Presents: at most 60 a second, from polls during drawings (less often where
 // presenting is slow, so that it takes at most about a fifteenth of a drawing's
 // time) and at once when the program waits for input. The clock is read only
-// every few polls inside busy loops. A program that polls with nothing changing
-// for a while, and has made no stop check of a drawing lately, may rest.
+// every few polls inside busy loops. A program that polls for input with nothing
+// changing for a while may rest: a drawing is under way from its stop checks
+// until the program polls or waits for input again, across the drawing's own
+// delays (but no longer than a grace after its last stop check).
 #pragma once
 
 #include <array>
@@ -36,7 +38,7 @@ class PresentPacing {
   // While a drawing is under way, the interval grows to this many times a present's cost.
   static constexpr int kIntervalPerPresentCost = 15;
   static constexpr auto kQuietBeforeRest = std::chrono::milliseconds(20);
-  // No rest this soon after a drawing's stop check.
+  // A drawing's delay no longer than this keeps it under way.
   static constexpr auto kWorkingGrace = std::chrono::milliseconds(300);
   static constexpr int kMaxClockStride = 1024;
 
@@ -47,6 +49,12 @@ class PresentPacing {
   bool CountPoll(bool working);
   // The clock read at such a poll: adapts the stride, and notes work seen since the last read.
   void ClockRead(Clock::time_point now);
+  // The program waits for a key: whatever it drew is done.
+  void NoteWaitForInput() { last_poll_working_ = false; }
+  // A drawing's stop checks came, and no poll or wait for input since, within the grace.
+  bool DrawingUnderWay(Clock::time_point now) const {
+    return last_poll_working_ && now - last_working_ < kWorkingGrace;
+  }
 
   // Input, a delay or a move of the pointer by the program keeps the host from resting.
   void NoteActivity(Clock::time_point now) { last_activity_ = now; }
@@ -63,7 +71,7 @@ class PresentPacing {
   // How long a delay that ends at deadline may sleep now: up to the deadline,
   // or to the next present when the screen has changed.
   Clock::duration SleepWithin(Clock::time_point deadline, Clock::time_point now) const;
-  // Nothing changed for a while, no drawing lately.
+  // Nothing changed for a while, no drawing under way.
   bool Quiet(Clock::time_point now) const;
 
   // A present ran from start to end and showed the screen and pointer as they are now.
@@ -75,7 +83,7 @@ class PresentPacing {
   std::uint64_t Presents() const { return presents_; }
 
  private:
-  bool working_seen_ = false;
+  bool working_seen_ = false, last_poll_working_ = false;
   int clock_stride_ = 1, polls_until_clock_ = 1;
   Clock::time_point last_clock_{};
   Clock::time_point last_present_{}, last_activity_{}, last_working_{};

@@ -45,6 +45,7 @@ void PacedHost::Poll(bool working) {
 void PacedHost::WaitForInput() {
   const auto now = Now();
   ++polls_;
+  pacing_.NoteWaitForInput();
   Pump(now);
   pointer_.Apply();
   pacing_.NoteChanges(now);

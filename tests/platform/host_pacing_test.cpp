@@ -56,21 +56,38 @@ TEST_F(HostPacing, ADelaySleepsToItsEndUnlessAPresentFallsDueFirst) {
   EXPECT_EQ(pacing.SleepWithin(now + milliseconds(3), now), milliseconds(3));
 }
 
-TEST_F(HostPacing, RestsOnlyAfterAQuietSpellAndLongAfterADrawingsStopCheck) {
+TEST_F(HostPacing, RestsOnlyAfterAQuietSpellAndNotWhileADrawingIsUnderWay) {
   platform::PresentPacing pacing;
   pacing.Start(t0);
   EXPECT_FALSE(pacing.Quiet(t0 + milliseconds(10)));
   EXPECT_TRUE(pacing.Quiet(t0 + milliseconds(20)));
 
+  // A drawing's stop check, then no poll: the drawing may be in one of its delays.
   const Clock::time_point t1 = t0 + milliseconds(100);
   while (!pacing.CountPoll(true)) {
   }
   pacing.ClockRead(t1);
   EXPECT_FALSE(pacing.Quiet(t1 + milliseconds(299)));
   EXPECT_TRUE(pacing.Quiet(t1 + milliseconds(300)));
+
+  // The program polls for input again: the drawing is done, and the rest comes
+  // as soon as nothing changed for a while.
+  pacing.CountPoll(false);
+  EXPECT_FALSE(pacing.Quiet(t1 + milliseconds(19)));
+  EXPECT_TRUE(pacing.Quiet(t1 + milliseconds(20)));
+
+  // A wait for a key ends a drawing too.
+  const Clock::time_point t2 = t1 + milliseconds(100);
+  while (!pacing.CountPoll(true)) {
+  }
+  pacing.ClockRead(t2);
+  EXPECT_TRUE(pacing.DrawingUnderWay(t2 + milliseconds(50)));
+  pacing.NoteWaitForInput();
+  EXPECT_FALSE(pacing.DrawingUnderWay(t2 + milliseconds(50)));
+  EXPECT_TRUE(pacing.Quiet(t2 + milliseconds(20)));
 }
 
-TEST_F(HostPacing, SlowPresentsAreSpacedOutDuringDrawingsOnly) {
+TEST_F(HostPacing, SlowPresentsAreSpacedOutWhileADrawingIsUnderWayOnly) {
   platform::PresentPacing pacing;
   pacing.Start(t0);
   for (int i = 0; i < 20; ++i) pacing.Presented(t0, t0 + milliseconds(8));
@@ -82,6 +99,10 @@ TEST_F(HostPacing, SlowPresentsAreSpacedOutDuringDrawingsOnly) {
   const auto during = pacing.FrameInterval(t1);
   EXPECT_GT(during, milliseconds(115));  // 15 presents' cost
   EXPECT_LE(during, milliseconds(120));
+  EXPECT_EQ(pacing.FrameInterval(t1 + milliseconds(200)), during);  // in a delay of the drawing
+  // The drawing is over once the program polls for input.
+  pacing.CountPoll(false);
+  EXPECT_EQ(pacing.FrameInterval(t1 + milliseconds(1)), platform::PresentPacing::kFrameInterval);
 }
 
 // What the program gets from function 3: the host's poll inside the read hands

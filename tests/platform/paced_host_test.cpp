@@ -345,13 +345,6 @@ TEST_F(PacedHostFlow, ADrawingNeverSleepsPresentsAtMostOnceAFrameAndYieldsEveryI
 TEST_F(PacedHostFlow, AQuietProgramRestsLongerAfterAQuietSpellUntilInputComes) {
   FakeHost host(options_, speaker_);
   host.Start();
-  const Clock::time_point t0 = host.Time();
-  host.Poll(true);  // a drawing's stop check
-  PollUntil(host, false, [&] { return !host.sleeps.empty(); });
-  ASSERT_FALSE(host.sleeps.empty());
-  EXPECT_GE(host.sleeps[0].from, t0 + platform::PresentPacing::kWorkingGrace);
-  EXPECT_LT(host.sleeps[0].from, t0 + platform::PresentPacing::kWorkingGrace + milliseconds(1));
-
   const std::size_t short_rests = kTimings.rests_before_long;
   PollUntil(host, false, [&] { return host.sleeps.size() > short_rests; });
   ASSERT_EQ(host.sleeps.size(), short_rests + 1);
@@ -367,6 +360,29 @@ TEST_F(PacedHostFlow, AQuietProgramRestsLongerAfterAQuietSpellUntilInputComes) {
   EXPECT_EQ(host.sleeps[short_rests + 1].until, moved);
   EXPECT_GE(host.sleeps[short_rests + 2].from, moved + platform::PresentPacing::kQuietBeforeRest);
   EXPECT_EQ(host.sleeps[short_rests + 2].asked, kTimings.rest);
+}
+
+TEST_F(PacedHostFlow, AfterADrawingTheProgramPollingForInputRestsOnceNothingChanged) {
+  FakeHost host(options_, speaker_);
+  host.Start();
+  const Clock::time_point t0 = host.Time();
+  int step = 0;
+  PollUntil(host, true, [&] {
+    PutPixel(step % 640, 0, step % 16);
+    ++step;
+    return host.Time() >= t0 + milliseconds(200);
+  });
+  const Clock::time_point drawn = host.Time();
+  const std::size_t presents = host.shown.size();
+  PollUntil(host, false, [&] { return !host.sleeps.empty(); });
+  ASSERT_EQ(host.sleeps.size(), 1U);
+  EXPECT_GE(host.sleeps[0].from, drawn + platform::PresentPacing::kQuietBeforeRest -
+                                     platform::PresentPacing::kFrameInterval);
+  EXPECT_LT(host.sleeps[0].from,
+            drawn + platform::PresentPacing::kQuietBeforeRest + milliseconds(1));
+  // What the drawing left is shown before the rest.
+  EXPECT_GT(host.shown.size(), presents);
+  EXPECT_LE(host.shown.back().end, host.sleeps[0].from);
 }
 
 TEST_F(PacedHostFlow, APresentDrawsThePointerIntoACopyOfTheScreen) {

@@ -4,14 +4,16 @@
 //   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--desktop FIELDLAB]
 //
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
-// (Alt+O, Alt+G, Alt+L, Alt+O); the charges and the lines checked by their
-// pixels in the screen, the screenshot checked to show the screen crisply at a
-// whole scale factor, the page idle afterwards; then Alt+S, Alt+C end the
-// program. Also: settings from the address (CGA, no mouse, no sound), a bad
-// setting, and, with --desktop (a desktop build of fieldlab, run headless with
-// the same keys), the same pictures pixel for pixel as on the desktop: the
-// dipole's and the quadrupole's field lines, a charge typed in and placed, and
-// the dipole's lines and map in the paper palette (palette=paper in the address).
+// (Alt+O, Alt+G, Alt+L, Alt+O); the WebAssembly fetched once, compressed, from
+// the start; the charges and the lines checked by their pixels in the screen,
+// the screenshot checked to show the screen crisply at a whole scale factor,
+// the page idle afterwards with its sound suspended, which the next chirp
+// resumes; then Alt+S, Alt+C end the program. Also: settings from the address
+// (CGA, no mouse, no sound), a bad setting, and, with --desktop (a desktop
+// build of fieldlab, run headless with the same keys), the same pictures pixel
+// for pixel as on the desktop: the dipole's and the quadrupole's field lines, a
+// charge typed in and placed, and the dipole's lines and map in the paper
+// palette (palette=paper in the address).
 // Arrangements: ?charges=... and ?open=URL (a file of the site) show what the
 // desktop shows with --open, a file of another site or a wrong one is refused,
 // and F2 downloads the file and puts the arrangement's address in the address
@@ -275,12 +277,27 @@ async function press(page, keys, quietMs = 250, timeoutMs = 10000) {
 async function open(context, query) {
   const page = await context.newPage();
   const errors = [];
+  const wasm = { requests: 0, encoding: '' };
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('response', async (r) => {
+    if (!new URL(r.url()).pathname.endsWith('/fieldlab.wasm')) return;
+    wasm.requests += 1;
+    wasm.encoding = (await r.allHeaders())['content-encoding'] || 'none';
+  });
   await page.goto(new URL('index.html' + query, baseUrl).href, { timeout: 15000 });
   await page.waitForFunction(() => document.body.dataset.state !== 'loading', null, {
     timeout: 20000,
   });
-  return { page, errors };
+  return { page, errors, wasm };
+}
+
+// The page's sound, once a key or click started it, is suspended while nothing sounds.
+async function soundSuspends(page) {
+  return page
+    .waitForFunction(() => FieldLabPage.soundState() === 'suspended', null,
+                     { timeout: 5000, polling: 50 })
+    .then(() => true)
+    .catch(() => false);
 }
 
 async function waitMainScreen(page, face = kGrey, where = kSidePanel) {
@@ -315,14 +332,31 @@ const kDipoleKeys = ['Alt+D', 'Alt+E', 'Alt+I'];
 const kFieldLineKeys = ['Alt+O', 'Alt+G', 'Alt+L', 'Alt+O'];
 
 async function dipoleRoad(context, cdp) {
-  const { page, errors } = await open(context, '');
+  const { page, errors, wasm } = await open(context, '');
   const first = await waitMainScreen(page);
   const firstScreenMs = await first.jsonValue();
   check('the page shows the main screen', firstScreenMs > 0);
   const timing = await page.evaluate(() => {
     const n = performance.getEntriesByType('navigation')[0];
-    return { firstPresent: FieldLabPage.stats.firstPresentMs, loaded: n ? n.loadEventEnd : -1 };
+    const started = (file) => {
+      const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('/' + file));
+      return e ? { start: e.startTime, sent: e.encodedBodySize, size: e.decodedBodySize } : null;
+    };
+    return { firstPresent: FieldLabPage.stats.firstPresentMs, loaded: n ? n.loadEventEnd : -1,
+             wasm: started('fieldlab.wasm'), js: started('fieldlab.js') };
   });
+  // The page's preload starts it before the loader that uses it, which takes
+  // that response rather than asking again.
+  check('fieldlab.wasm is asked for once, before fieldlab.js',
+        wasm.requests === 1 && timing.wasm !== null && timing.js !== null &&
+          timing.wasm.start < timing.js.start,
+        `${wasm.requests} request(s)` + (timing.wasm && timing.js
+          ? `, started at ${timing.wasm.start.toFixed(0)} ms, fieldlab.js at ${timing.js.start.toFixed(0)} ms`
+          : ''));
+  check('fieldlab.wasm comes compressed', ['br', 'gzip'].includes(wasm.encoding) &&
+          timing.wasm !== null && timing.wasm.sent < timing.wasm.size / 2,
+        `Content-Encoding ${wasm.encoding}` + (timing.wasm
+          ? `, ${timing.wasm.sent} bytes for ${timing.wasm.size}` : ''));
   // The program draws the whole main screen before its first poll presents it.
   measure(`time to the first drawn screen: ${timing.firstPresent.toFixed(0)} ms after ` +
           `navigation (page loaded at ${timing.loaded.toFixed(0)} ms; the test saw the main ` +
@@ -368,7 +402,10 @@ async function dipoleRoad(context, cdp) {
   const drawn = await stats(page);
   const sound = await page.evaluate(() => FieldLabPage.soundState());
   check('the buttons chirp through Web Audio once a key was pressed',
-        sound === 'running' && drawn.sweeps >= 2, `sound ${sound}, ${drawn.sweeps} chirps`);
+        ['running', 'suspended'].includes(sound) && drawn.sweeps >= 2,
+        `sound ${sound}, ${drawn.sweeps} chirps`);
+  check('the sound is suspended once the chirps have ended', await soundSuspends(page),
+        await page.evaluate(() => FieldLabPage.soundState()));
   measure(`the dipole's field lines: drawn and shown ` +
           `${(drawn.lastPresentMs - beforeDrawing.now).toFixed(0)} ms after the last Alt+O ` +
           `(with the 200 ms pause of the button)`);
@@ -420,12 +457,13 @@ async function dipoleRoad(context, cdp) {
   await page.waitForTimeout(2000);
   const m1 = await metrics();
   const after = await stats(page);
+  const idleSound = await page.evaluate(() => FieldLabPage.soundState());
   const seconds = (after.now - before.now) / 1000;
-  check('the waiting page presents nothing and only sleeps',
+  check('the waiting page presents nothing, only sleeps, and its sound is suspended',
         after.presents === before.presents && after.yields === before.yields &&
-          after.rests > before.rests,
+          after.rests > before.rests && idleSound === 'suspended',
         `${after.presents - before.presents} presents, ${after.yields - before.yields} yields, ` +
-          `${after.rests - before.rests} sleeps in ${seconds.toFixed(1)} s`);
+          `${after.rests - before.rests} sleeps in ${seconds.toFixed(1)} s, sound ${idleSound}`);
   const busy = m1.TaskDuration - m0.TaskDuration;
   const script = m1.ScriptDuration - m0.ScriptDuration;
   measure(`idle: the main thread busy ${(100 * busy / (m1.Timestamp - m0.Timestamp)).toFixed(2)} % ` +
@@ -443,6 +481,19 @@ async function dipoleRoad(context, cdp) {
         keys === kDipoleKeys.length + kFieldLineKeys.length + 7 && wrongly.length === 0,
         `${keys} keys and ${seen.length - keys} Alt presses seen` +
           (wrongly.length ? `; wrong: ${JSON.stringify(wrongly)}` : ''));
+
+  // The next chirp resumes the sound (a chirp counts once scheduled on a running
+  // context), and it is suspended again after it.
+  const chirps = (await stats(page)).sweeps;
+  await press(page, ['Alt+D']);
+  const resumed = await page
+    .waitForFunction((n) => FieldLabPage.stats.sweeps > n, chirps, { timeout: 3000, polling: 20 })
+    .then(() => true)
+    .catch(() => false);
+  await press(page, ['Escape']);
+  const again = (await stats(page)).sweeps - chirps;
+  check('a chirp after the sound was suspended resumes it and sounds',
+        resumed && (await soundSuspends(page)), `${again} chirps after Alt+D, Esc`);
 
   // One equipotential: its picking looks at the buttons every 200 ms, and a
   // click of 20 ms between two looks is still taken. Untaken, the picking would

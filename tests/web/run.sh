@@ -1,8 +1,9 @@
 #!/bin/bash
 # The browser test: builds the web page (tools/build-web.sh), serves its folder
-# with python3 -m http.server on a free port of 127.0.0.1, and runs
-# browser_test.mjs in Debian's Chromium (found on PATH) through playwright-core,
-# which npm installs here from the lock file when it is missing.
+# with tools/serve-web.py (which sends the compressed copies) on a free port of
+# 127.0.0.1, and runs browser_test.mjs in Debian's Chromium (found on PATH)
+# through playwright-core, which npm installs here from the lock file when it
+# is missing.
 #
 # usage: tests/web/run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]
 #   --build-dir  the web build (default: build-web in the source tree)
@@ -57,18 +58,20 @@ if ! timeout 900 "$root/tools/build-web.sh" "$build" >"$tmp/build.log" 2>&1; the
   fail "tools/build-web.sh failed"
 fi
 for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
-  [ -s "$build/site/$file" ] || fail "the build left no $file in $build/site"
+  for copy in "$file" "$file.gz" "$file.br"; do
+    [ -s "$build/site/$copy" ] || fail "the build left no $copy in $build/site"
+  done
 done
 
-echo "== the page's size, compressed as a server sends it (gzip -9)"
-total=0
+echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
+totals=(0 0 0)
 for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
-  raw=$(stat -c %s "$build/site/$file")
-  packed=$(gzip -9 -c "$build/site/$file" | wc -c)
-  total=$((total + packed))
-  printf '     %-14s %8d bytes, %7d compressed\n' "$file" "$raw" "$packed"
+  sizes=()
+  for copy in "$file" "$file.gz" "$file.br"; do sizes+=("$(stat -c %s "$build/site/$copy")"); done
+  for i in 0 1 2; do totals[i]=$((totals[i] + sizes[i])); done
+  printf '     %-14s %8d bytes, %7d gzip, %7d brotli\n' "$file" "${sizes[@]}"
 done
-printf '     %-14s %8s        %7d compressed\n' "all" "" "$total"
+printf '     %-14s %8d bytes, %7d gzip, %7d brotli\n' "all" "${totals[@]}"
 
 wanted=$(node -p "require('$here/package.json').devDependencies['playwright-core']")
 have=$(node -p "try { require('$here/node_modules/playwright-core/package.json').version } catch { '' }")
@@ -85,7 +88,7 @@ if [ -n "$desktop" ]; then
 fi
 
 # The server picks a free port itself and says which.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$build/site" >"$tmp/http.log" 2>&1 &
+python3 -u "$root/tools/serve-web.py" "$build/site" --port 0 >"$tmp/http.log" 2>&1 &
 server_pid=$!
 port=
 for ((i = 0; i < 100; ++i)); do
@@ -94,7 +97,7 @@ for ((i = 0; i < 100; ++i)); do
   kill -0 "$server_pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$port" ] || { cat "$tmp/http.log"; fail "python3 -m http.server did not start"; }
+[ -n "$port" ] || { cat "$tmp/http.log"; fail "tools/serve-web.py did not start"; }
 
 echo "== the page in Chromium, served at http://127.0.0.1:$port/"
 mkdir -p "$out"

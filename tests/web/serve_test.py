@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""tools/serve-web.py over a folder of its own: which copy each request gets.
+
+    python3 tests/web/serve_test.py
+"""
+import gzip
+import http.client
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "serve-web.py")
+
+
+def write(folder, name, data):
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+class ServeWeb(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        folder = cls.tmp.name
+        cls.page = b"<!doctype html><title>page</title>" * 20
+        write(folder, "index.html", cls.page)
+        write(folder, "index.html.gz", gzip.compress(cls.page))
+        cls.wasm = bytes(range(256)) * 8
+        write(folder, "fieldlab.wasm", cls.wasm)
+        write(folder, "fieldlab.wasm.gz", gzip.compress(cls.wasm))
+        write(folder, "fieldlab.wasm.br", b"brotli stands in")  # never decoded here
+        cls.plain = b"no copies\n"
+        write(folder, "notes.txt", cls.plain)
+
+        cls.server = subprocess.Popen(
+            [sys.executable, "-u", SERVER, folder, "--port", "0"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = cls.server.stdout.readline()
+        if " port " not in line:
+            cls.server.kill()
+            raise RuntimeError(f"serve-web.py did not start: {line!r}")
+        cls.port = int(line.split(" port ")[1].split(":")[0])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait(timeout=10)
+        cls.server.stdout.close()
+        cls.tmp.cleanup()
+
+    def get(self, path, accept=None, method="GET"):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        headers = {"Accept-Encoding": accept} if accept is not None else {}
+        connection.request(method, path, headers=headers)
+        response = connection.getresponse()
+        body = response.read()
+        connection.close()
+        return response, body
+
+    def test_a_browser_that_accepts_no_encoding_gets_the_file_as_it_is(self):
+        response, body = self.get("/fieldlab.wasm")
+        self.assertEqual(response.status, 200)
+        self.assertEqual(body, self.wasm)
+        self.assertIsNone(response.getheader("Content-Encoding"))
+        self.assertEqual(response.getheader("Content-Type"), "application/wasm")
+        self.assertEqual(response.getheader("Vary"), "Accept-Encoding")
+
+    def test_brotli_is_sent_where_accepted_and_gzip_otherwise(self):
+        response, body = self.get("/fieldlab.wasm", "gzip, deflate, br")
+        self.assertEqual(response.getheader("Content-Encoding"), "br")
+        self.assertEqual(body, b"brotli stands in")
+        self.assertEqual(response.getheader("Content-Type"), "application/wasm")
+        self.assertEqual(int(response.getheader("Content-Length")), len(body))
+
+        response, body = self.get("/fieldlab.wasm", "br;q=0, gzip")
+        self.assertEqual(response.getheader("Content-Encoding"), "gzip")
+        self.assertEqual(gzip.decompress(body), self.wasm)
+
+    def test_the_folder_address_gets_the_index_pages_copy(self):
+        response, body = self.get("/", "gzip")
+        self.assertEqual(response.status, 200)
+        self.assertEqual(response.getheader("Content-Encoding"), "gzip")
+        self.assertEqual(response.getheader("Content-Type"), "text/html")
+        self.assertEqual(gzip.decompress(body), self.page)
+
+    def test_a_file_without_copies_is_sent_as_it_is(self):
+        response, body = self.get("/notes.txt", "gzip, br")
+        self.assertIsNone(response.getheader("Content-Encoding"))
+        self.assertIsNone(response.getheader("Vary"))
+        self.assertEqual(body, self.plain)
+
+    def test_head_says_what_get_would_send_without_the_body(self):
+        response, body = self.get("/fieldlab.wasm", "gzip", method="HEAD")
+        self.assertEqual(response.status, 200)
+        self.assertEqual(response.getheader("Content-Encoding"), "gzip")
+        copy = os.path.join(self.tmp.name, "fieldlab.wasm.gz")
+        self.assertEqual(int(response.getheader("Content-Length")), os.path.getsize(copy))
+        self.assertEqual(body, b"")
+
+    def test_a_missing_file_is_not_found(self):
+        response, _ = self.get("/missing.js", "gzip")
+        self.assertEqual(response.status, 404)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
