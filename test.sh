@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds FieldLab and runs every test (installing what is missing): the normal
 # build with the window test under Xvfb, then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and last the fuzzers for a
+# short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -19,3 +20,6 @@ cmake --build build-sanitize -j"$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize -j"$jobs" --output-on-failure
+
+echo "== fuzzers, 30 s each"
+tools/fuzz.sh 30

@@ -5,67 +5,41 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
+#include "editing/examples.h"
 #include "field/charges.h"
 #include "field/equipotential.h"
 #include "field/evaluation.h"
 #include "field/field_lines.h"
 #include "field/plotter.h"
-#include "field/screen_plotter.h"
-#include "field/settings.h"
 #include "map/map_computation.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
+#include "screen/screen_plotter.h"
 #include "toolkit/display.h"
 
 namespace {
 
 constexpr int kAcx = 270, kAcy = 240;  // the VGA drawing area's centre
 
-enum Example { kDipole, kHcl, kQuadrupole, kCapacitor };
-
 class Charges {
  public:
-  explicit Charges(Example e) {
-    switch (e) {
-      case kDipole:
-        Add(15, kAcx - 100, kAcy);
-        Add(-15, kAcx + 100, kAcy);
-        break;
-      case kHcl:
-        Add(1, kAcx - 100, kAcy);
-        Add(-15, kAcx + 100, kAcy);
-        break;
-      case kQuadrupole:
-        Add(5, kAcx - 75, kAcy);
-        Add(5, kAcx + 78, kAcy - 2);
-        Add(5, kAcx + 2, kAcy - 73);
-        Add(5, kAcx, kAcy + 75);
-        break;
-      case kCapacitor:
-        for (int x = 75; x <= 375; x += 75) Add(15, x, kAcy + 50);
-        for (int x = 75; x <= 375; x += 75) Add(-15, x, kAcy - 50);
-        break;
-    }
-  }
+  explicit Charges(Example e) { BuildExample(e, kAcx, kAcy, head_); }
   // n charges spread over the drawing area, for the evaluation per charge.
   explicit Charges(int n) {
     for (int k = 0; k < n; ++k) Add(k % 2 == 0 ? 7 : -5, 40 + 47 * k % 460, 30 + 71 * k % 420);
   }
-  ~Charges() {
-    for (Charge* c : all_) delete c;
-  }
-  Charge* Head() const { return all_.empty() ? nullptr : all_.front(); }
+  Charges(const Charges&) = delete;
+  Charges& operator=(const Charges&) = delete;
+  ~Charges() { ClearChargeList(head_); }
+  Charge* Head() const { return head_; }
 
  private:
   void Add(long double value, int x, int y) {
-    Charge* c = NewCharge(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-    c->Next = nullptr;
-    if (!all_.empty()) all_.back()->Next = c;
-    all_.push_back(c);
+    AppendCharge(head_,
+                 NewCharge(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
   }
-  std::vector<Charge*> all_;
+  Charge* head_ = nullptr;
 };
 
 // A VGA screen, headless, with the drawing area as the clipping viewport.
@@ -88,10 +62,8 @@ Plotter& Target(bool on_screen) {
   return on_screen ? Screen() : Nothing();
 }
 
-void DefaultSettings() {
-  SpeedFactor = 1.0L;
-  PrecisionPercent = 100.0L;
-}
+// The drawing settings the program starts with.
+constexpr long double kSpeedFactor = 1, kPrecisionPercent = 100;
 
 // What storing one six-byte real costs: the field of a charge stores seven.
 void BM_Real48Store(benchmark::State& state) {
@@ -135,27 +107,28 @@ void BM_PotentialAtPerCharge(benchmark::State& state) {
 BENCHMARK(BM_PotentialAtPerCharge)->Arg(1)->Arg(4)->Arg(10);
 
 void BM_AllFieldLines(benchmark::State& state, Example e, bool on_screen) {
-  DefaultSettings();
   const Charges set(e);
   Plotter& plotter = Target(on_screen);
-  for (auto _ : state) DrawAllFieldLines(set.Head(), 15, plotter);
+  for (auto _ : state) DrawAllFieldLines(set.Head(), 15, kSpeedFactor, plotter);
 }
-BENCHMARK_CAPTURE(BM_AllFieldLines, dipole_screen, kDipole, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllFieldLines, dipole_arithmetic, kDipole, false)
+BENCHMARK_CAPTURE(BM_AllFieldLines, dipole_screen, Example::kDipole, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllFieldLines, hcl_screen, kHcl, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllFieldLines, hcl_arithmetic, kHcl, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllFieldLines, quadrupole_screen, kQuadrupole, true)
+BENCHMARK_CAPTURE(BM_AllFieldLines, dipole_arithmetic, Example::kDipole, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllFieldLines, quadrupole_arithmetic, kQuadrupole, false)
+BENCHMARK_CAPTURE(BM_AllFieldLines, hcl_screen, Example::kHydrogenChloride, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllFieldLines, capacitor_screen, kCapacitor, true)
+BENCHMARK_CAPTURE(BM_AllFieldLines, hcl_arithmetic, Example::kHydrogenChloride, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AllFieldLines, capacitor_arithmetic, kCapacitor, false)
+BENCHMARK_CAPTURE(BM_AllFieldLines, quadrupole_screen, Example::kFourCharges, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllFieldLines, quadrupole_arithmetic, Example::kFourCharges, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllFieldLines, capacitor_screen, Example::kCapacitor, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AllFieldLines, capacitor_arithmetic, Example::kCapacitor, false)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Map(benchmark::State& state, Example e, bool on_screen) {
-  DefaultSettings();
   const Charges set(e);
   Plotter& plotter = Target(on_screen);
   auto work = std::make_unique<MapWorkArea>();
@@ -166,17 +139,20 @@ void BM_Map(benchmark::State& state, Example e, bool on_screen) {
     benchmark::DoNotOptimize(TraceContours(*work, plotter));
   }
 }
-BENCHMARK_CAPTURE(BM_Map, dipole_screen, kDipole, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Map, dipole_arithmetic, kDipole, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Map, capacitor_screen, kCapacitor, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Map, capacitor_arithmetic, kCapacitor, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Map, dipole_screen, Example::kDipole, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Map, dipole_arithmetic, Example::kDipole, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Map, capacitor_screen, Example::kCapacitor, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Map, capacitor_arithmetic, Example::kCapacitor, false)
+    ->Unit(benchmark::kMillisecond);
 
 // The closed line around the dipole's positive charge, 40 pixels right of it.
 void BM_OneEquipotential(benchmark::State& state, bool on_screen) {
-  DefaultSettings();
-  const Charges set(kDipole);
+  const Charges set(Example::kDipole);
   Plotter& plotter = Target(on_screen);
-  for (auto _ : state) DrawEquipotentialThrough(set.Head(), kAcx - 60, kAcy, plotter);
+  for (auto _ : state)
+    DrawEquipotentialThrough(set.Head(), kAcx - 60, kAcy, kPrecisionPercent, plotter);
 }
 BENCHMARK_CAPTURE(BM_OneEquipotential, dipole_screen, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OneEquipotential, dipole_arithmetic, false)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 # Installs the Debian packages that are missing for the given purpose:
 #   tools/install-deps.sh run    what building and running fieldlab needs
 #   tools/install-deps.sh web    what building the web page needs (tools/build-web.sh)
+#   tools/install-deps.sh fuzz   what building the fuzzers needs (tools/fuzz.sh): clang with
+#                                the libFuzzer runtime
 #   tools/install-deps.sh test   what the tests need: all of the above, and the
 #                                browser test's Chromium (and npm, without a node of its own)
 set -euo pipefail
@@ -10,15 +12,16 @@ purpose=${1:-run}
 case $purpose in
   run) packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev) ;;
   web) packages=(cmake make emscripten) ;;
+  fuzz) packages=(clang-14 libclang-rt-14-dev cmake make libpng-dev) ;;
   test)
     packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev
               libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
-              emscripten chromium)
+              emscripten chromium clang-14 libclang-rt-14-dev)
     # A node from elsewhere brings its own npm; Debian's would replace that node.
     command -v npm >/dev/null || packages+=(npm)
     ;;
   *)
-    echo "usage: install-deps.sh run|web|test" >&2
+    echo "usage: install-deps.sh run|web|fuzz|test" >&2
     exit 2
     ;;
 esac

@@ -244,7 +244,7 @@ class Start(gdb.Breakpoint):
         return False
 
 
-Start("DrawAllFieldLines(Charge*, Real48)", internal=True)
+Start("DrawAllFieldLines(Charge*, Real48, Real48, Plotter&)", internal=True)
 gdb.execute("continue")
 EOF
   start_x

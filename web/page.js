@@ -42,6 +42,9 @@ var FieldLabPage = (function () {
         case 'display':
           args.push('--display', v);
           break;
+        case 'palette':
+          args.push('--palette', v);
+          break;
         case 'scale':
           args.push('--scale', v);
           break;
@@ -54,7 +57,7 @@ var FieldLabPage = (function () {
           else if (kNo.indexOf(v) < 0) problems.push('mute=' + value + ' (0 or 1)');
           break;
         default:
-          problems.push(name + ' (display, mouse, mute or scale)');
+          problems.push(name + ' (display, palette, mouse, mute or scale)');
       }
     });
     return { args: args, problems: problems };

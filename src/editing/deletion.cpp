@@ -5,10 +5,12 @@
 
 #include "editing/dialog_input.h"
 #include "field/charges.h"
-#include "platform/keys.h"
-#include "shell/globals.h"
-#include "shell/main_loop.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ void DeleteChargeDialog() {
       DrawSquareButton(kPressed, cx + 70, cy + 10);
       Delay(kPressPauseMs);
       RestorePanel(cx - 100, cy - 60);
-      ClearChargeList();
+      ClearChargeList(ChargeList);
       ChargesDefined = false;
       break;
     case Action::kLeave:
@@ -99,12 +101,4 @@ void DeleteChargeDialog() {
       break;
   }
   ClearDrawingArea();
-}
-
-void ClearChargeList() {
-  while (ChargeList != nullptr) {
-    Charge* first = ChargeList;
-    ChargeList = first->Next;
-    delete first;
-  }
 }

@@ -2,5 +2,3 @@
 #pragma once
 
 void DeleteChargeDialog();
-// Unlinks and frees every record of the charge list, the first one each time.
-void ClearChargeList();

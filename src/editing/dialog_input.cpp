@@ -1,7 +1,6 @@
 #include "editing/dialog_input.h"
 
-#include "shell/globals.h"
-#include "shell/main_loop.h"
+#include "screen/readouts.h"
 #include "toolkit/crosshair.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"

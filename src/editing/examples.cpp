@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <span>
 
-#include "editing/deletion.h"
 #include "field/charges.h"
-#include "shell/globals.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 namespace {
 
@@ -33,31 +36,45 @@ constexpr ExampleCharge kCapacitor[] = {
     {15, 375, 50, true},   {-15, 75, -50, true}, {-15, 150, -50, true}, {-15, 225, -50, true},
     {-15, 300, -50, true}, {-15, 375, -50, true}};
 
+std::span<const ExampleCharge> ChargesOf(Example example) {
+  switch (example) {
+    case Example::kDipole:
+      return kDipole;
+    case Example::kHydrogenChloride:
+      return kHydrogenChloride;
+    case Example::kFourCharges:
+      return kFourCharges;
+    case Example::kCapacitor:
+      return kCapacitor;
+  }
+  return {};
+}
+
 struct ExampleRow {
   const char* label;
   std::uint8_t hot;
   std::uint8_t scan;
   int dy;  // of the label and the square
-  std::span<const ExampleCharge> charges;
+  Example example;
 };
 
 const ExampleRow kRows[] = {
-    {"Dipolo", 2, kScanAltI, -70, kDipole},
-    {"HCl", 1, kScanAltH, -30, kHydrogenChloride},
-    {"Quadripolo", 1, kScanAltQ, 10, kFourCharges},
-    {"Condensador", 1, kScanAltC, 50, kCapacitor},
+    {"Dipolo", 2, kScanAltI, -70, Example::kDipole},
+    {"HCl", 1, kScanAltH, -30, Example::kHydrogenChloride},
+    {"Quadripolo", 1, kScanAltQ, 10, Example::kFourCharges},
+    {"Condensador", 1, kScanAltC, 50, Example::kCapacitor},
 };
 constexpr int kNoChoice = -1;
 
-void BuildExample(const ExampleRow& row) {
-  for (const ExampleCharge& e : row.charges) {
-    const int x = e.absolute_x ? e.dx : AreaCentreX + e.dx;
-    AppendCharge(NewCharge(e.value, static_cast<std::int16_t>(x),
-                           static_cast<std::int16_t>(AreaCentreY + e.dy)));
+}  // namespace
+
+void BuildExample(Example example, int centre_x, int centre_y, Charge*& list) {
+  for (const ExampleCharge& e : ChargesOf(example)) {
+    const int x = e.absolute_x ? e.dx : centre_x + e.dx;
+    AppendCharge(list, NewCharge(e.value, static_cast<std::int16_t>(x),
+                                 static_cast<std::int16_t>(centre_y + e.dy)));
   }
 }
-
-}  // namespace
 
 void ShowExamples() {
   const int cx = AreaCentreX, cy = AreaCentreY;
@@ -102,9 +119,9 @@ void ShowExamples() {
 
   RestorePanel(cx - 100, cy - 90);
   if (choice != kNoChoice) {
-    ClearChargeList();
+    ClearChargeList(ChargeList);
     MaxChargeMagnitude = kExampleMaxMagnitude;
-    BuildExample(kRows[choice]);
+    BuildExample(kRows[choice].example, AreaCentreX, AreaCentreY, ChargeList);
   }
   ClearDrawingArea();
 }

@@ -3,15 +3,18 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "editing/dialog_input.h"
 #include "field/charges.h"
-#include "platform/keys.h"
-#include "shell/globals.h"
-#include "shell/main_loop.h"
+#include "screen/globals.h"
+#include "screen/readouts.h"
+#include "toolkit/display.h"
 #include "toolkit/entry.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/slider.h"
+#include "toolkit/widgets.h"
 
 namespace {
 
@@ -60,7 +63,9 @@ Action ReadAction(int cx, int cy) {
   return Action::kNone;
 }
 
-void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
+// The charge stays held until it is linked: the program can be stopped while
+// the place is picked.
+void PlaceCharge(std::unique_ptr<Charge> charge, Real48 value, int cx, int cy) {
   DrawTextButton(kPressed, Cp437("Posicionar"), static_cast<std::int16_t>(cx - 85),
                  static_cast<std::int16_t>(cy + 25));
   Delay(kPressPauseMs);
@@ -69,9 +74,7 @@ void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
   PutImage(cx - 100, cy - 60, PanelBackground, kCopyPut);
   ShowPointer();
   SetPointerShape(kCrosshairPointer);
-  SetFillStyle(kSolidFill, 0);
-  Bar(MaxX - 83, cy + 12, MaxX - 37, cy + 28);
-  Bar(MaxX - 83, cy + 42, MaxX - 37, cy + 58);
+  BlankCoordinateBoxes();
   PickChargePlace();
 
   const bool inside =
@@ -83,7 +86,7 @@ void PlaceCharge(Charge* charge, Real48 value, int cx, int cy) {
   charge->Drawing = false;
   const long double magnitude = std::fabs(static_cast<long double>(charge->Value));
   if (magnitude > MaxChargeMagnitude) MaxChargeMagnitude = magnitude;
-  LinkChargeByMagnitude(charge);
+  LinkChargeByMagnitude(ChargeList, charge.release());
   HidePointer();
 }
 
@@ -128,7 +131,7 @@ void FixedChargeDialog() {
         RunSlider(at(cx - 85), at(cy - 5), kSliderWidth, position, -kMaxCharge, kMaxCharge, value);
         break;
       case Action::kPlace:
-        PlaceCharge(charge.release(), value, cx, cy);
+        PlaceCharge(std::move(charge), value, cx, cy);
         done = true;
         break;
       case Action::kGiveUp:

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "editing/dialog_input.h"
-#include "field/launch.h"
+#include "screen/globals.h"
 #include "toolkit/display.h"
 #include "toolkit/entry.h"
 #include "toolkit/mouse.h"

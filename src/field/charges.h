@@ -15,17 +15,12 @@ struct Charge {
   Charge* Next = nullptr;
 };
 
-extern Charge* ChargeList;
-extern Real48 MaxChargeMagnitude;
-extern bool ChargesDefined;
-
 // A new record, not yet linked, with its bookkeeping emptied.
 Charge* NewCharge(Real48 value, std::int16_t x, std::int16_t y);
-// Links c in before the first charge whose magnitude is not smaller, so a list
-// built this way stays in ascending order of magnitude.
-void LinkChargeByMagnitude(Charge* c);
-// Links c at the end of the list.
-void AppendCharge(Charge* c);
-
-int ChargeColour(const Charge& c);
-void DrawCharges(const Charge* list);
+// Links c into list before the first charge whose magnitude is not smaller, so
+// a list built this way stays in ascending order of magnitude.
+void LinkChargeByMagnitude(Charge*& list, Charge* c);
+// Links c at the end of list.
+void AppendCharge(Charge*& list, Charge* c);
+// Unlinks and frees every record of list, the first one each time.
+void ClearChargeList(Charge*& list);

@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "field/evaluation.h"
-#include "field/screen_plotter.h"
-#include "field/settings.h"
 
 namespace {
 
@@ -70,17 +68,19 @@ void CorrectEnds(const Charge* list, double v0, End& f, End& b) {
 
 }  // namespace
 
-void EquipotentialStep(const Charge* list, double& x, double& y, int sense) {
+void EquipotentialStep(const Charge* list, double& x, double& y, int sense,
+                       Real48 precision_percent) {
   const FieldVector<double> field = FieldAt<double>(list, x, y);
   const double e = std::sqrt(static_cast<long double>(field.Ex) * field.Ex +
                              static_cast<long double>(field.Ey) * field.Ey);
   if (e == 0) return;
-  const long double h = 100 / static_cast<long double>(PrecisionPercent);
+  const long double h = 100 / static_cast<long double>(precision_percent);
   x = x + sense * h * field.Ey / e;
   y = y - sense * h * field.Ex / e;
 }
 
-void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y, Plotter& plotter) {
+void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y,
+                              Real48 precision_percent, Plotter& plotter) {
   const double v0 = PotentialAt(list, x, y);
   End f{static_cast<double>(x), static_cast<double>(y), {x, y}, {x, y}};
   End b = f;
@@ -92,9 +92,9 @@ void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y, Plot
     if (!LineCanContinue(list, x, y) || plotter.KeyWaiting() || closed) return;
     plotter.SetColor(plotter.ColourFor(kLineColour, kLineMonoColour));
     plotter.MoveTo(f.pixel.x, f.pixel.y);
-    EquipotentialStep(list, f.x, f.y, +1);
+    EquipotentialStep(list, f.x, f.y, +1, precision_percent);
     f.Round();
-    EquipotentialStep(list, b.x, b.y, -1);
+    EquipotentialStep(list, b.x, b.y, -1, precision_percent);
     b.Round();
     if (i % kCorrectionSteps == 0) CorrectEnds(list, v0, f, b);
     plotter.LineTo(f.pixel.x, f.pixel.y);
@@ -109,9 +109,4 @@ void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y, Plot
       plotter.LineTo(b.pixel.x, b.pixel.y);
     }
   }
-}
-
-void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y) {
-  ScreenPlotter screen;
-  DrawEquipotentialThrough(list, x, y, screen);
 }

@@ -1,6 +1,6 @@
 // Potential and field of the charge list: the numerical core. The potential of
 // a charge at distance r pixels is Value / r, its field Value / r^2; no
-// physical constant enters here (the readouts scale the potential by 14.4).
+// physical constant enters here (the readout scales the potential to volts).
 //
 // Positions are screen pixels, y downwards. Arithmetic is done in long double
 // (the extended precision of the machine) and rounded where a value is stored;

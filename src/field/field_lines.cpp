@@ -6,8 +6,6 @@
 #include <numbers>
 
 #include "field/evaluation.h"
-#include "field/screen_plotter.h"
-#include "field/settings.h"
 
 namespace {
 
@@ -23,14 +21,14 @@ struct Pixel {
 
 // Follows one line from (x, y), drawing a segment per step, until it leaves the
 // area, reaches a charge, stalls or finds a key waiting.
-void TraceLine(Charge* list, Real48 x, Real48 y, int sense, Plotter& plotter) {
+void TraceLine(Charge* list, Real48 x, Real48 y, int sense, Real48 speed_factor, Plotter& plotter) {
   Pixel pixel{PixelOf(x), PixelOf(y)};
   plotter.MoveTo(pixel.x, pixel.y);
   std::array<Pixel, kStallSteps> earlier{};  // slot s % kStallSteps: the pixel after step s
   earlier[0] = pixel;
   bool stop = false;
   for (int step = 1;; ++step) {
-    FieldLineStep(list, x, y, stop, sense, plotter.MaxX(), plotter.MaxY());
+    FieldLineStep(list, x, y, stop, sense, speed_factor, plotter.MaxX(), plotter.MaxY());
     pixel = {PixelOf(x), PixelOf(y)};
     plotter.LineTo(pixel.x, pixel.y);
     if (stop) return;
@@ -46,15 +44,15 @@ void TraceLine(Charge* list, Real48 x, Real48 y, int sense, Plotter& plotter) {
 
 }  // namespace
 
-void FieldLineStep(const Charge* list, Real48& x, Real48& y, bool& stop, int sense, int max_x,
-                   int max_y) {
+void FieldLineStep(const Charge* list, Real48& x, Real48& y, bool& stop, int sense,
+                   Real48 speed_factor, int max_x, int max_y) {
   const FieldVector<Real48> field = FieldAt<Real48>(list, x, y);
   const Real48 fx = sense * field.Ex, fy = sense * field.Ey;
   const Real48 e = std::sqrt(fx * fx + fy * fy);
   stop = OutsideArea(x, y, max_x, max_y);
   if (stop || e == 0) return;
-  x = x + SpeedFactor * fx / e;
-  y = y + SpeedFactor * fy / e;
+  x = x + speed_factor * fx / e;
+  y = y + speed_factor * fy / e;
 }
 
 int FieldLineCount(Real48 value, Real48 reference) {
@@ -67,7 +65,7 @@ int FieldLineCount(Real48 value, Real48 reference) {
   return n;
 }
 
-void DrawAllFieldLines(Charge* list, Real48 reference, Plotter& plotter) {
+void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor, Plotter& plotter) {
   for (Charge* c = list; c != nullptr; c = c->Next) {
     c->LineCount = static_cast<std::uint8_t>(FieldLineCount(c->Value, reference));
     c->DirectionsUsed = 0;
@@ -85,24 +83,15 @@ void DrawAllFieldLines(Charge* list, Real48 reference, Plotter& plotter) {
       const long double theta = i * static_cast<long double>(step) + step / 2.0L;
       const Real48 x = c->X + kStartRadius * std::cos(theta);
       const Real48 y = c->Y - kStartRadius * std::sin(theta);
-      TraceLine(list, x, y, sense, plotter);
+      TraceLine(list, x, y, sense, speed_factor, plotter);
     }
     c->Drawing = false;
   }
 }
 
-void DrawAllFieldLines(Charge* list, Real48 reference) {
-  ScreenPlotter screen;
-  DrawAllFieldLines(list, reference, screen);
-}
-
-void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Plotter& plotter) {
+void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Real48 speed_factor,
+                          Plotter& plotter) {
   const int sense = PotentialAt(list, x, y) >= 0 ? 1 : -1;
   plotter.SetColor(plotter.ColourFor(kLineColour, kLineMonoColour));
-  TraceLine(list, x, y, sense, plotter);
-}
-
-void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y) {
-  ScreenPlotter screen;
-  DrawFieldLineThrough(list, x, y, screen);
+  TraceLine(list, x, y, sense, speed_factor, plotter);
 }

@@ -13,11 +13,12 @@
 constexpr int kStallSteps = 100;
 constexpr int kStallReachPixels = 2;
 
-// One step of SpeedFactor pixels along the field (sense +1) or against it
-// (sense -1). A point outside the area of a max_x by max_y screen sets stop
-// and does not move; where the field vanishes the point does not move either.
-void FieldLineStep(const Charge* list, Real48& x, Real48& y, bool& stop, int sense, int max_x,
-                   int max_y);
+// One step of speed_factor pixels (the SpeedFactor setting) along the field
+// (sense +1) or against it (sense -1). A point outside the area of a max_x by
+// max_y screen sets stop and does not move; where the field vanishes the point
+// does not move either.
+void FieldLineStep(const Charge* list, Real48& x, Real48& y, bool& stop, int sense,
+                   Real48 speed_factor, int max_x, int max_y);
 
 // How many lines a charge of this value sends out next to the reference
 // magnitude: in proportion, rounded to even, at least 2 and never odd.
@@ -25,11 +26,11 @@ int FieldLineCount(Real48 value, Real48 reference);
 
 // The lines of every charge of the list, in list order; a line that ends on a
 // later charge takes one of that charge's own lines away. A waiting key ends
-// the drawing after the current step and stays in the buffer.
-void DrawAllFieldLines(Charge* list, Real48 reference, Plotter& plotter);
-void DrawAllFieldLines(Charge* list, Real48 reference);  // on the screen
+// the drawing after the current step and stays in the buffer. Every line steps
+// speed_factor pixels at a time.
+void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor, Plotter& plotter);
 
 // One line from the picked pixel, away from the charges whose potential
 // dominates there.
-void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Plotter& plotter);
-void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y);  // on the screen
+void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Real48 speed_factor,
+                          Plotter& plotter);

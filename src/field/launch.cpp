@@ -3,12 +3,7 @@
 #include <cmath>
 
 #include "field/evaluation.h"
-#include "field/screen_plotter.h"
-#include "toolkit/display.h"
-#include "toolkit/services.h"
-
-FreeChargeRecord FreeCharge;
-ImageBlock FreeChargeSprite = nullptr;
+#include "platform/graph.h"  // the put modes
 
 namespace {
 
@@ -52,17 +47,6 @@ void Flash(Plotter& plotter, Pixel p, ImageBlock sprite) {
 
 }  // namespace
 
-void MakeFreeChargeSprite(ImageBlock& sprite) {
-  SetFillStyle(kSolidFill, 0);
-  Bar(0, 0, 640, 480);
-  SetColor(ColourFor(14, 1));
-  SetFillStyle(kSolidFill, ColourFor(14, 1));
-  FillEllipse(16, 16, 3, 3);
-  sprite = GetMem(ImageSize(13, 13, 19, 19));
-  GetImage(13, 13, 19, 19, sprite);
-  ClearDevice();
-}
-
 void FreeChargeStep(double& x, double& y, double& vx, double& vy, const Charge* list,
                     const FreeChargeRecord& fc) {
   const FieldVector<Real48> field = FieldAt<Real48>(list, x, y);
@@ -102,9 +86,4 @@ void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc, ImageBlock sprit
       return;
     }
   }
-}
-
-void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc, ImageBlock sprite) {
-  ScreenPlotter screen;
-  LaunchFreeCharge(list, fc, sprite, screen);
 }

@@ -1,5 +1,5 @@
-// The free charge: its parameters, the small disc that shows it in flight, and
-// the flight itself through the field of the fixed charges.
+// The free charge: its parameters and its flight through the field of the
+// fixed charges, shown by a small disc (a sprite the caller made) and a trail.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,6 @@ struct FreeChargeRecord {
   std::uint16_t StartX = 0, StartY = 0;
 };
 
-extern FreeChargeRecord FreeCharge;
-extern ImageBlock FreeChargeSprite;
-
 // The constants of the motion.
 constexpr long double kVelocityScale = 1.8E7L;      // internal velocity per velocity unit
 constexpr long double kTimeStep = 9.573397477E-8L;  // position change per step, per velocity
@@ -29,9 +26,6 @@ constexpr unsigned kFlashMilliseconds = 15;  // the disc shows this long at each
 // The flight ends outside these columns and rows, whatever the display.
 constexpr int kFlightMaxX = 639;
 constexpr int kFlightMaxY = 479;
-
-// Draws the 7 x 7 disc, saves it into sprite and clears the screen again.
-void MakeFreeChargeSprite(ImageBlock& sprite);
 
 // One time step. The field's direction steers the charge, its strength does
 // not: every step changes the velocity by the same amount.
@@ -44,5 +38,3 @@ void FreeChargeStep(double& x, double& y, double& vx, double& vy, const Charge* 
 // its reach within one step) or a key is waiting (the key stays in the buffer).
 void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc, ImageBlock sprite,
                       Plotter& plotter);
-void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc,
-                      ImageBlock sprite);  // on the screen

@@ -1,6 +1,5 @@
 #include "map/map_driver.h"
 
-#include "field/screen_plotter.h"
 #include "map/map_computation.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
@@ -67,19 +66,18 @@ void MapProgressBar::Fill() {
   Bar(kBarLeft, kBarTop, kBarRight, kBarBottom);
 }
 
-void DrawEquipotentialMap(Charge* charges) {
+void DrawEquipotentialMap(Charge* charges, Plotter& plotter) {
   MapProgressBar bar;
   DrawProgressPanel();
   SetFillStyle(kSolidFill, ColourFor(10, 15));
   // Nothing else sets the drawing colour before the contours: they take this one.
   SetColor(ColourFor(5, 15));
 
-  ScreenPlotter screen;
   MapWorkArea work;
-  ComputeMapLevels(work, charges, screen, bar);
+  ComputeMapLevels(work, charges, plotter, bar);
   bar.Fill();
   RestorePanel(kPanelX1, kPanelY1);
 
-  const bool level_error = work.MapStopped ? false : TraceContours(work, screen);
+  const bool level_error = work.MapStopped ? false : TraceContours(work, plotter);
   if (level_error) ShowDataError();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "field/charges.h"
+#include "field/plotter.h"
 #include "map/map_computation.h"
 #include "platform/real48.h"
 
@@ -22,4 +23,7 @@ class MapProgressBar final : public MapProgressSteps {
   Real48 progress_ = 0.0L;
 };
 
-void DrawEquipotentialMap(Charge* charges);
+// The map of the charges under its progress panel, computed and contoured
+// through the plotter (the screen the panel is drawn on); "Erro nos dados"
+// when the levels cannot be told apart.
+void DrawEquipotentialMap(Charge* charges, Plotter& plotter);

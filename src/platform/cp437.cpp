@@ -1,7 +1,5 @@
 #include "platform/cp437.h"
 
-#include <cstdint>
-
 namespace platform {
 namespace {
 
@@ -19,34 +17,51 @@ constexpr char16_t kHigh[128] = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-std::optional<char> ToByte(char32_t cp) {
-  if (cp < 0x80) return static_cast<char>(cp);
+}  // namespace
+
+std::optional<char32_t> DecodeUtf8(std::string_view utf8, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(utf8[at++]);
+  if (lead < 0x80) return lead;
+  // C0 and C1 could only start overlong forms, F5 and above only code points
+  // beyond U+10FFFF.
+  int extra = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+  } else {
+    return std::nullopt;
+  }
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};  // by the count of extra bytes
+  const char32_t least = kLeast[extra];
+  char32_t c = lead & (0x3F >> extra);
+  for (; extra > 0; --extra) {
+    if (at >= utf8.size()) return std::nullopt;
+    const auto next = static_cast<unsigned char>(utf8[at]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+    ++at;
+  }
+  // An overlong form would let E0 80 80 stand for a NUL, C0 8D for Enter.
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return c;
+}
+
+std::optional<char> Cp437Byte(char32_t c) {
+  if (c < 0x80) return static_cast<char>(c);
   for (int i = 0; i < 128; ++i) {
-    if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
+    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
   }
   return std::nullopt;
 }
 
-// Decodes one UTF-8 sequence at s[i]; a malformed byte stands for itself.
-char32_t Decode(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i++]);
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  char32_t cp = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
-  for (; extra > 0 && i < s.size(); --extra) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (c & 0x3F);
-    ++i;
-  }
-  return extra == 0 ? cp : 0xFFFD;
-}
-
-}  // namespace
-
 std::optional<std::string> Cp437Exact(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto byte = ToByte(Decode(utf8, i));
+    const auto c = DecodeUtf8(utf8, i);
+    const auto byte = c ? Cp437Byte(*c) : std::nullopt;
     if (!byte) return std::nullopt;
     out += *byte;
   }
@@ -55,7 +70,10 @@ std::optional<std::string> Cp437Exact(std::string_view utf8) {
 
 std::string Cp437(std::string_view utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) out += ToByte(Decode(utf8, i)).value_or('?');
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = DecodeUtf8(utf8, i);
+    out += (c ? Cp437Byte(*c) : std::nullopt).value_or('?');
+  }
   return out;
 }
 

@@ -30,6 +30,7 @@ struct GraphState {
 };
 
 GraphState g;
+platform::PaintWatcher* watcher = nullptr;
 
 platform::Framebuffer& Screen() {
   return platform::TheMachine().screen;
@@ -61,13 +62,25 @@ std::uint8_t Stored(int colour) {
                          : static_cast<std::uint8_t>(colour != 0 ? 1 : 0);
 }
 
+using platform::Paint;
+
 // Absolute screen coordinates.
-void Plot(const Clip& c, int x, int y, std::uint8_t value) {
+void Plot(const Clip& c, int x, int y, std::uint8_t value, Paint paint) {
   if (x < c.x1 || x > c.x2 || y < c.y1 || y > c.y2) return;
   Screen().pixels[static_cast<std::size_t>(y) * Screen().width + x] = value;
+  if (watcher != nullptr) watcher->Painted(paint, x, y, value);
 }
 
-void RawLine(int x1, int y1, int x2, int y2, int colour) {
+void WatchWholeScreen() {
+  if (watcher == nullptr) return;
+  const auto& s = Screen();
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < s.width; ++x)
+      watcher->Painted(Paint::kBar, x, y, s.pixels[static_cast<std::size_t>(y) * s.width + x]);
+  }
+}
+
+void RawLine(int x1, int y1, int x2, int y2, int colour, Paint paint) {
   const Clip c = CurrentClip();
   const std::uint8_t value = Stored(colour);
   x1 += g.view.x1;
@@ -78,7 +91,7 @@ void RawLine(int x1, int y1, int x2, int y2, int colour) {
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    Plot(c, x1, y1, value);
+    Plot(c, x1, y1, value, paint);
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -102,8 +115,10 @@ void FillRect(int x1, int y1, int x2, int y2, int colour) {
   y2 = std::min(y2 + g.view.y1, c.y2);
   const std::uint8_t value = Stored(colour);
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x)
+    for (int x = x1; x <= x2; ++x) {
       Screen().pixels[static_cast<std::size_t>(y) * Screen().width + x] = value;
+      if (watcher != nullptr) watcher->Painted(Paint::kBar, x, y, value);
+    }
   }
 }
 
@@ -112,7 +127,7 @@ int FillColour() {
 }
 
 void TextStroke(void* /*context*/, int x1, int y1, int x2, int y2) {
-  RawLine(x1, y1, x2, y2, g.colour);
+  RawLine(x1, y1, x2, y2, g.colour, Paint::kText);
 }
 
 int TextSize() {
@@ -184,6 +199,7 @@ void InitGraph(int& driver, int& mode, std::string_view /*path*/) {
   m.screen.colour = m.card.colour;
   m.screen.pixels.assign(static_cast<std::size_t>(m.card.width) * m.card.height, 0);
   Touch();
+  WatchWholeScreen();
   const bool font = g.font_registered;
   bool drivers[4];
   std::copy(std::begin(g.drivers_registered), std::end(g.drivers_registered), drivers);
@@ -254,6 +270,7 @@ void ClearViewPort() {
 void ClearDevice() {
   Touch();
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
+  WatchWholeScreen();
   g.cp_x = 0;
   g.cp_y = 0;
 }
@@ -267,7 +284,7 @@ int GetColor() {
 
 void PutPixel(int x, int y, int colour) {
   Touch();
-  Plot(CurrentClip(), x + g.view.x1, y + g.view.y1, Stored(colour));
+  Plot(CurrentClip(), x + g.view.x1, y + g.view.y1, Stored(colour), Paint::kPixel);
 }
 
 int GetPixel(int x, int y) {
@@ -279,7 +296,7 @@ int GetPixel(int x, int y) {
 
 void Line(int x1, int y1, int x2, int y2) {
   Touch();
-  RawLine(x1, y1, x2, y2, g.colour);
+  RawLine(x1, y1, x2, y2, g.colour, Paint::kLine);
 }
 
 void MoveTo(int x, int y) {
@@ -302,10 +319,10 @@ int GetY() {
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   Touch();
-  RawLine(x1, y1, x2, y1, g.colour);
-  RawLine(x2, y1, x2, y2, g.colour);
-  RawLine(x2, y2, x1, y2, g.colour);
-  RawLine(x1, y2, x1, y1, g.colour);
+  RawLine(x1, y1, x2, y1, g.colour, Paint::kLine);
+  RawLine(x2, y1, x2, y2, g.colour, Paint::kLine);
+  RawLine(x2, y2, x1, y2, g.colour, Paint::kLine);
+  RawLine(x1, y2, x1, y1, g.colour, Paint::kLine);
 }
 
 void SetFillStyle(int pattern, int colour) {
@@ -336,7 +353,7 @@ void FillEllipse(int x, int y, int rx, int ry) {
       if (!inside(dx, dy)) continue;
       const bool edge =
           !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) || !inside(dx, dy + 1);
-      Plot(c, x + dx + g.view.x1, y + dy + g.view.y1, edge ? outline : fill);
+      Plot(c, x + dx + g.view.x1, y + dy + g.view.y1, edge ? outline : fill, Paint::kDisc);
     }
   }
 }
@@ -392,6 +409,7 @@ void GetImage(int x1, int y1, int x2, int y2, ImageBlock image) {
       *out++ = on ? s.pixels[static_cast<std::size_t>(y) * s.width + x] : kOffScreen;
     }
   }
+  if (watcher != nullptr) watcher->ImageSaved(image, x1 + g.view.x1, y1 + g.view.y1);
 }
 
 void PutImage(int x, int y, ImageBlock image, int mode) {
@@ -402,6 +420,8 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
   const Clip c = CurrentClip();
   const std::uint8_t* in = image + kImageHeader;
   auto& s = Screen();
+  if (watcher != nullptr) watcher->ImagePutting(image, x + g.view.x1, y + g.view.y1);
+  const Paint paint = mode == kXorPut ? Paint::kXorImage : Paint::kImage;
   for (int row = 0; row < h; ++row) {
     const int sy = y + row + g.view.y1;
     for (int col = 0; col < w; ++col, ++in) {
@@ -409,6 +429,15 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
       if (*in == kOffScreen || sx < c.x1 || sx > c.x2 || sy < c.y1 || sy > c.y2) continue;
       std::uint8_t& p = s.pixels[static_cast<std::size_t>(sy) * s.width + sx];
       p = mode == kXorPut ? static_cast<std::uint8_t>(p ^ *in) : *in;
+      if (watcher != nullptr) watcher->Painted(paint, sx, sy, p);
     }
   }
 }
+
+namespace platform {
+
+void WatchPaint(PaintWatcher* w) {
+  watcher = w;
+}
+
+}  // namespace platform

@@ -90,3 +90,26 @@ int TextWidth(std::string_view text);
 std::size_t ImageSize(int x1, int y1, int x2, int y2);
 void GetImage(int x1, int y1, int x2, int y2, ImageBlock image);
 void PutImage(int x, int y, ImageBlock image, int mode);
+
+namespace platform {
+
+// What wrote a pixel: text strokes, lines and rectangles, PutPixel, bars and
+// cleared screens, filled ellipses, and images put back in copy or XOR mode.
+enum class Paint { kText, kLine, kPixel, kBar, kDisc, kImage, kXorImage };
+
+// Hears of every pixel the drawing calls write, in screen coordinates, with
+// the value stored; the tests learn from it which colours lie over which.
+class PaintWatcher {
+ public:
+  virtual ~PaintWatcher() = default;
+  virtual void Painted(Paint paint, int x, int y, std::uint8_t value) = 0;
+  // GetImage saved the screen at (x, y) into image; PutImage is about to put
+  // image back with its corner at (x, y).
+  virtual void ImageSaved(const std::uint8_t* image, int x, int y) = 0;
+  virtual void ImagePutting(const std::uint8_t* image, int x, int y) = 0;
+};
+
+// nullptr: nobody listens (the program's own runs).
+void WatchPaint(PaintWatcher* watcher);
+
+}  // namespace platform

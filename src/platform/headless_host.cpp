@@ -10,6 +10,7 @@
 // passed, whatever the program is doing.
 #include <cstdint>
 #include <iostream>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -30,8 +31,9 @@ constexpr int kPictureNotWritten = 4;  // exit status
 
 class HeadlessHost final : public Host {
  public:
-  HeadlessHost(const std::vector<ScriptLine>& script, const HeadlessHooks& hooks)
-      : script_(script), hooks_(hooks) {}
+  HeadlessHost(Script& script, const HeadlessHooks& hooks) : script_(script), hooks_(hooks) {
+    has_next_ = script_.Next(next_);
+  }
 
   void Poll(bool working) override {
     now_us_ += kPollCostUs;
@@ -75,7 +77,7 @@ class HeadlessHost final : public Host {
 
   bool LineIsDue() {
     if (waiting_) return now_us_ >= wait_until_us_;
-    if (next_ < script_.size() && script_[next_].kind == ScriptLine::Kind::kWait && InputTaken()) {
+    if (has_next_ && next_.kind == ScriptLine::Kind::kWait && InputTaken()) {
       return true;
     }
     if (Settled()) {
@@ -84,9 +86,8 @@ class HeadlessHost final : public Host {
     }
     if (now_us_ - last_line_us_ >= kSettleTimeoutUs) {
       std::cerr << "fieldlab: warning: the program did not settle within 60 s of program time"
-                << (next_ < script_.size()
-                        ? "; going on with script line " + std::to_string(script_[next_].number)
-                        : std::string{})
+                << (has_next_ ? "; going on with script line " + std::to_string(next_.number)
+                              : std::string{})
                 << "\n";
       return true;
     }
@@ -99,11 +100,13 @@ class HeadlessHost final : public Host {
     const std::uint64_t quiet_since_before = quiet_since_us_;
     quiet_polls_ = 0;
     last_line_us_ = now_us_;
-    if (next_ >= script_.size()) Halt(3);
-    const ScriptLine& line = script_[next_++];
+    if (!has_next_) Halt(3);
+    const ScriptLine line = std::move(next_);
+    has_next_ = script_.Next(next_);
     switch (line.kind) {
       case ScriptLine::Kind::kKey:
-        for (const KeyCode& key : line.keys) PushKeyCode(key);
+      case ScriptLine::Kind::kType:
+        line.ForEachKey(PushKeyCode);
         break;
       case ScriptLine::Kind::kMove:
         HostMovePointer(line.x, line.y);
@@ -137,9 +140,10 @@ class HeadlessHost final : public Host {
     }
   }
 
-  const std::vector<ScriptLine>& script_;
+  Script& script_;
   const HeadlessHooks& hooks_;
-  std::size_t next_ = 0;
+  ScriptLine next_;  // the line to run next, if has_next_
+  bool has_next_ = false;
   std::uint64_t now_us_ = 0;
   std::uint64_t last_line_us_ = 0;
   std::uint64_t wait_until_us_ = 0;
@@ -152,7 +156,7 @@ class HeadlessHost final : public Host {
 
 }  // namespace
 
-int RunHeadless(const Options& options, const std::vector<ScriptLine>& script, ProgramMain program,
+int RunHeadless(const Options& options, Script& script, ProgramMain program,
                 const HeadlessHooks& hooks) {
   HeadlessHost host(script, hooks);
   return RunOnMachine(options, host, program);

@@ -24,6 +24,17 @@ const DisplayCard& VgaCard();
 // The card for a command-line name (vga, ega, cga, herc), or nullptr.
 const DisplayCard* CardNamed(const std::string& option);
 
+// The colours a host shows the 16 colour numbers in; the program's drawing
+// knows nothing of them.
+enum class Palette {
+  kClassic,    // the standard 16 colours
+  kProjector,  // every drawing and text stands out from its ground on a washed-out projection
+  kPaper,      // a white drawing area with dark drawings, for worksheets and printing
+};
+
+// The palette for a command-line name (classic, projector, paper), or nullptr.
+const Palette* PaletteNamed(const std::string& name);
+
 struct Framebuffer {
   int width = 0;
   int height = 0;
@@ -38,6 +49,7 @@ struct Machine {
   bool mouse_installed = true;
   // Set by a host that cannot show the screen: the driver then refuses to register.
   std::string display_failure;
+  Palette palette = Palette::kClassic;
   Framebuffer screen;
   std::uint8_t bios_video_mode = 3;  // 0040h:0049h, the current video mode
 };
@@ -46,7 +58,10 @@ Machine& TheMachine();
 // Back to a new machine with the given card and mouse (between runs in tests).
 void ResetMachine(const DisplayCard& card, bool mouse_installed);
 
-// The standard 16-colour palette as 0xRRGGBB; on two-colour cards any lit pixel is white.
+// A colour number as 0xRRGGBB in the palette. On two-colour cards a pixel is
+// lit or not: white on black, or on paper black on white.
+std::uint32_t PaletteRgb(int colour, bool colour_card, Palette palette);
+// The same in the machine's palette.
 std::uint32_t PaletteRgb(int colour, bool colour_card);
 
 }  // namespace platform

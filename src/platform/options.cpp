@@ -27,6 +27,14 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
         error = "bad value for --display: '" + v + "' (vga, ega, cga or herc)";
         return OptionsOutcome::kError;
       }
+    } else if (a == "--palette") {
+      if (!value(v)) return OptionsOutcome::kError;
+      const Palette* palette = PaletteNamed(v);
+      if (palette == nullptr) {
+        error = "bad value for --palette: '" + v + "' (classic, projector or paper)";
+        return OptionsOutcome::kError;
+      }
+      options.palette = *palette;
     } else if (a == "--scale") {
       if (!value(v)) return OptionsOutcome::kError;
       int n = 0;
@@ -46,6 +54,11 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
       options.headless = true;
     } else if (a == "--script") {
       if (!value(options.script_file)) return OptionsOutcome::kError;
+      // Standard input is the script when --script is left out, not when its name is empty.
+      if (options.script_file.empty()) {
+        error = "bad value for --script: '' (a file name)";
+        return OptionsOutcome::kError;
+      }
       script_given = true;
     } else {
       error = "unknown option '" + a + "'";
@@ -60,11 +73,15 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
 }
 
 std::string UsageText() {
-  return "usage: fieldlab [--display vga|ega|cga|herc] [--no-mouse] [--scale N] [--fullscreen]\n"
-         "                [--mute] [--headless [--script FILE]] [--help] [--version]\n"
+  return "usage: fieldlab [--display vga|ega|cga|herc] [--palette classic|projector|paper]\n"
+         "                [--no-mouse] [--scale N] [--fullscreen] [--mute]\n"
+         "                [--headless [--script FILE]] [--help] [--version]\n"
          "  --display CARD   the display card found at start: vga (640x480, 16 colours; the\n"
          "                   default), ega (640x350), cga (640x200, two colours), herc\n"
          "                   (720x348, two colours)\n"
+         "  --palette NAME   the colours the screen is shown in: classic (the default),\n"
+         "                   projector (every drawing and text in strong contrast), paper\n"
+         "                   (a white drawing area with dark drawings, for printing)\n"
          "  --no-mouse       no mouse driver: the program is worked from the keyboard alone\n"
          "  --scale N        window only: each screen pixel N window pixels wide\n"
          "  --fullscreen     window only: start in full screen (Alt+Enter toggles)\n"

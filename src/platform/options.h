@@ -10,6 +10,7 @@ namespace platform {
 
 struct Options {
   const DisplayCard* card = &VgaCard();
+  Palette palette = Palette::kClassic;
   bool mouse = true;
   int scale = 0;  // 0: the largest whole factor that fits
   bool fullscreen = false;

@@ -12,6 +12,7 @@ namespace platform {
 int RunOnMachine(const Options& options, Host& host, ProgramMain program,
                  const std::string& display_failure) {
   ResetMachine(*options.card, options.mouse);
+  TheMachine().palette = options.palette;
   TheMachine().display_failure = display_failure;
   ResetMouseDriver();
   ClearKeyboard();
@@ -46,13 +47,13 @@ int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_wind
   }
   if (!options.headless) return run_window(options, program);
 
-  std::vector<ScriptLine> script;
+  Script script;
   bool parsed = false;
   if (options.script_file.empty()) {
-    parsed = ParseScript(std::cin, script, error);
+    parsed = script.Load(std::cin, error);
   } else {
-    std::ifstream in(options.script_file);
-    if (in) parsed = ParseScript(in, script, error);
+    std::ifstream in(options.script_file, std::ios::binary);
+    if (in) parsed = script.Load(in, error);
     // A folder opens like a file, but reading it fails: it is no empty script.
     if (!in.is_open() || in.bad()) {
       std::cerr << "fieldlab: cannot read the script '" << options.script_file << "'\n";

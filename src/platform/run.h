@@ -33,7 +33,8 @@ struct HeadlessHooks {
   std::function<void(const std::string& file)> on_shot;
 };
 
-int RunHeadless(const Options& options, const std::vector<ScriptLine>& script, ProgramMain program,
+// Runs the program through the script's lines, from its next one on.
+int RunHeadless(const Options& options, Script& script, ProgramMain program,
                 const HeadlessHooks& hooks = {});
 // The window host (a library of its own, so that the platform does not need SDL2).
 int RunWindow(const Options& options, ProgramMain program);

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/globals.h"
+#include "screen/drawing_area.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 namespace {
 

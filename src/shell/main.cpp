@@ -1,5 +1,5 @@
 #include "platform/run.h"
-#include "shell/globals.h"
+#include "shell/main_routine.h"
 
 int main(int argc, char** argv) {
   return platform::RunProgram(argc, argv, &RunFieldLab, &platform::RunWindow);

@@ -8,10 +8,14 @@
 #include "editing/examples.h"
 #include "editing/fixed_charge.h"
 #include "editing/free_charge.h"
-#include "field/drawing_menu.h"
-#include "shell/globals.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "shell/drawing_menu.h"
 #include "shell/help.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 namespace {
 
@@ -106,7 +110,7 @@ void PressSquare(const MenuItem& item) {
 }
 
 void PointerShapeForWhereItIs() {
-  SetPointerShape(PointerInRect(0, 0, MaxX - 101, MaxY) ? kCrosshairPointer : kDefaultPointer);
+  SetPointerShape(PointerOverDrawingArea() ? kCrosshairPointer : kDefaultPointer);
 }
 
 // Closes the charges menu's panel, shows the charges and opens a charge dialog.

@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kInsertLimit = 6;  // insert mode takes no key beyond 6 characters
 constexpr std::size_t kMaxLength = 255;  // the longest text a string holds
 constexpr int kTextRight = 70, kTextDown = 5;
+// The inside of the value box, within its two-pixel frame.
+constexpr int kInsideLeft = 2, kInsideTop = 2, kInsideRight = 73, kInsideBottom = 18;
 constexpr int kTextSize = 4;
 constexpr long double kWholeLimit = 32767;
 constexpr char kEnter = 13;
@@ -58,10 +60,27 @@ struct Field {
   std::int16_t PlacesFromRight() const {
     return static_cast<std::int16_t>(text.size() + 1 - cursor);
   }
-  void Caret(bool visible) const { DrawEntryCaret(x, y, PlacesFromRight(), visible, overwrite); }
+  // The text and the caret are drawn and erased clipped to the inside of the
+  // box. Overwrite mode sets no length limit, and a long text would otherwise
+  // run left over the dialog's frame and the drawing, and erasing it in black
+  // would take away what lay there. draw gets the box's corner as the viewport
+  // sees it; the dialogs draw on the whole screen, unclipped, so that is put back.
+  template <typename Draw>
+  void InsideBox(Draw draw) const {
+    SetViewPort(x + kInsideLeft, y + kInsideTop, x + kInsideRight, y + kInsideBottom, true);
+    draw(static_cast<std::int16_t>(-kInsideLeft), static_cast<std::int16_t>(-kInsideTop));
+    SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
+  }
+  void Caret(bool visible) const {
+    InsideBox([&](std::int16_t bx, std::int16_t by) {
+      DrawEntryCaret(bx, by, PlacesFromRight(), visible, overwrite);
+    });
+  }
   void Write(const std::string& s, int colour) const {
-    SetColor(colour);
-    OutTextXY(x + kTextRight, y + kTextDown, s);
+    InsideBox([&](std::int16_t bx, std::int16_t by) {
+      SetColor(colour);
+      OutTextXY(bx + kTextRight, by + kTextDown, s);
+    });
   }
 
   void TypeKey(char key) {

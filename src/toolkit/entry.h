@@ -10,7 +10,9 @@
 
 // Edits the decimal form of number in the box whose top-left corner is (x, y).
 // On Enter with a text that is not empty, real_number receives its value and
-// number its whole part; an empty text changes neither.
+// number its whole part; an empty text changes neither. Nothing is drawn
+// outside the inside of the box: a text longer than the box (overwrite mode
+// sets no limit) is cut at its left edge, and so is the caret.
 void EditNumber(std::int16_t x, std::int16_t y, std::int16_t& number, Real48& real_number);
 
 // The conversions of the typed text.

@@ -30,6 +30,14 @@ void FillBlack(int x1, int y1, int x2, int y2) {
   Bar(x1, y1, x2, y2);
 }
 
+// The picture under the thumb, released however the slider ends: the program
+// can be stopped while the thumb moves.
+struct ThumbImage {
+  std::size_t size;
+  ImageBlock block = GetMem(size);
+  ~ThumbImage() { FreeMem(block, size); }
+};
+
 }  // namespace
 
 long double SliderValue(std::int16_t width, std::int16_t position, Real48 minimum, Real48 maximum) {
@@ -73,8 +81,8 @@ void RunSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t&
                Real48 minimum, Real48 maximum, Real48& value) {
   WaitButtonRelease();
   int thumb = x + kThumbOffset + position;
-  const std::size_t size = ImageSize(thumb, y + 2, thumb + kThumbWidth, y + 18);
-  ImageBlock image = GetMem(size);
+  const ThumbImage saved{ImageSize(thumb, y + 2, thumb + kThumbWidth, y + 18)};
+  const ImageBlock image = saved.block;
   GetImage(thumb, y + 2, thumb + kThumbWidth, y + 18, image);
   SetFillStyle(kSolidFill, 0);
 
@@ -130,6 +138,5 @@ void RunSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t&
   WaitButtonRelease();
   ResetMouse();
   PutImage(thumb, y + 2, image, kCopyPut);
-  FreeMem(image, size);
   position = static_cast<std::int16_t>(thumb - x - kThumbOffset);
 }

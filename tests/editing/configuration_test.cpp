@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "field/settings.h"
+#include "screen/globals.h"
 #include "support/dialog_run.h"
 #include "support/headless_run.h"
 
@@ -23,9 +23,9 @@ constexpr int kSliderX = kCx - 110, kPrecisionY = kCy - 30, kSpeedY = kCy + 40;
 
 class Configuration : public testing_support::ScreenTest {};
 
+// The thumb of the slider at height y stands at position p.
 bool ThumbAt(const platform::Framebuffer& s, int y, int p) {
-  return PixelAt(s, kSliderX + 8 + p + 2, y + 10) == 7 &&
-         PixelAt(s, kSliderX + 8 + p - 2, y + 10) == 0;
+  return testing_support::ThumbAt(s, kSliderX, y, p);
 }
 
 TEST_F(Configuration, TypedSettingsAreClampedAndKeepTheirFractions) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "field/charges.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/headless_run.h"
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "field/charges.h"
+#include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/headless_run.h"
 
@@ -19,15 +20,17 @@ using testing_support::RunSettings;
 
 constexpr int kMaxX = 639, kMaxY = 479;
 
-struct Example {
+// The charges in screen pixels, written out here on purpose rather than taken
+// from the program's table, which these tests check.
+struct ExampleCase {
   const char* name;
   const char* key;
   const char* click;                // on its square
   std::vector<ChargeView> charges;  // on the VGA screen, centre (270, 240)
 };
 
-const std::vector<Example>& Examples() {
-  static const std::vector<Example> examples = {
+const std::vector<ExampleCase>& Examples() {
+  static const std::vector<ExampleCase> examples = {
       {"Dipolo", "key alt+i", "click 350 180", {{15, 170, 240}, {-15, 370, 240}}},
       {"HCl", "key alt+h", "click 350 220", {{1, 170, 240}, {-15, 370, 240}}},
       {"Quadripolo",
@@ -76,7 +79,7 @@ int LitAwayFromCharges(const road::Screen& s, const std::vector<ChargeView>& cha
 }
 
 TEST(Examples, EachReplacesTheChargesByKeyAndByClick) {
-  for (const Example& e : Examples()) {
+  for (const ExampleCase& e : Examples()) {
     for (const char* choose : {e.key, e.click}) {
       // Another example first, so there are charges to replace.
       const char* other = std::string(e.name) == "Condensador" ? "key alt+i" : "key alt+c";

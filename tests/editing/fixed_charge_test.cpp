@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "field/charges.h"
+#include "screen/globals.h"
 #include "support/dialog_run.h"
 #include "support/headless_run.h"
 
@@ -17,6 +18,7 @@ using testing_support::ResetProgramState;
 using testing_support::RunScreen;
 using testing_support::SavePicture;
 using testing_support::ScreenRunSettings;
+using testing_support::ThumbAt;
 
 constexpr int kCx = 270, kCy = 240;  // centre of the drawing area on a 640 x 480 screen
 
@@ -156,7 +158,7 @@ TEST_F(FixedCharge, EmptyListOpensAtMinusFifteenWithTheThumbAtTheLeft) {
   ResetProgramState();
   ASSERT_TRUE(RunScreen(&FixedChargeDialog, TypeAndPlace("7"), Keyboard()).returned);
   const auto again = RunScreen(&FixedChargeDialog, "shot open\nkey esc\n");
-  EXPECT_EQ(PixelAt(again.shots.at("open"), kCx - 85 + 8 + 59 + 2, kCy + 5), 7);
+  EXPECT_TRUE(ThumbAt(again.shots.at("open"), kCx - 85, kCy - 5, 59));
   EXPECT_EQ(PixelAt(again.shots.at("open"), kCx - 85 + 8 + 2, kCy + 5), 0);
 }
 
@@ -233,6 +235,47 @@ TEST_F(FixedCharge, MouseSliderAndPlacementOnCga) {
   EXPECT_EQ(PixelAt(run.shots.at("moved"), 185 + 8 + 57 + 2, 100), 1);
   EXPECT_EQ(PixelAt(run.shots.at("moved"), 185 + 8 + 2, 100), 0);
   EXPECT_EQ(PixelAt(run.shots.at("placed"), 62, 38), 1);  // drawn once the dialog is done
+}
+
+// Pixels outside the rectangle (corners included) that differ between two screens.
+int ChangedOutside(const platform::Framebuffer& a, const platform::Framebuffer& b, int x1, int y1,
+                   int x2, int y2) {
+  int n = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const bool inside = x1 <= x && x <= x2 && y1 <= y && y <= y2;
+      n += !inside && PixelAt(a, x, y) != PixelAt(b, x, y) ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+// In overwrite mode the text has no length limit: 70 digits reach far beyond
+// the value box, but nothing outside the box's inside is drawn or erased, and
+// the field lines around the dialog are still there once it closes.
+TEST_F(FixedCharge, ALongTextStaysInsideTheValueBox) {
+  const auto run = testing_support::RunScript(
+      "key alt+d alt+e alt+i\nkey alt+o alt+g alt+l alt+o\nshot lines\n"
+      "key alt+d alt+c alt+f\nshot open\nkey alt+c\nkey ins\ntype " +
+      std::string(70, '7') +
+      "\nshot typed\nkey left left left left left left left left left left left left\n"
+      "type 1\nshot moved\nkey enter\nshot entered\nkey esc\nkey esc\nshot closed\n");
+  ASSERT_EQ(run.status, 3);
+  SavePicture(run.shots.at("typed"), "fixed_long_text_typed");
+  const auto& open = run.shots.at("open");
+  // The box at (cx - 85, cy - 35); its inside is what the field may write.
+  const int x1 = kCx - 85 + 2, y1 = kCy - 35 + 2, x2 = kCx - 85 + 73, y2 = kCy - 35 + 18;
+  for (const char* shot : {"typed", "moved"}) {
+    EXPECT_EQ(ChangedOutside(open, run.shots.at(shot), x1, y1, x2, y2), 0) << shot;
+  }
+  // The text fills the box while it is edited.
+  EXPECT_GT(CountColour(run.shots.at("typed"), x1, y1, x1 + 5, y2, 15), 0);
+  // Enter gives 0 (the text is beyond the real type), and the dialog moves the
+  // slider's thumb there; outside the dialog nothing changes.
+  EXPECT_EQ(ChangedOutside(open, run.shots.at("entered"), kCx - 100, kCy - 60, kCx + 100, kCy + 60),
+            0);
+  // Closed, the screen is the one the dialog opened on (an empty rectangle: the whole screen).
+  EXPECT_EQ(ChangedOutside(run.shots.at("lines"), run.shots.at("closed"), 0, 0, -1, -1), 0);
 }
 
 // Through the real menus: "Dados", "Cargas", "Definir carga fixa".

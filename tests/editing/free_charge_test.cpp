@@ -5,6 +5,7 @@
 #include <string>
 
 #include "field/launch.h"
+#include "screen/globals.h"
 #include "support/dialog_run.h"
 #include "support/headless_run.h"
 
@@ -17,16 +18,12 @@ using testing_support::ResetProgramState;
 using testing_support::RunScreen;
 using testing_support::SavePicture;
 using testing_support::ScreenRunSettings;
+using testing_support::ThumbAt;
 
 constexpr int kCx = 270, kCy = 240;
 constexpr long double kElectronMass = 9.1E-31L;
 
 class FreeChargeDialogTest : public testing_support::ScreenTest {};
-
-// The thumb's face column of a slider at (x, y) with its thumb at position p.
-bool ThumbAt(const platform::Framebuffer& s, int x, int y, int p) {
-  return PixelAt(s, x + 8 + p + 2, y + 10) == 7 && PixelAt(s, x + 8 + p - 2, y + 10) == 0;
-}
 
 TEST_F(FreeChargeDialogTest, OpensWithTheThumbsOfTheRecord) {
   const auto run = RunScreen(&FreeChargeDialog, "shot open\nkey esc\n");

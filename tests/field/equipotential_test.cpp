@@ -6,21 +6,17 @@
 
 #include "field/evaluation.h"
 #include "field/plot_support.h"
-#include "field/screen_plotter.h"
-#include "field/settings.h"
 #include "platform/console.h"
+#include "screen/screen_plotter.h"
 
 namespace {
 
 using field_test::ChargeSet;
-using field_test::Example;
 using field_test::KeyAtCheckHost;
+using field_test::kStartingPrecision;
 using field_test::RecordingPlotter;
 
-class Equipotential : public ::testing::Test {
- protected:
-  void TearDown() override { PrecisionPercent = 100.0L; }
-};
+class Equipotential : public ::testing::Test {};
 
 TEST_F(Equipotential, AStepTurnsTheFieldAQuarterTurnOfTheGivenLength) {
   ChargeSet set;
@@ -36,14 +32,13 @@ TEST_F(Equipotential, AStepTurnsTheFieldAQuarterTurnOfTheGivenLength) {
       {50, -1, 0, 2},
   };
   for (const auto& c : cases) {
-    PrecisionPercent = c.precision;
     double x = 130, y = 100;
-    EquipotentialStep(set.Head(), x, y, c.sense);
+    EquipotentialStep(set.Head(), x, y, c.sense, c.precision);
     EXPECT_NEAR(x - 130, c.dx, 1e-12) << c.precision << " " << c.sense;
     EXPECT_NEAR(y - 100, c.dy, 1e-12) << c.precision << " " << c.sense;
   }
   double x = 40, y = 50;
-  EquipotentialStep(nullptr, x, y, 1);
+  EquipotentialStep(nullptr, x, y, 1, kStartingPrecision);
   EXPECT_EQ(x, 40);
   EXPECT_EQ(y, 50);
 }
@@ -52,7 +47,7 @@ TEST_F(Equipotential, ALoneChargeGivesACircleClosedAfterALittleOverNinetySteps) 
   ChargeSet set;
   set.Add(5, 200, 200);
   RecordingPlotter p;
-  DrawEquipotentialThrough(set.Head(), 230, 200, p);
+  DrawEquipotentialThrough(set.Head(), 230, 200, kStartingPrecision, p);
   // Two segments a step (one for each end) and the one that joins the ends.
   ASSERT_EQ(p.lines.size() % 2, 1u);
   const std::size_t steps = (p.lines.size() - 1) / 2;
@@ -77,7 +72,7 @@ TEST_F(Equipotential, OnTwoColourDisplaysTheLineIsWhite) {
   ChargeSet set;
   set.Add(5, 200, 100);
   RecordingPlotter p(nullptr, 639, 199, false);
-  DrawEquipotentialThrough(set.Head(), 230, 100, p);
+  DrawEquipotentialThrough(set.Head(), 230, 100, kStartingPrecision, p);
   ASSERT_FALSE(p.lines.empty());
   EXPECT_EQ(p.colour, 15);
 }
@@ -87,12 +82,12 @@ TEST_F(Equipotential, ThePointNearAChargeDrawsNothingAndMarksIt) {
   set.Add(5, 200, 200);
   set[0].LineCount = 16;
   RecordingPlotter p;
-  DrawEquipotentialThrough(set.Head(), 207, 200, p);
+  DrawEquipotentialThrough(set.Head(), 207, 200, kStartingPrecision, p);
   EXPECT_TRUE(p.lines.empty());
   EXPECT_EQ(set[0].DirectionsUsed, 1);
   // A pixel outside the fixed tracing area draws nothing either, however wide the screen.
-  DrawEquipotentialThrough(set.Head(), 530, 200, p);
-  DrawEquipotentialThrough(set.Head(), 100, 480, p);
+  DrawEquipotentialThrough(set.Head(), 530, 200, kStartingPrecision, p);
+  DrawEquipotentialThrough(set.Head(), 100, 480, kStartingPrecision, p);
   EXPECT_TRUE(p.lines.empty());
 }
 
@@ -100,7 +95,7 @@ TEST_F(Equipotential, TheDipolesBisectorIsTracedUntilBothEndsHaveLeft) {
   ChargeSet set;
   field_test::BuildExample(Example::kDipole, set);
   RecordingPlotter p;
-  DrawEquipotentialThrough(set.Head(), 270, 300, p);
+  DrawEquipotentialThrough(set.Head(), 270, 300, kStartingPrecision, p);
   ASSERT_FALSE(p.lines.empty());
   int lowest = 1000, highest = -1000;
   for (const auto& s : p.lines) {
@@ -116,7 +111,7 @@ TEST_F(Equipotential, TheDipolesBisectorIsTracedUntilBothEndsHaveLeft) {
 
 TEST_F(Equipotential, WhereTheFieldVanishesTheLineClosesOnTheSpot) {
   RecordingPlotter p;
-  DrawEquipotentialThrough(nullptr, 100, 100, p);
+  DrawEquipotentialThrough(nullptr, 100, 100, kStartingPrecision, p);
   EXPECT_EQ(p.lines.size(), 2u * 20 + 1);
   for (const auto& s : p.lines) EXPECT_TRUE(s.x2 == 100 && s.y2 == 100);
 }
@@ -124,16 +119,16 @@ TEST_F(Equipotential, WhereTheFieldVanishesTheLineClosesOnTheSpot) {
 TEST_F(Equipotential, AtTheFiftiethStepADriftedEndIsPulledBackByWholePixels) {
   // Coarse steps around a charge drift outwards; the correction moves each end
   // by at most 2 pixels each way to the candidate pixel nearest the potential.
-  PrecisionPercent = 20;
+  constexpr long double kCoarse = 20;
   ChargeSet set;
   set.Add(5, 270, 240);
   const std::int16_t x0 = 370, y0 = 240;
   const double v0 = PotentialAt(set.Head(), x0, y0);
   double fx = x0, fy = y0;
-  for (int i = 1; i <= 50; ++i) EquipotentialStep(set.Head(), fx, fy, 1);
+  for (int i = 1; i <= 50; ++i) EquipotentialStep(set.Head(), fx, fy, 1, kCoarse);
   const int drifted_x = PixelOf(fx), drifted_y = PixelOf(fy);
   RecordingPlotter p;
-  DrawEquipotentialThrough(set.Head(), x0, y0, p);
+  DrawEquipotentialThrough(set.Head(), x0, y0, kCoarse, p);
   ASSERT_GT(p.lines.size(), 2u * 50);
   const auto& corrected = p.lines[2 * 49];  // the forward end's segment of step 50
   EXPECT_NE(corrected.x2 * 1000 + corrected.y2, drifted_x * 1000 + drifted_y);
@@ -152,7 +147,7 @@ TEST_F(Equipotential, AtTheFiftiethStepADriftedEndIsPulledBackByWholePixels) {
   }
   // The steps before it are not corrected: step 49 ends where the uncorrected walk does.
   double gx = x0, gy = y0;
-  for (int i = 1; i <= 49; ++i) EquipotentialStep(set.Head(), gx, gy, 1);
+  for (int i = 1; i <= 49; ++i) EquipotentialStep(set.Head(), gx, gy, 1, kCoarse);
   EXPECT_EQ(p.lines[2 * 48].x2, PixelOf(gx));
   EXPECT_EQ(p.lines[2 * 48].y2, PixelOf(gy));
 }
@@ -166,7 +161,7 @@ TEST_F(EquipotentialOnScreen, AKeyEndsTheTraceBeforeTheNextStepAndStaysWaiting) 
   platform::SetHost(&host);
   ScreenPlotter screen;
   RecordingPlotter p(&screen);
-  DrawEquipotentialThrough(set.Head(), 270, 300, p);
+  DrawEquipotentialThrough(set.Head(), 270, 300, kStartingPrecision, p);
   platform::SetHost(nullptr);
   EXPECT_EQ(p.checks, 25);
   EXPECT_EQ(p.lines.size(), 2u * 24);  // 24 steps were taken before the 25th test

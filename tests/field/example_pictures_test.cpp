@@ -9,16 +9,16 @@
 #include "field/evaluation.h"
 #include "field/field_lines.h"
 #include "field/plot_support.h"
-#include "field/screen_plotter.h"
 #include "map/map_computation.h"
 #include "platform/graph.h"
+#include "screen/drawing_area.h"
+#include "screen/screen_plotter.h"
 #include "support/headless_run.h"
 
 namespace {
 
 using field_test::ChargeSet;
 using field_test::CrossingsOnCircle;
-using field_test::Example;
 
 constexpr int kBlue = 1, kRed = 4, kMagenta = 5;
 
@@ -35,7 +35,9 @@ class ExamplePictures : public field_test::VgaScreen {
     // Should a line never end, a key after a great many steps ends the drawing.
     field_test::KeyAtCheckHost safety(3'000'000);
     platform::SetHost(&safety);
-    DrawAllFieldLines(set_.Head(), field_test::kExampleReference);
+    ScreenPlotter screen;
+    DrawAllFieldLines(set_.Head(), field_test::kExampleReference, field_test::kStartingSpeed,
+                      screen);
     platform::SetHost(nullptr);
     EXPECT_TRUE(platform::KeyboardEmpty()) << "a line never ended";
     EXPECT_EQ(safety.plain_polls, 0);
@@ -110,7 +112,7 @@ TEST_F(ExamplePictures, DipoleLines) {
   EXPECT_EQ(At(173, 240), kRed);
 }
 TEST_F(ExamplePictures, HclLines) {
-  DrawLines(Example::kHcl);
+  DrawLines(Example::kHydrogenChloride);
   // The +1 charge has the fewest lines, 2, straight up and straight down first.
   EXPECT_EQ(At(170, 228), kBlue);
   EXPECT_EQ(At(170, 252), kBlue);
@@ -118,7 +120,7 @@ TEST_F(ExamplePictures, HclLines) {
   EXPECT_EQ(CrossingsOnCircle(370, 240, 14, kBlue), 16);
 }
 TEST_F(ExamplePictures, QuadrupoleLines) {
-  DrawLines(Example::kQuadrupole);
+  DrawLines(Example::kFourCharges);
   // Every charge, the fourth too, has drawn its 6 lines.
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(CrossingsOnCircle(set_[c].X, set_[c].Y, 14, kBlue), 6) << "charge " << c + 1;

@@ -7,14 +7,14 @@
 
 #include "field/evaluation.h"
 #include "field/plot_support.h"
-#include "field/screen_plotter.h"
 #include "platform/console.h"
+#include "screen/screen_plotter.h"
 
 namespace {
 
 using field_test::ChargeSet;
-using field_test::Example;
 using field_test::KeyAtCheckHost;
+using field_test::kStartingSpeed;
 using field_test::RecordingPlotter;
 using field_test::Segment;
 
@@ -49,7 +49,6 @@ double AngleFrom(int cx, int cy, double x, double y) {
 class FieldLines : public ::testing::Test {
  protected:
   void TearDown() override {
-    SpeedFactor = 1.0L;
     platform::SetHost(nullptr);
     platform::ClearKeyboard();
   }
@@ -74,11 +73,10 @@ TEST_F(FieldLines, AStepHasTheLengthOfTheSpeedFactorAlongOrAgainstTheField) {
   set.Add(3, 100, 100);
   set.Add(-2, 160, 130);
   for (const long double speed : {1.0L, 5.0L}) {
-    SpeedFactor = speed;
     for (const int sense : {1, -1}) {
       Real48 x = 130.25L, y = 90.5L;
       bool stop = true;
-      FieldLineStep(set.Head(), x, y, stop, sense, 639, 479);
+      FieldLineStep(set.Head(), x, y, stop, sense, speed, 639, 479);
       EXPECT_FALSE(stop);
       const auto f = FieldAt<Real48>(set.Head(), 130.25L, 90.5L);
       const double moved_x = static_cast<double>(x) - 130.25,
@@ -97,12 +95,12 @@ TEST_F(FieldLines, AStepFromOutsideTheAreaStopsWithoutMovingAndAZeroFieldDoesNot
   set.Add(3, 100, 100);
   Real48 x = 539.5L, y = 100;
   bool stop = false;
-  FieldLineStep(set.Head(), x, y, stop, 1, 639, 479);
+  FieldLineStep(set.Head(), x, y, stop, 1, kStartingSpeed, 639, 479);
   EXPECT_TRUE(stop);
   EXPECT_EQ(static_cast<long double>(x), 539.5L);
   x = 50;
   y = 60;
-  FieldLineStep(nullptr, x, y, stop, 1, 639, 479);
+  FieldLineStep(nullptr, x, y, stop, 1, kStartingSpeed, 639, 479);
   EXPECT_FALSE(stop);
   EXPECT_EQ(static_cast<long double>(x), 50.0L);
   EXPECT_EQ(static_cast<long double>(y), 60.0L);
@@ -112,7 +110,7 @@ TEST_F(FieldLines, ALoneChargeSendsSixteenStraightLinesToTheEdge) {
   ChargeSet set;
   set.Add(1, 270, 240);
   RecordingPlotter p;
-  DrawAllFieldLines(set.Head(), 1, p);
+  DrawAllFieldLines(set.Head(), 1, kStartingSpeed, p);
   const auto lines = LinesOf(p);
   ASSERT_EQ(lines.size(), 16u);
   EXPECT_EQ(p.colour, 1);  // blue
@@ -143,12 +141,12 @@ TEST_F(FieldLines, OnTwoColourDisplaysTheLinesAreWhite) {
   ChargeSet set;
   set.Add(1, 100, 100);
   RecordingPlotter p(nullptr, 639, 199, false);
-  DrawAllFieldLines(set.Head(), 1, p);
+  DrawAllFieldLines(set.Head(), 1, kStartingSpeed, p);
   EXPECT_EQ(p.colour, 15);
   // The area is the display's: on a 200-row screen the lines stop at row 199.
   for (const auto& s : p.lines) EXPECT_LE(s.y2, 200);
   RecordingPlotter q(nullptr, 639, 199, false);
-  DrawFieldLineThrough(set.Head(), 120, 100, q);
+  DrawFieldLineThrough(set.Head(), 120, 100, kStartingSpeed, q);
   EXPECT_EQ(q.colour, 15);
 }
 
@@ -158,7 +156,7 @@ TEST_F(FieldLines, TheDipolesNegativeChargeDrawsOnlyItsUnmarkedDirections) {
   const Charge& plus = set[0];
   const Charge& minus = set[1];
   RecordingPlotter p;
-  DrawAllFieldLines(set.Head(), 15, p);
+  DrawAllFieldLines(set.Head(), 15, kStartingSpeed, p);
   const auto lines = LinesOf(p);
   ASSERT_FALSE(p.safety_key_used);
   int from_plus = 0, arrivals = 0;
@@ -193,9 +191,9 @@ TEST_F(FieldLines, TheDipolesNegativeChargeDrawsOnlyItsUnmarkedDirections) {
 
 TEST_F(FieldLines, TheQuadrupoleFinishesWithEveryChargesLinesDrawn) {
   ChargeSet set;
-  field_test::BuildExample(Example::kQuadrupole, set);
+  field_test::BuildExample(Example::kFourCharges, set);
   RecordingPlotter p;
-  DrawAllFieldLines(set.Head(), 15, p);
+  DrawAllFieldLines(set.Head(), 15, kStartingSpeed, p);
   ASSERT_FALSE(p.safety_key_used) << "a line never ended";
   const auto lines = LinesOf(p);
   int per_charge[4] = {};
@@ -227,7 +225,7 @@ TEST_F(FieldLines, ALineIntoAPointWithoutFieldEndsThere) {
   set.Add(5, 200, 240);
   set.Add(5, 340, 240);
   RecordingPlotter p;
-  DrawFieldLineThrough(set.Head(), 250, 240, p);
+  DrawFieldLineThrough(set.Head(), 250, 240, kStartingSpeed, p);
   ASSERT_FALSE(p.safety_key_used);
   const auto& end = p.lines.back();
   EXPECT_LE(std::abs(end.x2 - 270), 2);
@@ -238,7 +236,7 @@ TEST_F(FieldLines, ALineIntoAPointWithoutFieldEndsThere) {
 
   // With no charges at all the line never moves, and stalls after exactly its stall steps.
   RecordingPlotter q;
-  DrawFieldLineThrough(nullptr, 100, 100, q);
+  DrawFieldLineThrough(nullptr, 100, 100, kStartingSpeed, q);
   EXPECT_EQ(q.lines.size(), static_cast<std::size_t>(kStallSteps));
   EXPECT_FALSE(q.safety_key_used);
 }
@@ -257,7 +255,7 @@ TEST_F(FieldLines, OneLineRunsAwayFromTheChargesThatDominateThePoint) {
   for (const auto& c : cases) {
     RecordingPlotter p;
     DrawFieldLineThrough(set.Head(), static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y),
-                         p);
+                         kStartingSpeed, p);
     ASSERT_FALSE(p.lines.empty());
     EXPECT_EQ(p.moves.front().x, c.x);
     EXPECT_EQ(p.lines.front().x2 > c.x, c.first_step_right) << c.x << "," << c.y;
@@ -271,17 +269,17 @@ TEST_F(FieldLines, APickedPointNearAChargeStillTakesItsFirstStep) {
   set.Add(5, 100, 100);
   set[0].LineCount = 16;
   RecordingPlotter p;
-  DrawFieldLineThrough(set.Head(), 100, 103, p);  // 3 pixels below: the step ends within reach
+  DrawFieldLineThrough(set.Head(), 100, 103, kStartingSpeed,
+                       p);  // 3 pixels below: the step ends within reach
   EXPECT_EQ(p.lines.size(), 1u);
   EXPECT_EQ(set[0].DirectionsUsed, 1 << 12);  // straight below
 }
 
 TEST_F(FieldLines, WithSpeedFactorFiveThePointsLieFivePixelsApart) {
-  SpeedFactor = 5.0L;
   ChargeSet set;
   set.Add(1, 270, 240);
   RecordingPlotter p;
-  DrawAllFieldLines(set.Head(), 1, p);
+  DrawAllFieldLines(set.Head(), 1, 5, p);
   const auto lines = LinesOf(p);
   ASSERT_EQ(lines.size(), 16u);
   for (const auto& line : lines) {
@@ -305,7 +303,7 @@ TEST_F(FieldLinesOnScreen, AKeyEndsTheCurrentLineAfterItsStepAndNoFurtherLineIsD
     platform::SetHost(&host);
     ScreenPlotter screen;
     RecordingPlotter p(&screen);
-    DrawAllFieldLines(set.Head(), 15, p);
+    DrawAllFieldLines(set.Head(), 15, kStartingSpeed, p);
     platform::SetHost(nullptr);
     // The key arrives during stop check press_at; from then on nothing is drawn.
     ASSERT_GE(p.checks, press_at);
@@ -327,7 +325,7 @@ TEST_F(FieldLinesOnScreen, AKeyEndsOneLineAfterTheStepItFoundWaiting) {
   platform::SetHost(&host);
   ScreenPlotter screen;
   RecordingPlotter p(&screen);
-  DrawFieldLineThrough(set.Head(), 270, 150, p);
+  DrawFieldLineThrough(set.Head(), 270, 150, kStartingSpeed, p);
   EXPECT_EQ(p.lines.size(), 30u);
   EXPECT_EQ(p.checks, 30);
   EXPECT_EQ(host.plain_polls, 0);

@@ -6,9 +6,10 @@
 
 #include "field/evaluation.h"
 #include "field/plot_support.h"
-#include "field/screen_plotter.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "screen/drawing_area.h"
+#include "screen/screen_plotter.h"
 
 namespace {
 

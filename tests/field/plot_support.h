@@ -1,5 +1,5 @@
 // What the tests of the drawings share: charge lists they own, a plotter that
-// records what is drawn, the four examples, a host that presses a key in the
+// records what is drawn, the program's four examples, a host that presses a key in the
 // middle of a drawing, and a VGA screen opened without the whole program.
 #pragma once
 
@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "editing/examples.h"
 #include "field/charges.h"
 #include "field/plotter.h"
-#include "field/settings.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/host.h"
@@ -26,23 +26,15 @@ class ChargeSet {
   ChargeSet() = default;
   ChargeSet(const ChargeSet&) = delete;
   ChargeSet& operator=(const ChargeSet&) = delete;
-  ~ChargeSet() {
-    while (head_ != nullptr) {
-      Charge* next = head_->Next;
-      delete head_;
-      head_ = next;
-    }
-  }
+  ~ChargeSet() { ClearChargeList(head_); }
   // Appends a charge built as every creator builds one.
   Charge& Add(long double value, int x, int y) {
     Charge* c = NewCharge(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-    c->Next = nullptr;
-    Charge** link = &head_;
-    while (*link != nullptr) link = &(*link)->Next;
-    *link = c;
+    AppendCharge(head_, c);
     return *c;
   }
   Charge* Head() const { return head_; }
+  Charge*& List() { return head_; }
   Charge& operator[](int k) const {
     Charge* c = head_;
     while (k-- > 0) c = c->Next;
@@ -59,40 +51,20 @@ class ChargeSet {
 };
 
 // The four examples on the VGA screen, whose drawing area is centred on (270, 240).
-enum class Example { kDipole, kHcl, kQuadrupole, kCapacitor };
 constexpr int kAcx = 270, kAcy = 240;
 
 inline void BuildExample(Example e, ChargeSet& set) {
-  switch (e) {
-    case Example::kDipole:
-      set.Add(15, kAcx - 100, kAcy);
-      set.Add(-15, kAcx + 100, kAcy);
-      break;
-    case Example::kHcl:
-      set.Add(1, kAcx - 100, kAcy);
-      set.Add(-15, kAcx + 100, kAcy);
-      break;
-    case Example::kQuadrupole:
-      set.Add(5, kAcx - 75, kAcy);
-      set.Add(5, kAcx + 78, kAcy - 2);
-      set.Add(5, kAcx + 2, kAcy - 73);
-      set.Add(5, kAcx, kAcy + 75);
-      break;
-    case Example::kCapacitor:
-      for (int x = 75; x <= 375; x += 75) set.Add(15, x, kAcy + 50);
-      for (int x = 75; x <= 375; x += 75) set.Add(-15, x, kAcy - 50);
-      break;
-  }
+  ::BuildExample(e, kAcx, kAcy, set.List());
 }
-constexpr Example kExamples[] = {Example::kDipole, Example::kHcl, Example::kQuadrupole,
-                                 Example::kCapacitor};
+constexpr Example kExamples[] = {Example::kDipole, Example::kHydrogenChloride,
+                                 Example::kFourCharges, Example::kCapacitor};
 inline const char* ExampleName(Example e) {
   switch (e) {
     case Example::kDipole:
       return "dipole";
-    case Example::kHcl:
+    case Example::kHydrogenChloride:
       return "hcl";
-    case Example::kQuadrupole:
+    case Example::kFourCharges:
       return "quadrupole";
     case Example::kCapacitor:
       return "capacitor";
@@ -100,6 +72,9 @@ inline const char* ExampleName(Example e) {
   return "";
 }
 constexpr long double kExampleReference = 15;  // MaxChargeMagnitude after any example
+// The drawing settings as the program starts: lines and equipotentials step one pixel.
+constexpr long double kStartingSpeed = 1;        // SpeedFactor
+constexpr long double kStartingPrecision = 100;  // PrecisionPercent
 
 struct Segment {
   int x1, y1, x2, y2, colour;
@@ -215,7 +190,7 @@ class KeyAtCheckHost final : public platform::Host {
 };
 
 // A VGA screen opened without the whole program, the drawing area as the
-// clipping viewport; the settings, keyboard and host are put back afterwards.
+// clipping viewport; the keyboard and host are put back afterwards.
 class VgaScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -228,8 +203,6 @@ class VgaScreen : public ::testing::Test {
     platform::SetHost(nullptr);
     platform::ClearKeyboard();
     SetViewPort(0, 0, MaxX, MaxY, false);
-    SpeedFactor = 1.0L;
-    PrecisionPercent = 100.0L;
   }
   static int At(int x, int y) {
     const auto& s = platform::TheMachine().screen;

@@ -9,13 +9,12 @@
 
 #include "field/evaluation.h"
 #include "field/plot_support.h"
-#include "field/screen_plotter.h"
 #include "platform/console.h"
+#include "screen/screen_plotter.h"
 
 namespace {
 
 using field_test::ChargeSet;
-using field_test::Example;
 using field_test::KeyAtCheckHost;
 using field_test::RecordingPlotter;
 using field_test::Segment;
@@ -48,7 +47,7 @@ MapRun RunMap(const Charge* list, RecordingPlotter& plotter) {
 
 TEST(MapComputation, ACompleteRunEvaluates2621PotentialsAtTheRoundedGridPixels) {
   ChargeSet set;
-  field_test::BuildExample(Example::kHcl, set);
+  field_test::BuildExample(Example::kHydrogenChloride, set);
   RecordingPlotter p;
   const MapRun run = RunMap(set.Head(), p);
   const MapWorkArea& w = *run.work;

@@ -4,15 +4,16 @@
 
 #include <functional>
 #include <set>
-#include <tuple>
 #include <vector>
 
+#include "editing/examples.h"
 #include "field/charges.h"
 #include "map/map_driver.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
 #include "platform/host.h"
+#include "screen/screen_plotter.h"
 #include "support/headless_run.h"
 #include "toolkit/display.h"
 #include "toolkit/toolkit_fixture.h"
@@ -45,7 +46,7 @@ class MapRun : public OpenedDisplay {
   }
   void TearDown() override {
     platform::SetHost(nullptr);
-    for (Charge* c : charges_) delete c;
+    for (Charge*& list : lists_) ClearChargeList(list);
     OpenedDisplay::TearDown();
   }
   void Reopen(const char* card) {
@@ -53,26 +54,19 @@ class MapRun : public OpenedDisplay {
     platform::SetHost(&host_);
   }
 
-  // A list of the given charges, not the program's own.
-  Charge* List(const std::vector<std::tuple<int, int, int>>& values) {
-    Charge* head = nullptr;
-    Charge** link = &head;
-    for (const auto& [value, x, y] : values) {
-      Charge* c = NewCharge(value, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-      charges_.push_back(c);
-      *link = c;
-      link = &c->Next;
-    }
-    return head;
-  }
+  // The dipole example around this display's centre, in a list of the test's own.
   Charge* Dipole() {
-    return List({{15, AreaCentreX - 100, AreaCentreY}, {-15, AreaCentreX + 100, AreaCentreY}});
+    Charge* list = nullptr;
+    BuildExample(Example::kDipole, AreaCentreX, AreaCentreY, list);
+    lists_.push_back(list);
+    return list;
   }
 
   // Runs the map as the drawing menu does: in the drawing area's viewport.
   void Run(Charge* list) {
     SetViewPort(0, 0, MaxX - 101, MaxY, true);
-    DrawEquipotentialMap(list);
+    ScreenPlotter screen;
+    DrawEquipotentialMap(list, screen);
     SetViewPort(0, 0, MaxX, MaxY, false);
   }
 
@@ -92,7 +86,7 @@ class MapRun : public OpenedDisplay {
   }
 
   ProbeHost host_;
-  std::vector<Charge*> charges_;
+  std::vector<Charge*> lists_;
 };
 
 TEST_F(MapRun, TheBarGrowsThroughThePhasesAndThePanelGoesBeforeTheContours) {

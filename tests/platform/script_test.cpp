@@ -8,15 +8,30 @@
 
 namespace {
 
+using namespace std::string_literals;
 using platform::KeyCode;
 using platform::ScriptLine;
 
-std::vector<ScriptLine> Parse(const std::string& text, std::string* error = nullptr) {
+// A line as Next gives it, with the keys it gives.
+struct Parsed : ScriptLine {
+  std::vector<KeyCode> keys;
+};
+
+// The script's lines; none when it is bad, with its error.
+std::vector<Parsed> Parse(const std::string& text, std::string* error = nullptr) {
   std::istringstream in(text);
-  std::vector<ScriptLine> lines;
+  platform::Script script;
   std::string e;
-  const bool ok = platform::ParseScript(in, lines, e);
+  const bool ok = script.Load(in, e);
   if (error != nullptr) *error = ok ? "" : e;
+  std::vector<Parsed> lines;
+  for (ScriptLine line; script.Next(line);) {
+    Parsed p{line, {}};
+    line.ForEachKey([&p](const KeyCode& k) { p.keys.push_back(k); });
+    p.text = {};  // the script's text goes with the script
+    lines.push_back(p);
+  }
+  EXPECT_TRUE(ok || lines.empty()) << "a bad script gave lines: " << text;
   return lines;
 }
 
@@ -57,14 +72,57 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   ASSERT_EQ(error, "");
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0].number, 3);
-  EXPECT_EQ(lines[0].keys.size(), 2u);
-  EXPECT_EQ(lines[1].keys.size(), 4u);  // "ab c": the blank is a key too
+  ASSERT_EQ(lines[0].keys.size(), 2u);
+  EXPECT_TRUE(lines[0].keys[0].extended);
+  EXPECT_EQ(lines[0].keys[0].code, 32);
+  EXPECT_FALSE(lines[0].keys[1].extended);
+  EXPECT_EQ(lines[0].keys[1].code, 'e');
+  EXPECT_EQ(lines[1].kind, ScriptLine::Kind::kType);
+  ASSERT_EQ(lines[1].keys.size(), 4u);  // "ab c": the blank is a key too
   EXPECT_EQ(lines[1].keys[2].code, ' ');
   EXPECT_EQ(lines[2].kind, ScriptLine::Kind::kMove);
   EXPECT_EQ(lines[3].x, 100);
   EXPECT_EQ(lines[3].y, 50);
   EXPECT_EQ(lines[6].milliseconds, 250u);
   EXPECT_EQ(lines[7].file, "out dir/x.png");
+}
+
+// Every line is checked before the first is handed out: a bad last line
+// leaves nothing to run, and its number counts every line before it.
+TEST(Script, ABadLineAnywhereLeavesNothingToRun) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "key a\n\n";
+  std::istringstream in(text + "key bogus\n");
+  platform::Script script;
+  std::string error;
+  EXPECT_FALSE(script.Load(in, error));
+  EXPECT_EQ(error.rfind("script:2001: ", 0), 0u) << error;
+  ScriptLine line;
+  EXPECT_FALSE(script.Next(line));
+  // Loaded again, from a good text, it hands out that text's lines.
+  std::istringstream good("# again\nwait 5\n");
+  ASSERT_TRUE(script.Load(good, error));
+  ASSERT_TRUE(script.Next(line));
+  EXPECT_EQ(line.number, 2);
+  EXPECT_EQ(line.milliseconds, 5u);
+  EXPECT_FALSE(script.Next(line));
+}
+
+// A text longer than any one read, with lines across the reads' seams.
+TEST(Script, ALongTextGivesEveryLineAndKey) {
+  std::string text = "type ";
+  for (int i = 0; i < 300'000; ++i) text += static_cast<char>('a' + i % 26);
+  text += "\n";
+  for (int i = 0; i < 50'000; ++i) text += "key a b\r\n";
+  const auto lines = Parse(text);
+  ASSERT_EQ(lines.size(), 50'001u);
+  ASSERT_EQ(lines[0].keys.size(), 300'000u);
+  for (int i = 0; i < 300'000; ++i) ASSERT_EQ(lines[0].keys[i].code, 'a' + i % 26) << i;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].number, static_cast<int>(i + 1));
+    ASSERT_EQ(lines[i].keys.size(), 2u);
+    ASSERT_EQ(lines[i].keys[1].code, 'b');
+  }
 }
 
 TEST(Script, TypeTakesAccentedLettersInTheCodePage) {
@@ -76,21 +134,116 @@ TEST(Script, TypeTakesAccentedLettersInTheCodePage) {
 
 TEST(Script, BadLinesAreReportedWithTheirNumber) {
   struct Case {
-    const char* script;
+    std::string script;
     const char* error_start;
   } cases[] = {
-      {"jump 1\n", "script:1: "},         {"key\n", "script:1: "},
-      {"# x\nkey alt+%\n", "script:2: "}, {"move 10\n", "script:1: "},
-      {"click a b\n", "script:1: "},      {"move -1 5\n", "script:1: "},
-      {"wait\n", "script:1: "},           {"wait -5\n", "script:1: "},
-      {"wait 1.5\n", "script:1: "},       {"shot\n", "script:1: "},
-      {"press now\n", "script:1: "},      {"type\n", "script:1: "},
-      {"type 😀\n", "script:1: "},         {"key a\nkey a\n\nkey bogus\n", "script:4: "},
+      {"jump 1\n", "script:1: "},
+      {"key\n", "script:1: "},
+      {"# x\nkey alt+%\n", "script:2: "},
+      {"move 10\n", "script:1: "},
+      {"click a b\n", "script:1: "},
+      {"move -1 5\n", "script:1: "},
+      {"wait\n", "script:1: "},
+      {"wait -5\n", "script:1: "},
+      {"wait 1.5\n", "script:1: "},
+      {"shot\n", "script:1: "},
+      {"shot \t\f\n", "script:1: "},
+      {"press now\n", "script:1: "},
+      {"type\n", "script:1: "},
+      {"type 😀\n", "script:1: "},
+      {"key a\nkey a\n\nkey bogus\n", "script:4: "},
+      // A NUL would become a 0 key, the start of an extended key, or cut a name short.
+      {"type a\0b\n"s, "script:1: "},
+      {"key a\nkey a\0\n"s, "script:2: "},
+      {"shot a.png\0/../x\n"s, "script:1: "},
+      {"# a comment\0\n"s, "script:1: "},
+      // Bytes that are not UTF-8, such as the overlong forms of NUL and of Enter.
+      {"type \xE0\x80\x80\n", "script:1: "},
+      {"type \xC0\x8D\n", "script:1: "},
+      {"type \xC0\x80\n", "script:1: "},
+      {"type \xA0\n", "script:1: "},              // a stray continuation byte
+      {"type \xC3\n", "script:1: "},              // cut short
+      {"type \xED\xA0\x80\n", "script:1: "},      // a surrogate
+      {"type \xF4\x90\x80\x80\n", "script:1: "},  // beyond U+10FFFF
+      {"type \xF8\x88\x80\x80\x80\n", "script:1: "},
+      {"key a\nshot \xFF.png\n", "script:2: "},
+      {"# caf\xE9\n", "script:1: "},
   };
   for (const auto& c : cases) {
     std::string error;
     Parse(c.script, &error);
     EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << c.script << " gave '" << error << "'";
+  }
+}
+
+TEST(Script, LinesOfWhiteSpaceOfAnyKindAreBlank) {
+  const struct {
+    const char* start;
+    int key_line;  // the number of the key line after it
+  } cases[] = {
+      {"\f\n", 2},   {"\v\n", 2},        {" \t\f\v \n", 2}, {"\f\v# a comment\n", 2},
+      {"\r\r\n", 3}, {"key a\n\v\n", 3}, {"\r", 2},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto lines = Parse(std::string(c.start) + "key b\n", &error);
+    EXPECT_EQ(error, "") << c.start;
+    ASSERT_FALSE(lines.empty()) << c.start;
+    EXPECT_EQ(lines.back().number, c.key_line) << c.start;
+    EXPECT_EQ(lines.back().kind, ScriptLine::Kind::kKey) << c.start;
+  }
+}
+
+TEST(Script, EachKindOfLineEndEndsALine) {
+  // An old Mac file, ending its lines with a lone \r, is no single long line.
+  std::string error;
+  const auto lines = Parse("key a\rshot x.png\r\nkey c\nshot y.png\r\r\nkey d", &error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(lines.size(), 5u);
+  const int numbers[] = {1, 2, 3, 4, 6};
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].number, numbers[i]) << i;
+  EXPECT_EQ(lines[1].file, "x.png");
+  EXPECT_EQ(lines[3].file, "y.png");
+}
+
+TEST(Script, AByteOrderMarkIsSkippedAtTheStartOnly) {
+  std::string error;
+  const auto lines = Parse("\xEF\xBB\xBFkey a\n", &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].number, 1);
+  Parse("key a\n\xEF\xBB\xBFkey a\n", &error);
+  EXPECT_EQ(error.rfind("script:2: ", 0), 0u) << error;
+}
+
+TEST(Script, APicturesNameIsTheRestOfTheLineWithoutSurroundingBlanks) {
+  const struct {
+    const char* line;
+    const char* file;
+  } cases[] = {
+      {"shot  name.png", "name.png"},
+      {"shot\tout dir/x.png \t", "out dir/x.png"},
+      {"  shot a.png\f\v", "a.png"},
+      {"shot \xC3\xA7.png", "\xC3\xA7.png"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto lines = Parse(std::string(c.line) + "\n", &error);
+    ASSERT_EQ(error, "") << c.line;
+    ASSERT_EQ(lines.size(), 1u) << c.line;
+    EXPECT_EQ(lines[0].file, c.file) << c.line;
+  }
+}
+
+TEST(Script, AWaitTooLongNamesTheLargestAllowed) {
+  std::string error;
+  const auto lines = Parse("wait 86400000\n", &error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(lines.at(0).milliseconds, 86'400'000u);
+  for (const char* bad : {"wait 86400001\n", "wait 1000000000\n", "wait 99999999999999999999\n"}) {
+    Parse(bad, &error);
+    EXPECT_EQ(error.rfind("script:1: ", 0), 0u) << bad;
+    EXPECT_NE(error.find("86400000"), std::string::npos) << bad << " gave '" << error << "'";
   }
 }
 
@@ -112,6 +265,7 @@ TEST(Options, ParsesTheCommandLine) {
                                               {"--scale", "x"},
                                               {"--frobnicate"},
                                               {"--script", "s.txt"},
+                                              {"--headless", "--script", ""},
                                               {"extra"}}) {
     platform::Options fresh;
     EXPECT_EQ(platform::ParseOptions(bad, fresh, error), platform::OptionsOutcome::kError)

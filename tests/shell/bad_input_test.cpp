@@ -11,8 +11,8 @@
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "field/settings.h"
 #include "platform/heap.h"
+#include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/command_run.h"
 #include "support/headless_run.h"
@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using namespace std::string_literals;
 using testing_support::CommandOutcome;
 
 class BadCommandLine : public testing_support::CommandRunTest {};
@@ -28,14 +29,17 @@ class BadCommandLine : public testing_support::CommandRunTest {};
 // Every kind of line that cannot be understood, placed after good lines and a
 // shot: the run stops before anything runs, naming the line.
 TEST_F(BadCommandLine, EveryMalformedScriptLineIsNamedAndNothingRuns) {
-  const char* bad_lines[] = {
-      "jump 1",        "KEY a",      "key",       "key a bogus",  "key alt+",   "key alt+%",
-      "key f11",       "key ctrl+c", "type",      "type ",        "type 😀",     "move",
-      "move 10",       "move 1 2 3", "move -1 5", "move 40000 5", "move 1.5 2", "click a b",
-      "click 10 x",    "press now",  "release 1", "wait",         "wait -5",    "wait 1.5",
-      "wait 86400001", "wait 1 2",   "wait ten",  "shot",         "shot   ",
+  const std::string bad_lines[] = {
+      "jump 1",        "KEY a",      "key",           "key a bogus", "key alt+",
+      "key alt+%",     "key f11",    "key ctrl+c",    "type",        "type ",
+      "type 😀",        "move",       "move 10",       "move 1 2 3",  "move -1 5",
+      "move 40000 5",  "move 1.5 2", "click a b",     "click 10 x",  "press now",
+      "release 1",     "wait",       "wait -5",       "wait 1.5",    "wait 86400001",
+      "wait 1 2",      "wait ten",   "shot",          "shot   ",     "shot \t\f",
+      "type a\0b"s,    "key a\0"s,   "shot a\0.png"s, "\0"s,         "type \xE0\x80\x80",
+      "type \xC0\x8D", "type \xA0",  "shot \xFF.png",
   };
-  for (const char* bad : bad_lines) {
+  for (const std::string& bad : bad_lines) {
     // Lines 1 to 4 are good (a comment and a blank line count), line 5 is bad.
     const std::string script =
         std::string("# good lines first\nshot before.png\n\nkey alt+s esc\n") + bad +
@@ -51,9 +55,45 @@ TEST_F(BadCommandLine, EveryMalformedScriptLineIsNamedAndNothingRuns) {
       EXPECT_FALSE(fs::exists(dir_ / "after.png")) << bad << ": a line ran";
     }
   }
-  // Windows line ends count their lines all the same.
-  const CommandOutcome crlf = Run("--headless", "shot before.png\r\n\r\nmove 1\r\n");
-  EXPECT_EQ(crlf.err.rfind("script:3: ", 0), 0u) << crlf.err;
+  // Windows and old Mac line ends count their lines all the same.
+  for (const char* end : {"\r\n", "\r"}) {
+    const std::string script = std::string("shot before.png") + end + end + "move 1" + end;
+    const CommandOutcome o = Run("--headless", script);
+    EXPECT_EQ(o.err.rfind("script:3: ", 0), 0u) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "before.png"));
+  }
+}
+
+// Lines of nothing but white space, of any kind, are blank; a byte-order mark
+// at the start is no part of the first command; any line end ends a line.
+TEST_F(BadCommandLine, ScriptsThatLookOddButAreGoodRun) {
+  const struct {
+    std::string script;
+    const char* picture;  // written by the script, if any
+  } cases[] = {
+      {"\f\nkey alt+s alt+c\n", nullptr},
+      {"key a\n\v\nkey alt+s alt+c\n", nullptr},
+      {"\r\r\nkey alt+s alt+c\n", nullptr},
+      {" \t\v\f\r\nkey alt+s alt+c\n", nullptr},
+      {"\xEF\xBB\xBFkey alt+s alt+c\n", nullptr},
+      {"shot a.png\rkey alt+s alt+c\r", "a.png"},
+      {"\xEF\xBB\xBFshot  b.png \r\nkey alt+s alt+c\r\n", "b.png"},
+  };
+  for (const auto& c : cases) {
+    for (const char* how : {"--headless", "--headless --script script.txt"}) {
+      const CommandOutcome o = Run(how, c.script);
+      EXPECT_EQ(o.status, 0) << c.script << " (" << how << ")";
+      EXPECT_EQ(o.err, "") << c.script;
+      if (c.picture != nullptr) {
+        EXPECT_TRUE(fs::exists(dir_ / c.picture)) << c.script;
+        fs::remove(dir_ / c.picture);
+      }
+      // Nothing else is written: no picture named with blanks or the rest of the script.
+      std::size_t files = 0;
+      for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
+      EXPECT_EQ(files, 3u) << c.script;  // script.txt, out.txt, err.txt
+    }
+  }
 }
 
 TEST_F(BadCommandLine, UnknownAndMalformedOptionsAreNamedAndNothingRuns) {
@@ -75,6 +115,7 @@ TEST_F(BadCommandLine, UnknownAndMalformedOptionsAreNamedAndNothingRuns) {
       {"--headless --no-mouse=1", "--no-mouse=1"},
       {"--headless extra", "extra"},
       {"--headless ''", "''"},
+      {"--headless --script ''", "--script"},
   };
   for (const auto& c : cases) {
     const CommandOutcome o = Run(c.args, "shot ran.png\n");

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/heap.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
+#include "screen/readouts.h"
 #include "shell/main_loop.h"
 #include "shell/road_support.h"
 #include "support/headless_run.h"
@@ -99,6 +100,28 @@ TEST(MainScreen, ClickInTheDrawingAreaShowsPotentialAndCoordinates) {
   EXPECT_EQ(CoordinateTextY, "429");
   // The value is written in white inside the potential box.
   EXPECT_GT(CountColour(run.shots.at("clicked"), 556, 182, 622, 198, 15), 0);
+}
+
+// The readout is in volts for the program's scale of 1E-12 m a pixel: a charge
+// of one |qe| one pixel away makes 1440 V. Expected values worked out by hand
+// from the examples' charges (dipole: +15 at (170, 240), -15 at (370, 240);
+// quadrupole: four +5 charges 73 to 78 pixels from the centre).
+TEST(MainScreen, PotentialReadoutIsInVolts) {
+  const struct {
+    const char* example_key;
+    int x, y;
+    const char* text;
+  } kCases[] = {
+      {"alt+i", 180, 240, " 2.0E+03"},  // 1440 (15/10 - 15/190) = 2046
+      {"alt+i", 360, 240, "-2.0E+03"},
+      {"alt+i", 270, 240, " 0.0E+00"},  // halfway: the two cancel
+      {"alt+q", 270, 240, " 3.8E+02"},  // 7200 (1/75 + 1/75 + 1/78.03 + 1/73.03) = 383
+  };
+  for (const auto& c : kCases) {
+    RunScript(std::string("key alt+d alt+e ") + c.example_key + "\nclick " + std::to_string(c.x) +
+              " " + std::to_string(c.y) + "\n");
+    EXPECT_EQ(PotentialText, c.text) << c.example_key << " at " << c.x << ", " << c.y;
+  }
 }
 
 TEST(MainScreen, PotentialBoxIsEmptyUntilTheFirstClick) {

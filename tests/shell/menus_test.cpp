@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "shell/globals.h"
 #include "shell/road_support.h"
 #include "support/headless_run.h"
 

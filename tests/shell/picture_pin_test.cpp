@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/png.h"
-#include "shell/globals.h"
+#include "screen/readouts.h"
 #include "support/headless_run.h"
 
 namespace {

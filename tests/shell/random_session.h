@@ -11,6 +11,9 @@
 //    charges that could have been placed, and the settings and the free charge
 //    stay within the ranges their dialogs clamp them to.
 // A confirmed exit starts the program again, so a session can be any length.
+// A run the session stops (as a script that runs out stops the program, inside
+// whatever screen is up) may leave behind only the saved images the program's
+// globals still hold.
 // The same settings give the same session every time.
 //
 // Used by the short sessions of the test suite and by tools/random_session.cpp.
@@ -27,10 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/deletion.h"
 #include "field/charges.h"
 #include "field/launch.h"
-#include "field/settings.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/host.h"
@@ -39,7 +40,13 @@
 #include "platform/mouse_driver.h"
 #include "platform/png.h"
 #include "platform/run.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
+#include "screen/readouts.h"
+#include "shell/main_routine.h"
+#include "toolkit/crosshair.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
+#include "toolkit/widgets.h"
 
 namespace random_session {
 
@@ -59,6 +66,11 @@ struct Settings {
   std::string picture_dir;
   // When set, every event is handed to it as a script line.
   std::function<void(const std::string& line)> trace;
+  // When not empty, the session ends inside the screen these Alt letters lead
+  // to from the main screen ("dcfu": Dados, Cargas, fixed charge, its slider):
+  // once the events are given, the main screen is found waiting, the letters
+  // are pressed, and the program is stopped when it waits again.
+  std::string end_inside;
 };
 
 struct Report {
@@ -70,6 +82,7 @@ struct Report {
   long longest_away = 0;  // most events between two of them
   long events_while_drawing = 0;
   long stop_checks = 0;
+  long ended_inside = 0;  // runs stopped in the screen end_inside leads to
   std::size_t longest_list = 0;
   std::size_t most_blocks = 0;
   std::uint64_t program_time_us = 0;
@@ -87,6 +100,8 @@ constexpr int kQuietPollsToSettle = 5;
 constexpr std::uint64_t kQuietSpanToSettleUs = 20'000;
 // With a mouse, input of one kind left untaken this long is followed by the other kind.
 constexpr std::uint64_t kOtherKindAfterUs = 1'000'000;
+// A screen reached by the road of end_inside that works on without waiting is stopped after this.
+constexpr std::uint64_t kWorkBeforeStopUs = 1'000'000;
 constexpr int kSessionEnded = 250, kHung = 251;  // statuses of runs the host ends
 constexpr std::size_t kRecentEvents = 40;
 constexpr long kMostEventsAway = 3000;
@@ -369,8 +384,9 @@ struct Session {
   std::vector<Rect> hot_spots;
   bool probing = false;  // Alt+S given to find out whether the main screen waited
   std::size_t blocks_at_probe = 0;
-  long last_main_event = 0;   // events given when the main screen was last seen waiting
-  std::vector<Event> forced;  // given next, before any random event
+  bool road_inside_given = false;  // the road of end_inside is under way
+  long last_main_event = 0;        // events given when the main screen was last seen waiting
+  std::vector<Event> forced;       // given next, before any random event
 
   std::size_t MainBlocks() const { return settings.mouse ? 1 : 2; }
 
@@ -774,16 +790,26 @@ struct Session {
       Fault("the main screen has not been seen waiting for " + std::to_string(away) + " events");
     }
     if (first_of_run) CheckMainBlocks(blocks, "at start");
+    // Out of events with a screen to end in: probe until the main screen is
+    // known to wait, then take the road there.
+    const bool road_inside_due =
+        !settings.end_inside.empty() && !road_inside_given && report.events >= settings.events;
     if (probing) {
       probing = false;
       if (ConfirmExitShown()) {
         CheckMainBlocks(blocks_at_probe, "before Alt+S");
-        // Mostly stay; now and then leave, and the program starts again.
-        forced.push_back(Chance(0.08) ? Alt('c') : Plain(27));
+        if (road_inside_due) {
+          forced.push_back(Plain(27));
+          for (char c : settings.end_inside) forced.push_back(Alt(c));
+          road_inside_given = true;
+        } else {
+          // Mostly stay; now and then leave, and the program starts again.
+          forced.push_back(Chance(0.08) ? Alt('c') : Plain(27));
+        }
       }
-    } else if (forced.empty() && MainScreenMayWait()) {
+    } else if (forced.empty() && !road_inside_given && MainScreenMayWait()) {
       const int roll = Uniform(0, 99);
-      if (roll < 20) {
+      if (roll < 20 || road_inside_due) {
         probing = true;
         blocks_at_probe = blocks;
         forced.push_back(Alt('s'));
@@ -909,14 +935,35 @@ inline void SessionHost::Drive() {
     OtherKindOrHang();
     return;
   }
+  // At the end of the road of end_inside nothing more is given: the run is
+  // stopped when the screen waits, or once it has worked on for a while.
+  const bool road_inside_ended = s_.road_inside_given && s_.forced.empty();
   if (Settled()) {
     s_.OnSettled(first_settling_);
     first_settling_ = false;
-    if (s_.report.events >= s_.settings.events && s_.forced.empty()) platform::Halt(kSessionEnded);
+    if (s_.report.events >= s_.settings.events && s_.forced.empty() &&
+        (s_.settings.end_inside.empty() || road_inside_ended)) {
+      if (road_inside_ended) ++s_.report.ended_inside;
+      platform::Halt(kSessionEnded);
+    }
     Give(s_.NextEvent(), true);
+  } else if (road_inside_ended) {
+    if (now_us_ - last_event_us_ >= kWorkBeforeStopUs) {
+      ++s_.report.ended_inside;
+      platform::Halt(kSessionEnded);
+    }
   } else if (now_us_ >= next_due_us_) {
     Give(s_.NextEvent(), false);
   }
+}
+
+// The saved images the program's globals hold: all that a stopped run may leave.
+inline std::size_t HeldBlocks() {
+  std::size_t n = 0;
+  for (ImageBlock b : {PanelBackground, CrosshairBackground, FreeChargeSprite}) {
+    n += b != nullptr ? 1 : 0;
+  }
+  return n;
 }
 
 inline void ReleaseWhatTheRunLeft() {
@@ -928,7 +975,7 @@ inline void ReleaseWhatTheRunLeft() {
       c->Next = nullptr;
     }
   }
-  ClearChargeList();
+  ClearChargeList(ChargeList);
   platform::ReleaseAllBlocks();
   PanelBackground = nullptr;
   CrosshairBackground = nullptr;
@@ -971,6 +1018,7 @@ inline Report Run(const Settings& settings) {
     // The hot spots follow the screen's size, known once the program has opened the display.
     session.hot_spots.clear();
     session.probing = false;
+    session.road_inside_given = false;
     session.forced.clear();
     const int status = platform::RunOnMachine(options, host, settings.program);
     session.report.program_time_us += host.Now();
@@ -982,6 +1030,10 @@ inline Report Run(const Settings& settings) {
       }
     } else if (status != kSessionEnded && status != kHung) {
       session.Fault("the program ended with status " + std::to_string(status));
+    } else if (platform::LiveBlockCount() != HeldBlocks()) {
+      session.Fault(std::to_string(platform::LiveBlockCount()) +
+                    " saved images alive after the run was stopped, " +
+                    std::to_string(HeldBlocks()) + " of them held by the program");
     }
     ReleaseWhatTheRunLeft();
   }

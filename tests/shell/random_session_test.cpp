@@ -8,13 +8,15 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "field/settings.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "screen/globals.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 
@@ -66,6 +68,66 @@ INSTANTIATE_TEST_SUITE_P(, RandomSession,
                          [](const auto& test) {
                            return std::string(test.param.display) +
                                   (test.param.mouse ? "Mouse" : "Keyboard");
+                         });
+
+// A script that runs out stops the program inside whatever screen is up: short
+// sessions end inside each dialog, slider, entry field and point picking, and
+// what the screen held must not be lost (the session counts the saved images;
+// the sanitizer build finds a lost charge or help line).
+struct Ending {
+  const char* name;
+  const char* alt_keys;  // from the main screen
+};
+
+constexpr Ending kEndings[] = {
+    {"ChargesMenu", "dc"},
+    {"Examples", "de"},
+    {"FixedCharge", "dcf"},
+    {"FixedChargeBox", "dcfc"},
+    {"FixedChargeSlider", "dcfu"},
+    {"FixedChargePlacing", "dcfp"},
+    {"FreeCharge", "dcl"},
+    {"FreeChargeBox", "dcla"},
+    {"FreeChargeSlider", "dcl1"},
+    {"MassSlider", "dclu"},
+    {"Deletion", "deidca"},
+    {"DeletionPicking", "deidcaa"},
+    {"Configuration", "oc"},
+    {"ConfigurationBox", "ocp"},
+    {"PrecisionSlider", "occ"},
+    {"SpeedSlider", "ocu"},
+    {"HelpMenu", "oa"},
+    {"HelpPages", "oau"},
+    {"DrawingMenu", "og"},
+    {"DrawingPointPicking", "deiogdo"},
+};
+
+class EndedInside : public ::testing::TestWithParam<std::tuple<Ending, bool>> {};
+
+constexpr long kEventsBeforeTheEnd = 150;
+constexpr const char* kDisplays[] = {"vga", "ega", "cga", "herc"};
+
+TEST_P(EndedInside, LosesNothing) {
+  const auto& [ending, mouse] = GetParam();
+  // Each ending on another display, after another stream of events.
+  std::size_t index = 0;
+  while (std::string_view(kEndings[index].name) != ending.name) ++index;
+  Settings s;
+  s.display = kDisplays[index % std::size(kDisplays)];
+  s.mouse = mouse;
+  s.seed = 200 + index;
+  s.events = kEventsBeforeTheEnd;
+  s.end_inside = ending.alt_keys;
+  const Report r = random_session::Run(s);
+  EXPECT_TRUE(r.faults.empty()) << "seed " << s.seed << ":\n" << Faults(r);
+  EXPECT_EQ(r.ended_inside, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndedInside,
+                         ::testing::Combine(::testing::ValuesIn(kEndings), ::testing::Bool()),
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) +
+                                  (std::get<1>(test.param) ? "Mouse" : "Keyboard");
                          });
 
 TEST(RandomSessionChecks, TheSameSeedGivesTheSameSession) {
@@ -146,17 +208,17 @@ enum class Stuck { kIgnoresInput, kDrawsOn, kNeverCloses };
 constexpr int kTakenBeforeStuck = 30;
 Stuck g_stuck = Stuck::kIgnoresInput;
 
-void TakesInputThenGetsStuck() {
+// The display, the globals the checks look at, and the images the main screen keeps.
+void StartStandIn() {
   OpenDisplay();
-  FreeCharge.Value = 15.0L;
-  FreeCharge.Mass = 9.1E-31L;
-  PrecisionPercent = 100.0L;
-  SpeedFactor = 1.0L;
-  ChargeList = nullptr;
-  MaxChargeMagnitude = 1.0L;
+  SetStartingValues();
   InitMouse();
-  ImageBlock sprite = GetMem(16);
-  ImageBlock crosshair = MousePresent ? nullptr : GetMem(16);
+  FreeChargeSprite = GetMem(16);
+  CrosshairBackground = MousePresent ? nullptr : GetMem(16);
+}
+
+void TakesInputThenGetsStuck() {
+  StartStandIn();
   for (int keys = 0; keys < kTakenBeforeStuck || g_stuck == Stuck::kNeverCloses;) {
     PollMouse();
     if (KeyPressed()) {
@@ -171,8 +233,38 @@ void TakesInputThenGetsStuck() {
       KeyPressed();
     }
   }
-  (void)sprite;
-  (void)crosshair;
+}
+
+// A stand-in whose screen takes a picture of its own, as a slider does, and
+// loses it when the run is stopped there.
+void LosesAPictureWhenStopped() {
+  StartStandIn();
+  for (int keys = 0;;) {
+    PollMouse();
+    if (KeyPressed()) {
+      ReadKey();
+      if (++keys == kTakenBeforeStuck) GetMem(16);  // held by no global
+    }
+  }
+}
+
+// Runs a stand-in with and without a mouse: the session finds one fault, the one named.
+void ExpectTheFault(platform::ProgramMain stand_in, long events, const char* reported) {
+  for (bool mouse : {true, false}) {
+    Settings s;
+    s.mouse = mouse;
+    s.events = events;
+    s.program = stand_in;
+    const Report r = random_session::Run(s);
+    ASSERT_EQ(r.faults.size(), 1u) << Faults(r);
+    EXPECT_NE(r.faults[0].find(reported), std::string::npos) << r.faults[0];
+    // Not while the stand-in still took its keys (several to an event).
+    EXPECT_GE(r.events, 5);
+  }
+}
+
+TEST(RandomSessionChecks, APictureLostWhenTheRunIsStoppedIsFound) {
+  ExpectTheFault(&LosesAPictureWhenStopped, 200, "saved images alive after the run was stopped");
 }
 
 TEST(RandomSessionChecks, AScreenThatCannotBeLeftIsFound) {
@@ -185,18 +277,9 @@ TEST(RandomSessionChecks, AScreenThatCannotBeLeftIsFound) {
       {Stuck::kNeverCloses, "the main screen has not been seen waiting for 3001 events"},
   };
   for (const auto& c : cases) {
-    for (bool mouse : {true, false}) {
-      g_stuck = c.stuck;
-      Settings s;
-      s.mouse = mouse;
-      s.events = 5000;
-      s.program = &TakesInputThenGetsStuck;
-      const Report r = random_session::Run(s);
-      ASSERT_EQ(r.faults.size(), 1u) << Faults(r);
-      EXPECT_NE(r.faults[0].find(c.reported), std::string::npos) << r.faults[0];
-      // Not while the stand-in still took its keys (several to an event).
-      EXPECT_GE(r.events, 5);
-    }
+    SCOPED_TRACE(c.reported);
+    g_stuck = c.stuck;
+    ExpectTheFault(&TakesInputThenGetsStuck, 5000, c.reported);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "field/charges.h"
 #include "platform/heap.h"
+#include "screen/globals.h"
 #include "support/headless_run.h"
 
 namespace road {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "field/launch.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/headless_run.h"
 
@@ -58,6 +58,8 @@ constexpr int kBoxDy[] = {-80, -45, -10, 25, 60};
 constexpr int kGraphicsDy = -25;
 constexpr int kExemplosDy = 10;
 
+// The charges each example places on the display, written out here on purpose
+// rather than taken from the program's table: the road checks that table.
 std::vector<ChargeView> ExampleCharges(int example, const Geometry& g) {
   switch (example) {
     case 0:

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "editing/deletion.h"
+#include "field/charges.h"
 #include "platform/heap.h"
-#include "shell/globals.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
 #include "shell/main_loop.h"
 #include "support/headless_run.h"
+#include "toolkit/display.h"
 #include "toolkit/services.h"
 
 namespace testing_support {
@@ -35,18 +37,10 @@ void ScreenProgram() {
 }  // namespace
 
 void ResetProgramState() {
-  ClearChargeList();
-  ChargesDefined = false;
-  MaxChargeMagnitude = 1.0L;
-  PrecisionPercent = 100.0L;
-  SpeedFactor = 1.0L;
-  FreeCharge.Value = 15.0L;
-  FreeCharge.Mass = 9.1E-31L;
-  FreeCharge.VX = 0.0L;
-  FreeCharge.VY = 0.0L;
-  LeftButton = false;
-  PointerShape = kCrosshairPointer;
-  PotentialText.clear();
+  // Start-up leaves the charges of a run before to the end of the process; a
+  // test releases them.
+  ClearChargeList(ChargeList);
+  SetStartingValues();
 }
 
 ScreenRunResult RunScreen(void (*screen)(), const std::string& script,

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <sstream>
 
-#include "editing/deletion.h"
+#include "field/charges.h"
 #include "platform/heap.h"
 #include "platform/png.h"
 #include "platform/run.h"
 #include "platform/script.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
+#include "shell/main_routine.h"
 
 namespace testing_support {
 
@@ -19,9 +20,9 @@ int RunProgramScript(const std::string& script, const std::string& display, bool
                      std::map<std::string, platform::Framebuffer>& shots,
                      const std::function<void()>& on_settled) {
   std::istringstream in(script);
-  std::vector<platform::ScriptLine> lines;
+  platform::Script lines;
   std::string error;
-  if (!platform::ParseScript(in, lines, error)) {
+  if (!lines.Load(in, error)) {
     ADD_FAILURE() << "bad script: " << error;
     return -1;
   }
@@ -44,7 +45,7 @@ RunResult RunScript(const std::string& script, const RunSettings& settings) {
   if (result.status == -1) return result;
   result.final_screen = platform::TheMachine().screen;
   // A run stopped from outside leaves its charges and saved pictures behind.
-  ClearChargeList();
+  ClearChargeList(ChargeList);
   platform::ReleaseAllBlocks();
   return result;
 }
@@ -60,6 +61,10 @@ int CountColour(const platform::Framebuffer& screen, int x1, int y1, int x2, int
     for (int x = x1; x <= x2; ++x) n += PixelAt(screen, x, y) == colour ? 1 : 0;
   }
   return n;
+}
+
+bool ThumbAt(const platform::Framebuffer& screen, int x, int y, int p) {
+  return PixelAt(screen, x + 8 + p + 2, y + 10) == 7 && PixelAt(screen, x + 8 + p - 2, y + 10) == 0;
 }
 
 std::string SavePicture(const platform::Framebuffer& screen, const std::string& name) {

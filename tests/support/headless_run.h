@@ -44,6 +44,10 @@ RunResult RunScript(const std::string& script, const RunSettings& settings = {})
 int PixelAt(const platform::Framebuffer& screen, int x, int y);
 // How many pixels of the rectangle (corners included) have the colour.
 int CountColour(const platform::Framebuffer& screen, int x1, int y1, int x2, int y2, int colour);
+// The thumb of a slider drawn at (x, y) on a colour display stands at position
+// p: its grey face in the thumb's middle column and the black groove two
+// columns left of the thumb.
+bool ThumbAt(const platform::Framebuffer& screen, int x, int y, int p);
 // Writes a screen to a PNG under the test output folder and returns its path (for looking).
 std::string SavePicture(const platform::Framebuffer& screen, const std::string& name);
 

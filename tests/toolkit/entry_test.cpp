@@ -1,6 +1,7 @@
 #include "toolkit/entry.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/graph.h"
@@ -131,6 +132,39 @@ TEST_F(Entry, EditingKeysAndResults) {
       for (int x = kBoxX + 2; x <= kBoxX + 73; ++x) lit += At(x, y) != 0 ? 1 : 0;
     }
     EXPECT_EQ(lit, 0) << c.start << " " << c.keys;
+  }
+}
+
+TEST_F(Entry, NoPixelOutsideTheBoxChanges) {
+  // Overwrite mode has no length limit, so the text and the caret can stand far
+  // left of the box; only the box's inside may be drawn or erased.
+  const std::string long_text = "DDI" + std::string(70, '8');
+  const std::string cases[] = {
+      long_text,
+      long_text + std::string(40, 'L') + "9",  // the caret and a change far out on the left
+      long_text + std::string(40, 'L') + std::string(20, 'D'),
+      long_text + std::string(80, 'L') + "R5",  // at the first character
+  };
+  for (const std::string& keys : cases) {
+    // Every pixel lit, in colours that show any drawing or erasing.
+    for (int y = 0; y <= GetMaxY(); ++y) {
+      for (int x = 0; x <= GetMaxX(); ++x) PutPixel(x, y, 1 + (x + y) % 15);
+    }
+    DrawValueBox(kBoxX, kBoxY, 75, "");
+    const std::vector<std::uint8_t> before = Pixels();
+    PushKeys(keys);
+    std::int16_t number = 0;
+    Real48 real = 0;
+    EditNumber(kBoxX, kBoxY, number, real);
+    int changed = 0;
+    for (int y = 0; y <= GetMaxY(); ++y) {
+      for (int x = 0; x <= GetMaxX(); ++x) {
+        const bool inside = kBoxX + 2 <= x && x <= kBoxX + 73 && kBoxY + 2 <= y && y <= kBoxY + 18;
+        const std::size_t i = static_cast<std::size_t>(y) * (GetMaxX() + 1) + x;
+        changed += !inside && Pixels()[i] != before[i] ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(changed, 0) << keys;
   }
 }
 

@@ -10,7 +10,8 @@
 // program. Also: settings from the address (CGA, no mouse, no sound), a bad
 // setting, and, with --desktop (a desktop build of fieldlab, run headless with
 // the same keys), the same pictures pixel for pixel as on the desktop: the
-// dipole's and the quadrupole's field lines, and a charge typed in and placed.
+// dipole's and the quadrupole's field lines, a charge typed in and placed, and
+// the dipole's lines and map in the paper palette (palette=paper in the address).
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits
@@ -183,16 +184,16 @@ async function open(context, query) {
   return { page, errors };
 }
 
-async function waitMainScreen(page) {
-  // The side panel's grey at its place in the canvas: the main screen is drawn.
+async function waitMainScreen(page, face = kGrey) {
+  // The side panel's face at its place in the canvas: the main screen is drawn.
   return page.waitForFunction(
-    ({ x, y }) => {
+    ({ x, y, face }) => {
       const canvas = document.getElementById('screen');
       if (canvas.width !== 640) return false;
       const p = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
-      return p[0] === 0xaa && p[1] === 0xaa && p[2] === 0xaa ? performance.now() : false;
+      return ((p[0] << 16) | (p[1] << 8) | p[2]) === face ? performance.now() : false;
     },
-    kSidePanel,
+    { ...kSidePanel, face },
     { timeout: 20000, polling: 'raf' },
   );
 }
@@ -395,7 +396,8 @@ async function settingsFromAddress(context) {
   check('no script errors in the CGA page', errors.length === 0, errors.join('; '));
   await page.close();
 
-  for (const [query, words] of [['?display=xyz', 'display'], ['?colour=2', 'colour']]) {
+  for (const [query, words] of [['?display=xyz', 'display'], ['?palette=pink', 'palette'],
+                                ['?colour=2', 'colour']]) {
     const bad = await open(context, query);
     const ended = await bad.page
       .waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 10000 })
@@ -414,7 +416,8 @@ async function settingsFromAddress(context) {
 // --- The same pictures as the desktop program --------------------------------------
 
 // Steps as the page gets them (Playwright's key names, or text to type) and as
-// the desktop's headless script says them.
+// the desktop's headless script says them, and the palette, if any, given to
+// both (palette= in the address, --palette on the desktop).
 const kScriptKeys = { Escape: 'esc', Delete: 'del', Enter: 'enter', ArrowRight: 'right',
                       ArrowLeft: 'left', ArrowUp: 'up', ArrowDown: 'down' };
 const kSameRoads = [
@@ -424,6 +427,8 @@ const kSameRoads = [
   ['typed-charge', ['Alt+D', 'Alt+C', 'Alt+F', 'Alt+C', 'Delete', 'Delete', 'Delete', 'Delete',
                     { type: '-3' }, 'Enter', 'Alt+P', 'ArrowRight', 'ArrowRight', 'ArrowDown',
                     'Enter', 'Alt+D']],
+  ['dipole-paper', ['Alt+D', 'Alt+E', 'Alt+I', 'Alt+O', 'Alt+G', 'Alt+L', 'Alt+E', 'Alt+O'],
+   'paper'],
 ];
 
 function scriptLine(step) {
@@ -431,13 +436,15 @@ function scriptLine(step) {
   return 'key ' + (kScriptKeys[step] || step.toLowerCase());
 }
 
-function desktopPicture(name, steps) {
+function desktopPicture(name, steps, palette) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-desktop-'));
   try {
     const file = path.join(dir, `${name}.png`);
     const script = [...steps.map(scriptLine), `shot ${file}`, 'key alt+s', 'key alt+c', ''];
     fs.writeFileSync(path.join(dir, 'script.txt'), script.join('\n'));
-    execFileSync(desktop, ['--headless', '--no-mouse', '--script', path.join(dir, 'script.txt')],
+    const paletteArgs = palette ? ['--palette', palette] : [];
+    execFileSync(desktop, ['--headless', '--no-mouse', ...paletteArgs,
+                           '--script', path.join(dir, 'script.txt')],
                  { timeout: 60000, stdio: ['ignore', 'ignore', 'pipe'] });
     fs.copyFileSync(file, path.join(outDir, `${name}-desktop.png`));
     return decodePng(fs.readFileSync(file));
@@ -447,16 +454,22 @@ function desktopPicture(name, steps) {
 }
 
 async function sameAsDesktop(context) {
-  for (const [name, steps] of kSameRoads) {
+  for (const [name, steps, palette] of kSameRoads) {
     let wanted = null;
     try {
-      wanted = desktopPicture(name, steps);
+      wanted = desktopPicture(name, steps, palette);
     } catch (e) {
       check(`${name}: the desktop program's picture`, false, e.message.split('\n')[0]);
       continue;
     }
-    const { page, errors } = await open(context, '?mouse=0&mute=1');
-    await waitMainScreen(page);
+    if (palette === 'paper') {
+      // Else the page showing the classic colours would match a desktop that did too.
+      check(`${name}: the desktop's drawing area is white`, at(wanted, 10, 10) === 0xffffff,
+            hex(at(wanted, 10, 10)));
+    }
+    const { page, errors } = await open(context, '?mouse=0&mute=1' +
+                                                 (palette ? `&palette=${palette}` : ''));
+    await waitMainScreen(page, at(wanted, kSidePanel.x, kSidePanel.y));
     for (const [i, step] of steps.entries()) {
       const before = (await stats(page)).presents;
       if (typeof step === 'object') await page.keyboard.type(step.type);

@@ -6,6 +6,8 @@
 # exits with status 0.
 #
 # usage: xvfb_test.sh FIELDLAB_BINARY [PROGRAM OPTIONS...]
+# The side panel's face is looked for in the colour FIELDLAB_FACE (RRGGBB,
+# AAAAAA unless set), which is another with a --palette among the options.
 # Needs Xvfb, xdotool and ImageMagick's convert. Every wait is bounded, so a
 # broken build fails within about a minute instead of hanging. The last line is
 # "1 passed, 0 failed" or "0 passed, 1 failed".
@@ -15,6 +17,7 @@ set -u
 
 binary=${1:-}
 [ $# -gt 0 ] && shift
+face=${FIELDLAB_FACE:-AAAAAA}
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-xvfb.XXXXXX")
 xvfb_pid=
@@ -95,13 +98,13 @@ for ((try = 0; try < 20; ++try)); do
     shot=$(find "$tmp/run" -name 'fieldlab-*.png' -newer "$tmp/display" -printf '%T@ %p\n' |
       sort -n | tail -n 1 | cut -d ' ' -f 2-)
     colour=$(pixel "$shot" 600 150)
-    [ "$colour" = "AAAAAA" ] && break
+    [ "$colour" = "$face" ] && break
   fi
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended before the main screen was seen"
   sleep 0.5
 done
 [ -n "$shot" ] || fail "F12 wrote no screenshot into the current folder"
-[ "$colour" = "AAAAAA" ] || fail "screenshot $(basename "$shot"): pixel (600, 150) is #$colour, not the side panel's #AAAAAA"
+[ "$colour" = "$face" ] || fail "screenshot $(basename "$shot"): pixel (600, 150) is #$colour, not the side panel's #$face"
 size=$(convert "$shot" -format '%wx%h' info: 2>/dev/null)
 echo "screenshot $(basename "$shot") ($size) shows the side panel at (600, 150)"
 
@@ -115,7 +118,7 @@ fi
 wx=$(((2 * 600 + 1) * window_w / (2 * screen_w)))
 wy=$(((2 * 150 + 1) * window_h / (2 * screen_h)))
 shown=$(pixel "$tmp/window.png" "$wx" "$wy")
-[ "$shown" = "AAAAAA" ] || fail "the ${window_w}x${window_h} window shows #$shown at ($wx, $wy), not the side panel's #AAAAAA"
+[ "$shown" = "$face" ] || fail "the ${window_w}x${window_h} window shows #$shown at ($wx, $wy), not the side panel's #$face"
 echo "the ${window_w}x${window_h} window shows the side panel at ($wx, $wy)"
 
 timeout 5 xdotool key alt+s || fail "xdotool cannot send Alt+S"

@@ -1,4 +1,4 @@
-#include "field/screen_plotter.h"
+#include "screen/screen_plotter.h"
 
 #include "toolkit/display.h"
 #include "toolkit/services.h"

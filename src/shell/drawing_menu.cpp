@@ -1,17 +1,20 @@
-#include "field/drawing_menu.h"
+#include "shell/drawing_menu.h"
 
 #include <array>
 #include <cstdint>
 
-#include "field/charges.h"
 #include "field/equipotential.h"
 #include "field/field_lines.h"
 #include "field/launch.h"
 #include "map/map_driver.h"
-#include "platform/keys.h"
-#include "shell/globals.h"
-#include "shell/main_loop.h"
+#include "screen/globals.h"
+#include "screen/readouts.h"
+#include "screen/screen_plotter.h"
+#include "toolkit/crosshair.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 DrawingChoicesRecord DrawingChoices;
 
@@ -183,9 +186,10 @@ void DrawingOperationsMenu() {
     return;
   }
 
+  ScreenPlotter screen;
   DrawingAreaViewport();
-  if (c.FieldLines) DrawAllFieldLines(ChargeList, MaxChargeMagnitude);
-  if (c.Equipotentials) DrawEquipotentialMap(ChargeList);
+  if (c.FieldLines) DrawAllFieldLines(ChargeList, MaxChargeMagnitude, SpeedFactor, screen);
+  if (c.Equipotentials) DrawEquipotentialMap(ChargeList, screen);
   if (c.Launch) {
     PickPoint(PickTarget::kLaunch);
     FreeCharge.StartX = static_cast<std::uint16_t>(
@@ -193,7 +197,7 @@ void DrawingOperationsMenu() {
     FreeCharge.StartY = static_cast<std::uint16_t>(PointerY);
     ResetMouse();
     HidePointer();
-    LaunchFreeCharge(ChargeList, FreeCharge, FreeChargeSprite);
+    LaunchFreeCharge(ChargeList, FreeCharge, FreeChargeSprite, screen);
   }
   if (c.OneEquipotential) {
     FullScreenViewport();
@@ -202,12 +206,12 @@ void DrawingOperationsMenu() {
     DrawingAreaViewport();
     SetTextJustify(kLeftText, kTopText);
     ClampPickedColumn();
-    DrawEquipotentialThrough(ChargeList, PointerX, PointerY);
+    DrawEquipotentialThrough(ChargeList, PointerX, PointerY, PrecisionPercent, screen);
   }
   if (c.OneFieldLine) {
     PickPoint(PickTarget::kFieldLine);
     ClampPickedColumn();
-    DrawFieldLineThrough(ChargeList, PointerX, PointerY);
+    DrawFieldLineThrough(ChargeList, PointerX, PointerY, SpeedFactor, screen);
   }
   SetTextJustify(kLeftText, kTopText);
   FullScreenViewport();

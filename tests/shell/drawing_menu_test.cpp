@@ -1,11 +1,11 @@
-#include "field/drawing_menu.h"
+#include "shell/drawing_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "field/launch.h"
-#include "shell/globals.h"
+#include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/headless_run.h"
 

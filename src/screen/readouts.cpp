@@ -1,0 +1,107 @@
+#include "screen/readouts.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "field/evaluation.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "toolkit/display.h"
+#include "toolkit/mouse.h"
+#include "toolkit/services.h"
+#include "toolkit/widgets.h"
+
+std::int16_t ShownX = 0, ShownY = 0;
+std::string CoordinateTextX, CoordinateTextY, PotentialText;
+
+namespace {
+
+// |qe| / (4 pi e0) in volts times metres is 1.44E-9; a pixel stands for
+// 1E-12 m, so a charge of one |qe| one pixel away makes 1440 V. (14.4 would
+// be the factor for distances counted in 1E-10 m, a hundred times too small.)
+constexpr long double kVoltsPerChargeOverPixels = 1440.0L;
+
+// Where the readout column sits: higher on the CGA's 200 lines.
+struct ReadoutRows {
+  int potential_label, potential_box, potential_text, coordinates_label, units_label;
+};
+
+ReadoutRows Rows() {
+  const int cy = AreaCentreY;
+  if (GraphDriver == kDriverCga) return {cy - 45, cy - 30, cy - 25, cy - 15, cy - 5};
+  return {cy - 80, cy - 60, cy - 55, cy - 20, cy - 10};
+}
+
+void WriteValue(const std::string& text, int colour, int x, int y) {
+  SetColor(colour);
+  OutTextXY(x, y, text);
+}
+
+}  // namespace
+
+std::string PotentialReadoutText(long double v) {
+  if (v == 0.0L || !std::isfinite(v)) return " 0.0E+00";
+  // Fifteen significant digits first, so that a value such as 1.45 is not read
+  // as 1.4499999... of its binary form; then the third digit rounds the second.
+  char digits[48];
+  std::snprintf(digits, sizeof digits, "%.14Le", std::fabs(v));
+  int d1 = digits[0] - '0', d2 = digits[2] - '0';
+  int exponent = std::atoi(digits + 17);
+  if (digits[3] >= '5') {
+    if (++d2 == 10) {
+      d2 = 0;
+      if (++d1 == 10) {
+        d1 = 1;
+        ++exponent;
+      }
+    }
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%d.%dE%c%02d", v < 0 ? '-' : ' ', d1, d2,
+                exponent < 0 ? '-' : '+', std::abs(exponent) % 100);
+  return text;
+}
+
+void DrawReadoutBoxes() {
+  const ReadoutRows rows = Rows();
+  const int cy = AreaCentreY;
+  DrawHotKeyLabel(MaxX - 85, rows.potential_label, 0, Cp437("Potencial (V)"));
+  DrawValueBox(MaxX - 85, rows.potential_box, 75, "");
+  DrawHotKeyLabel(MaxX - 85, rows.coordinates_label, 0, Cp437("Coordenadas"));
+  DrawHotKeyLabel(MaxX - 75, rows.units_label, 0, Cp437("(x1E-12 m)"));
+  DrawValueBox(MaxX - 85, cy + 10, 50, "X");
+  DrawValueBox(MaxX - 85, cy + 40, 50, "Y");
+}
+
+void BlankCoordinateBoxes() {
+  const int cy = AreaCentreY;
+  SetFillStyle(kSolidFill, 0);
+  Bar(MaxX - 83, cy + 12, MaxX - 37, cy + 28);
+  Bar(MaxX - 83, cy + 42, MaxX - 37, cy + 58);
+}
+
+void UpdateCoordinateReadout() {
+  ShownX = PointerX;
+  ShownY = PointerY;
+  if (!PointerOverDrawingArea()) return;
+  const int cy = AreaCentreY;
+  SetTextJustify(kRightText, kTopText);
+  WriteValue(CoordinateTextX, 0, MaxX - 40, cy + 15);
+  WriteValue(CoordinateTextY, 0, MaxX - 40, cy + 45);
+  CoordinateTextX = std::to_string(PointerX);
+  CoordinateTextY = std::to_string(MaxY - PointerY);
+  WriteValue(CoordinateTextX, 15, MaxX - 40, cy + 15);
+  WriteValue(CoordinateTextY, 15, MaxX - 40, cy + 45);
+  SetTextJustify(kLeftText, kTopText);
+}
+
+void UpdatePotentialReadout() {
+  const int top = Rows().potential_text;
+  SetTextJustify(kRightText, kTopText);
+  WriteValue(PotentialText, 0, MaxX - 17, top);
+  const long double v = PotentialAt(ChargeList, PointerX, PointerY) * kVoltsPerChargeOverPixels;
+  PotentialText = PotentialReadoutText(v);
+  WriteValue(PotentialText, 15, MaxX - 17, top);
+  SetTextJustify(kLeftText, kTopText);
+}

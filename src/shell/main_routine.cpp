@@ -1,0 +1,26 @@
+#include "shell/main_routine.h"
+
+#include <cstdint>
+
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "shell/main_loop.h"
+#include "toolkit/display.h"
+#include "toolkit/services.h"
+#include "toolkit/widgets.h"
+
+void RunFieldLab() {
+  OpenDisplay();
+  MakeFreeChargeSprite(FreeChargeSprite);
+  MaxX = static_cast<std::int16_t>(GetMaxX());
+  MaxY = static_cast<std::int16_t>(GetMaxY());
+  SetStartingValues();
+  SetTextStyle(kSmallFont, 0, 5);
+  DrawMainScreen();
+  MainLoop();
+
+  // The sprite's size is computed again from the rectangle it was taken from.
+  PanelBackgroundSize = ImageSize(13, 13, 19, 19);
+  FreeMem(FreeChargeSprite, PanelBackgroundSize);
+  CloseGraph();
+}
