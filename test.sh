@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds FieldLab and runs every test (installing what is missing): the normal
-# build with the window test under Xvfb, then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and last the fuzzers for a
-# short while.
+# build with the window test under Xvfb and the web tests, the tests again on
+# the web page's arithmetic, then built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and last the fuzzers for a short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -13,6 +13,13 @@ cmake -S . -B build-test -DFIELDLAB_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 echo "== tests"
 ctest --test-dir build-test -j"$jobs" --output-on-failure
+
+echo "== build on the web page's arithmetic (FIELDLAB_SOFT_EXTENDED)"
+cmake -S . -B build-soft -DFIELDLAB_WERROR=ON -DFIELDLAB_SOFT_EXTENDED=ON -DFIELDLAB_WINDOW_TEST=OFF \
+  -DFIELDLAB_WEB_TEST=OFF >/dev/null
+cmake --build build-soft -j"$jobs"
+echo "== tests on the web page's arithmetic"
+ctest --test-dir build-soft -j"$jobs" --output-on-failure
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DFIELDLAB_WERROR=ON -DFIELDLAB_SANITIZE=ON -DFIELDLAB_WINDOW_TEST=OFF >/dev/null

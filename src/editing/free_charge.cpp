@@ -111,7 +111,7 @@ void FreeChargeDialog() {
 
   Copies c;
   c.q = FreeCharge.Value;
-  c.m = std::trunc(FreeCharge.Mass / kElectronMass);
+  c.m = Trunc(static_cast<Extended>(FreeCharge.Mass) / kElectronMass);
   c.vx = FreeCharge.VX;
   c.vy = FreeCharge.VY == 0 ? 0.0L : -FreeCharge.VY;
   c.q_position = ChargePosition(c.q);
@@ -197,7 +197,7 @@ void FreeChargeDialog() {
         t = Trunc16(c.m);
         EditNumber(at(cx - 175), at(cy - 5), t, c.m);
         c.m = Clamp(c.m, kMinMass, kMaxMass);
-        c.m_position = MassPosition(c.m * kElectronMass);
+        c.m_position = MassPosition(static_cast<long double>(c.m) * kElectronMass);
         mass_slider();
         break;
       case Action::kMassSlider:
@@ -208,7 +208,8 @@ void FreeChargeDialog() {
         DrawTextButton(kPressed, "Confirmar", at(cx - 175), at(cy + 53));
         Delay(kPressPauseMs);
         FreeCharge.Value = c.q;
-        FreeCharge.Mass = c.m != 0 ? c.m * kElectronMass : static_cast<long double>(kElectronMass);
+        FreeCharge.Mass = c.m != 0 ? static_cast<Extended>(c.m) * kElectronMass
+                                   : static_cast<Extended>(kElectronMass);
         FreeCharge.VX = c.vx;
         FreeCharge.VY = c.vy == 0 ? 0.0L : -c.vy;
         done = true;

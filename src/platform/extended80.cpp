@@ -141,16 +141,13 @@ Extended80 SlowSqrt(double ahi, double alo) {
 
 }  // namespace extended80_detail
 
-Extended80::Extended80(long double v) {
+Extended80 Extended80::FromLongDouble(long double v) {
   const double hi = static_cast<double>(v);
-  if (hi == 0 || !extended80_detail::Ordinary(hi)) {
-    hi_ = hi;
-    return;
-  }
+  if (hi == 0 || !extended80_detail::Ordinary(hi)) return Extended80(hi, 0, 0);
   const long double rest = v - hi;  // exact
   const double r1 = static_cast<double>(rest);
   const long double r2 = rest - r1;
-  *this = Round64(hi, r1, (r2 > 0) - (r2 < 0));
+  return Round64(hi, r1, (r2 > 0) - (r2 < 0));
 }
 
 Extended80::operator long double() const {

@@ -18,21 +18,29 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 class Extended80 {
  public:
   constexpr Extended80() = default;
-  constexpr Extended80(int v) : hi_(v) {}       // NOLINT: whole numbers convert exactly
-  constexpr Extended80(unsigned v) : hi_(v) {}  // NOLINT
-  constexpr Extended80(float v) : hi_(v) {}     // NOLINT
-  constexpr Extended80(double v) : hi_(v) {}    // NOLINT
+  // Whole numbers of up to 32 bits, floats and doubles convert exactly. The
+  // constructors are templates so that they take only these types themselves:
+  // a type that converts to both a built-in real and Extended80 (Real48) then
+  // converts to Extended80 without ambiguity.
+  template <typename T>
+  requires(std::is_integral_v<T> && sizeof(T) <= 4) || std::is_same_v<T, float> ||
+      std::is_same_v<T, double> constexpr Extended80(T v)
+      : hi_(static_cast<double>(v)) {}  // NOLINT
   // Rounds to 64 bits; exact when long double is the x87's own type.
-  Extended80(long double v);  // NOLINT: literals of the program's constants
+  template <typename T>
+  requires std::is_same_v<T, long double> Extended80(T v)
+      : Extended80(FromLongDouble(v)) {}  // NOLINT: literals of the constants
 
   // The value hi + lo, which must have at most 64 significant bits, with hi
   // the value rounded to a double.
   static constexpr Extended80 FromParts(double hi, double lo) { return Extended80(hi, lo, 0); }
+  static Extended80 FromLongDouble(long double v);
   constexpr double Hi() const { return hi_; }
   constexpr double Lo() const { return lo_; }
 
@@ -324,7 +332,7 @@ inline Extended80 SlowSqrt(Extended80 a) {
 }
 
 inline Extended80 Abs(Extended80 a) {
-  return a.Hi() < 0 ? -a : a;
+  return std::signbit(a.Hi()) ? -a : a;
 }
 
 inline Extended80 Min(Extended80 a, Extended80 b) {
