@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds FieldLab and runs every test (installing what is missing): the normal
 # build with the window test under Xvfb and the web tests, the tests again on
-# the web page's arithmetic, then built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and last the fuzzers for a short while.
+# the web page's arithmetic, the Release build of the program that run.sh makes
+# (warnings as errors there too), then the same tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and last the fuzzers for a
+# short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -20,6 +22,10 @@ cmake -S . -B build-soft -DFIELDLAB_WERROR=ON -DFIELDLAB_SOFT_EXTENDED=ON -DFIEL
 cmake --build build-soft -j"$jobs"
 echo "== tests on the web page's arithmetic"
 ctest --test-dir build-soft -j"$jobs" --output-on-failure
+
+echo "== Release build of fieldlab, as run.sh builds it"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DFIELDLAB_TESTS=OFF -DFIELDLAB_WERROR=ON >/dev/null
+cmake --build build-release -j"$jobs" --target fieldlab
 
 echo "== build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DFIELDLAB_WERROR=ON -DFIELDLAB_SANITIZE=ON -DFIELDLAB_WINDOW_TEST=OFF >/dev/null

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Measures FieldLab's figures (the README's performance section) on this machine:
 #  - start-up to the first presented screen, in a window under Xvfb and headless;
+#  - a headless run that draws and writes one picture, and the picture's size;
 #  - the CPU the window takes while it waits on the main screen and in a menu;
 #  - presents per second and the share of a drawing's time spent presenting:
 #    during a launch that runs until a key (the free charge at rest, flashing),
@@ -71,6 +72,20 @@ for ((i = 0; i < runs; ++i)); do
   echo $((($(now_ns) - start) / 1000))
 done | median | awk '{ printf "headless: start, main screen waiting, exit: %.1f ms (median)\n", $1 / 1000 }'
 
+echo "== a picture, headless"
+# The dipole's field lines and map drawn and written as one picture, as a batch
+# of pictures runs.
+printf 'key alt+d alt+e alt+i\nkey alt+o alt+g alt+l alt+e alt+o\nshot %s\nkey alt+s alt+c\n' \
+  "$tmp/dipole.png" >"$tmp/picture.txt"
+for ((i = 0; i < runs; ++i)); do
+  start=$(now_ns)
+  "$binary" --headless --script "$tmp/picture.txt" || echo "measure: the headless run failed" >&2
+  echo $((($(now_ns) - start) / 1000))
+done | median | awk '{ printf "headless: the dipole'"'"'s lines and map, one picture written: %.1f ms (median)\n", $1 / 1000 }'
+echo "  the picture: $(wc -c <"$tmp/dipole.png") bytes"
+/usr/bin/time -v "$binary" --headless --script "$tmp/picture.txt" 2>&1 >/dev/null |
+  awk '/Maximum resident set size/ { printf "  peak memory: %.1f MB\n", $6 / 1024 }'
+
 # The window: a library put in front of SDL logs each present, from the
 # clearing of the renderer to the end of SDL_RenderPresent (the host's whole
 # present but its first call), in microseconds since the launch.
@@ -91,16 +106,24 @@ static long long SinceLaunchUs(void) {
 static long long present_start;
 static FILE *log_file;
 
+/* The window's module loads SDL out of the program's global scope, where
+   RTLD_NEXT does not look. */
+static void *RealSdl(const char *name) {
+  void *sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  void *real = sdl != NULL ? dlsym(sdl, name) : NULL;
+  return real != NULL ? real : dlsym(RTLD_NEXT, name);
+}
+
 int SDL_RenderClear(void *renderer) {
   static int (*real)(void *);
-  if (real == NULL) real = (int (*)(void *))dlsym(RTLD_NEXT, "SDL_RenderClear");
+  if (real == NULL) real = (int (*)(void *))RealSdl("SDL_RenderClear");
   present_start = SinceLaunchUs();
   return real(renderer);
 }
 
 void SDL_RenderPresent(void *renderer) {
   static void (*real)(void *);
-  if (real == NULL) real = (void (*)(void *))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  if (real == NULL) real = (void (*)(void *))RealSdl("SDL_RenderPresent");
   real(renderer);
   if (log_file == NULL && getenv("FIELDLAB_PRESENT_LOG") != NULL) {
     log_file = fopen(getenv("FIELDLAB_PRESENT_LOG"), "w");

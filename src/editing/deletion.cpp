@@ -3,24 +3,27 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "editing/dialog_input.h"
+#include "editing/charge_place.h"
 #include "field/charges.h"
+#include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
+#include "toolkit/menu.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
 namespace {
 
-constexpr std::uint8_t kScanAltA = 30, kScanAltP = 25, kScanAltD = 32;
-constexpr char kEsc = 27;
-constexpr int kPickReach = 5;     // a pick takes a charge within 5 pixels in x and in y
-constexpr int kPickMargin = 105;  // picks right of MaxX - 105 delete nothing
-constexpr unsigned kPressPauseMs = 200;
+constexpr int kPickReach = 5;  // a pick takes a charge within 5 pixels in x and in y
 
-enum class Action { kNone, kDeleteOne, kDeleteAll, kLeave };
+enum Row { kDeleteOne, kDeleteAll };
+constexpr HotKeyRow kRows[] = {
+    {"Apagar uma carga", 1, platform::kScanAltA, -30},
+    {"Apagar todas as cargas", 2, platform::kScanAltP, 10},
+};
+constexpr HotKeyMenu kPanel = {kRows, -80, 70, platform::kScanAltD, kDataButtonY};
 
 // Unlinks and frees the first charge of the list near the point, if any.
 void DeleteChargeNear(int x, int y) {
@@ -34,71 +37,34 @@ void DeleteChargeNear(int x, int y) {
   }
 }
 
-Action ReadAction(int cx, int cy) {
-  WaitClickOrKey();
-  if (KeyPressed()) {
-    LastKey = ReadKey();
-    if (LastKey == 0) {
-      LastKey = ReadKey();
-      switch (static_cast<std::uint8_t>(LastKey)) {
-        case kScanAltA:
-          return Action::kDeleteOne;
-        case kScanAltP:
-          return Action::kDeleteAll;
-        case kScanAltD:
-          return Action::kLeave;
-        default:
-          return Action::kNone;
-      }
-    }
-    return LastKey == kEsc ? Action::kLeave : Action::kNone;
-  }
-  if (PointerInRect(cx + 70, cy - 30, 20, 20)) return Action::kDeleteOne;
-  if (PointerInRect(cx + 70, cy + 10, 20, 20)) return Action::kDeleteAll;
-  if (PointerInRect(MaxX - 85, 35, 70, 20)) return Action::kLeave;
-  return Action::kNone;
-}
-
 }  // namespace
 
 void DeleteChargeDialog() {
   const int cx = AreaCentreX, cy = AreaCentreY;
-  // The charges menu leaves its panel for this dialog to take off.
-  RestorePanel(cx - 100, cy - 100);
-
   DrawPanel(cx - 100, cy - 60, cx + 100, cy + 60, true);
-  DrawHotKeyLabel(cx - 80, cy - 30, 1, Cp437("Apagar uma carga"));
-  DrawSquareButton(kReleased, cx + 70, cy - 30);
-  DrawHotKeyLabel(cx - 80, cy + 10, 2, Cp437("Apagar todas as cargas"));
-  DrawSquareButton(kReleased, cx + 70, cy + 10);
+  DrawHotKeyRows(kPanel);
 
-  Action action = Action::kNone;
-  while (action == Action::kNone) action = ReadAction(cx, cy);
+  const int choice = RunHotKeyMenu(kPanel);
   DrawCharges(ChargeList);
-
-  switch (action) {
-    case Action::kDeleteOne:
-      DrawSquareButton(kPressed, cx + 70, cy - 30);
-      Delay(kPressPauseMs);
-      RestorePanel(cx - 100, cy - 60);
-      ShowPointer();
-      SetPointerShape(kCrosshairPointer);
-      PickChargePlace();
-      HidePointer();
-      if (PointerInRect(0, 0, MaxX - kPickMargin, MaxY)) DeleteChargeNear(PointerX, PointerY);
-      break;
-    case Action::kDeleteAll:
-      DrawSquareButton(kPressed, cx + 70, cy + 10);
-      Delay(kPressPauseMs);
-      RestorePanel(cx - 100, cy - 60);
-      ClearChargeList(ChargeList);
-      ChargesDefined = false;
-      break;
-    case Action::kLeave:
-    case Action::kNone:
-      // Not put back: clearing the drawing area below takes the panel away.
-      FreeMem(PanelBackground, PanelBackgroundSize);
-      break;
+  if (choice == kNoRow) {
+    // Not put back: clearing the drawing area below takes the panel away.
+    FreeMem(PanelBackground, PanelBackgroundSize);
+  } else {
+    PressHotKeyRow(kPanel, choice);
+    RestorePanel(cx - 100, cy - 60);
+  }
+  if (choice == kDeleteOne) {
+    ShowPointer();
+    SetPointerShape(kCrosshairPointer);
+    const ChargePlace place = PickChargePlace();
+    HidePointer();
+    // A pick over the side panel deletes nothing.
+    if (0 <= place.x && place.x <= LastPlaceColumn() && 0 <= place.y && place.y <= MaxY) {
+      DeleteChargeNear(place.x, place.y);
+    }
+  } else if (choice == kDeleteAll) {
+    ClearChargeList(ChargeList);
+    ChargesDefined = false;
   }
   ClearDrawingArea();
 }

@@ -4,19 +4,17 @@
 #include <span>
 
 #include "field/charges.h"
+#include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
+#include "toolkit/menu.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
 namespace {
 
-constexpr std::uint8_t kScanAltI = 23, kScanAltH = 35, kScanAltQ = 16, kScanAltC = 46,
-                       kScanAltD = 32;
-constexpr char kEsc = 27;
-constexpr unsigned kPressPauseMs = 200;
 // Every example sets the reference of the field-line counts to this magnitude.
 constexpr long double kExampleMaxMagnitude = 15.0L;
 
@@ -50,21 +48,14 @@ std::span<const ExampleCharge> ChargesOf(Example example) {
   return {};
 }
 
-struct ExampleRow {
-  const char* label;
-  std::uint8_t hot;
-  std::uint8_t scan;
-  int dy;  // of the label and the square
-  Example example;
+// In the order of the examples.
+constexpr HotKeyRow kRows[] = {
+    {"Dipolo", 2, platform::kScanAltI, -70},
+    {"HCl", 1, platform::kScanAltH, -30},
+    {"Quadripolo", 1, platform::kScanAltQ, 10},
+    {"Condensador", 1, platform::kScanAltC, 50},
 };
-
-const ExampleRow kRows[] = {
-    {"Dipolo", 2, kScanAltI, -70, Example::kDipole},
-    {"HCl", 1, kScanAltH, -30, Example::kHydrogenChloride},
-    {"Quadripolo", 1, kScanAltQ, 10, Example::kFourCharges},
-    {"Condensador", 1, kScanAltC, 50, Example::kCapacitor},
-};
-constexpr int kNoChoice = -1;
+constexpr HotKeyMenu kPanel = {kRows, -90, 70, platform::kScanAltD, kDataButtonY};
 
 }  // namespace
 
@@ -78,50 +69,21 @@ void BuildExample(Example example, int centre_x, int centre_y, Charge*& list) {
 
 void ShowExamples() {
   const int cx = AreaCentreX, cy = AreaCentreY;
-  int choice = kNoChoice;
-  bool closing = false;
-
   DrawPanel(cx - 100, cy - 90, cx + 100, cy + 90, true);
-  for (const ExampleRow& row : kRows) {
-    DrawHotKeyLabel(cx - 90, cy + row.dy, row.hot, Cp437(row.label));
-    DrawSquareButton(kReleased, cx + 70, cy + row.dy);
-  }
+  DrawHotKeyRows(kPanel);
   ResetMouse();
   SetPointerPos(PointerX, PointerY);
 
-  while (!closing) {
-    WaitClickOrKey();
-    if (KeyPressed()) {
-      LastKey = ReadKey();
-      if (LastKey == 0) {
-        LastKey = ReadKey();
-        const auto scan = static_cast<std::uint8_t>(LastKey);
-        for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i) {
-          if (scan == kRows[i].scan) choice = i;
-        }
-        if (scan == kScanAltD) closing = true;
-      } else if (LastKey == kEsc) {
-        closing = true;
-      }
-    } else {
-      for (int i = 0; i < static_cast<int>(std::size(kRows)) && choice == kNoChoice; ++i) {
-        if (PointerInRect(cx + 70, cy + kRows[i].dy, 20, 20)) choice = i;
-      }
-      if (choice == kNoChoice && PointerInRect(MaxX - 85, 35, 70, 20)) closing = true;
-    }
-    if (choice != kNoChoice) {
-      DrawSquareButton(kPressed, cx + 70, cy + kRows[choice].dy);
-      ChargesDefined = true;
-      Delay(kPressPauseMs);
-      closing = true;
-    }
+  const int choice = RunHotKeyMenu(kPanel);
+  if (choice != kNoRow) {
+    ChargesDefined = true;
+    PressHotKeyRow(kPanel, choice);
   }
-
   RestorePanel(cx - 100, cy - 90);
-  if (choice != kNoChoice) {
+  if (choice != kNoRow) {
     ClearChargeList(ChargeList);
     MaxChargeMagnitude = kExampleMaxMagnitude;
-    BuildExample(kRows[choice].example, AreaCentreX, AreaCentreY, ChargeList);
+    BuildExample(static_cast<Example>(choice), AreaCentreX, AreaCentreY, ChargeList);
   }
   ClearDrawingArea();
 }

@@ -5,62 +5,34 @@
 #include <memory>
 #include <utility>
 
-#include "editing/dialog_input.h"
+#include "editing/charge_place.h"
 #include "field/charges.h"
+#include "platform/keys.h"
 #include "screen/globals.h"
 #include "screen/readouts.h"
 #include "toolkit/display.h"
 #include "toolkit/entry.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
-#include "toolkit/slider.h"
+#include "toolkit/value_control.h"
 #include "toolkit/widgets.h"
 
 namespace {
 
 constexpr long double kMaxCharge = 15;  // in multiples of |qe|
 constexpr std::int16_t kSliderWidth = 100;
-constexpr int kSliderSteps = 81;
-constexpr std::uint8_t kScanAltC = 46, kScanAltU = 22, kScanAltP = 25, kScanAltD = 32;
-constexpr unsigned kPressPauseMs = 200;
-constexpr int kPlaceMargin = 105;  // charges are placed no further right than MaxX - 105
 
-enum class Action { kNone, kEditBox, kMoveSlider, kPlace, kGiveUp, kLeave };
+constexpr ValueControl kCharge = {
+    -85,         -35,       kSliderWidth, 100, 100, platform::kScanAltC, platform::kScanAltU,
+    -kMaxCharge, kMaxCharge};  // the box's click area is wider than the box itself
+enum { kPlaceButton, kGiveUpButton };
+constexpr DialogButton kButtons[] = {{platform::kScanAltP, -85, 25}, {platform::kScanAltD, 15, 25}};
 
 std::int16_t Trunc16(long double v) {
   return static_cast<std::int16_t>(std::trunc(v));
 }
 std::int16_t Nearest16(long double v) {
   return static_cast<std::int16_t>(RoundHalfAway(v));
-}
-
-Action ReadAction(int cx, int cy) {
-  const DialogInput input = WaitDialogInput();
-  switch (input.kind) {
-    case DialogInput::Kind::kExtendedKey:
-      switch (input.code) {
-        case kScanAltC:
-          return Action::kEditBox;
-        case kScanAltU:
-          return Action::kMoveSlider;
-        case kScanAltP:
-          return Action::kPlace;
-        case kScanAltD:
-          return Action::kGiveUp;
-        default:
-          return Action::kNone;
-      }
-    case DialogInput::Kind::kKey:
-      return input.code == kEscKey ? Action::kLeave : Action::kNone;
-    case DialogInput::Kind::kClick:
-      break;
-  }
-  // The box's area is wider than the box itself.
-  if (PointerInRect(cx - 85, cy - 35, 100, 20)) return Action::kEditBox;
-  if (PointerInRect(cx - 85, cy - 5, 100, 20)) return Action::kMoveSlider;
-  if (PointerInRect(cx - 85, cy + 25, 70, 20)) return Action::kPlace;
-  if (PointerInRect(cx + 15, cy + 25, 70, 20)) return Action::kGiveUp;
-  return Action::kNone;
 }
 
 // The charge stays held until it is linked: the program can be stopped while
@@ -75,12 +47,12 @@ void PlaceCharge(std::unique_ptr<Charge> charge, Real48 value, int cx, int cy) {
   ShowPointer();
   SetPointerShape(kCrosshairPointer);
   BlankCoordinateBoxes();
-  PickChargePlace();
+  const ChargePlace place = PickChargePlace();
 
   const bool inside =
-      0 <= PointerX && PointerX <= MaxX - kPlaceMargin && 0 <= PointerY && PointerY <= MaxY;
-  charge->X = inside ? PointerX : static_cast<std::int16_t>(MaxX - kPlaceMargin);
-  charge->Y = PointerY;
+      0 <= place.x && place.x <= LastPlaceColumn() && 0 <= place.y && place.y <= MaxY;
+  charge->X = inside ? place.x : LastPlaceColumn();
+  charge->Y = place.y;
   charge->Value = std::trunc(static_cast<long double>(value));
   charge->DirectionsUsed = 0;
   charge->Drawing = false;
@@ -103,47 +75,39 @@ void FixedChargeDialog() {
   std::int16_t position = 0;
   if (ChargeList != nullptr) {
     value = ChargeList->Value;
-    position = Trunc16((value + kMaxCharge) * kSliderSteps / (2 * kMaxCharge));
+    position = Trunc16(ThumbPlace(kCharge, value));
   }
 
   DrawPanel(at(cx - 100), at(cy - 60), at(cx + 100), at(cy + 60), true);
   DrawHotKeyLabel(at(cx - 85), at(cy - 55), 1, Cp437("Carga (x |qe|)"));
-  DrawValueBox(at(cx - 85), at(cy - 35), 75, "");
+  DrawControlBox(kCharge);
   DrawHotKeyLabel(at(cx + 25), at(cy - 5), 2, Cp437("Cursor"));
-  DrawSlider(at(cx - 85), at(cy - 5), kSliderWidth, position, -kMaxCharge, kMaxCharge);
+  DrawControlSlider(kCharge, position);
   DrawTextButton(kReleased, Cp437("Posicionar"), at(cx - 85), at(cy + 25));
   DrawTextButton(kReleased, Cp437("Desistir"), at(cx + 15), at(cy + 25));
 
-  bool done = false;
-  while (!done) {
-    switch (ReadAction(cx, cy)) {
-      case Action::kEditBox: {
-        // The entry starts from the list's first charge, even after the slider moved.
-        std::int16_t t = ChargeList != nullptr ? Trunc16(ChargeList->Value) : Nearest16(value);
-        Real48 unused;
-        EditNumber(at(cx - 85), at(cy - 35), t, unused);
-        value = t > kMaxCharge ? kMaxCharge : t < -kMaxCharge ? -kMaxCharge : t;
-        position = Nearest16((value + kMaxCharge) * kSliderSteps / (2 * kMaxCharge));
-        DrawSlider(at(cx - 85), at(cy - 5), kSliderWidth, position, -kMaxCharge, kMaxCharge);
-        break;
-      }
-      case Action::kMoveSlider:
-        RunSlider(at(cx - 85), at(cy - 5), kSliderWidth, position, -kMaxCharge, kMaxCharge, value);
-        break;
-      case Action::kPlace:
+  for (;;) {
+    const DialogHit hit = ReadDialogHit({&kCharge, 1}, kButtons);
+    if (hit.kind == DialogHit::Kind::kEsc) break;
+    if (hit.kind == DialogHit::Kind::kBox) {
+      // The entry starts from the list's first charge, even after the slider
+      // moved, and only its whole part is taken.
+      std::int16_t t = ChargeList != nullptr ? Trunc16(ChargeList->Value) : Nearest16(value);
+      Real48 unused;
+      EditNumber(at(cx - 85), at(cy - 35), t, unused);
+      value = t > kMaxCharge ? kMaxCharge : t < -kMaxCharge ? -kMaxCharge : t;
+      position = Nearest16(ThumbPlace(kCharge, value));
+      DrawControlSlider(kCharge, position);
+    } else if (hit.kind == DialogHit::Kind::kSlider) {
+      RunControlSlider(kCharge, position, value);
+    } else if (hit.kind == DialogHit::Kind::kButton) {
+      if (hit.index == kPlaceButton) {
         PlaceCharge(std::move(charge), value, cx, cy);
-        done = true;
-        break;
-      case Action::kGiveUp:
+      } else {
         DrawTextButton(kPressed, Cp437("Desistir"), at(cx + 15), at(cy + 25));
         Delay(kPressPauseMs);
-        done = true;
-        break;
-      case Action::kLeave:
-        done = true;
-        break;
-      case Action::kNone:
-        break;
+      }
+      break;
     }
   }
   RestorePanel(at(cx - 100), at(cy - 60));

@@ -1,11 +1,17 @@
 // The small stroked font. Each glyph is a few polylines on a grid where one
 // unit is a pixel at size 4: capitals fill rows 0 to 8, lower case rows 4 to
-// 8, descenders reach row 10. Rows 1 to 3 above the lower case stay free, so
+// 8, descenders reach row 9. Rows 1 to 3 above the lower case stay free, so
 // an accent drawn there later (the screens add the tilde of "ã" and "õ" by
-// hand) does not run into the letter.
+// hand) does not run into the letter. A line is thus ten rows high, which
+// leaves the help window's tenth line (15 rows apart) a row clear of its frame.
 //
 // Advances are tuned so that the screens' hand-placed tildes, which count
-// about 5.5 pixels per letter, land on their letters.
+// about 5.5 pixels per letter, land on their letters, and so that every text
+// keeps a pixel clear of its frame. The tildes leave little room: two lines of
+// the units page differ only by two blanks and their tildes by 14 pixels, so a
+// blank stays 6 wide; "l" and "j" are as narrow as their stroke allows, and the
+// column they give up is taken back by "S" and "v", or the tildes after them in
+// "Se não" and "livres são" would fall short of their letters.
 #include "platform/font.h"
 
 #include <array>
@@ -14,6 +20,8 @@
 
 namespace platform {
 namespace {
+
+constexpr int kLowestRow = 9;  // of the descenders
 
 struct Point {
   std::int8_t x, y;
@@ -47,7 +55,7 @@ constexpr GlyphSource kGlyphs[] = {
     {')', 4, "0,0 1,1 2,3 2,5 1,7 0,8"},
     {'*', 6, "2,2 2,6|0,3 4,5|0,5 4,3"},
     {'+', 6, "2,3 2,7|0,5 4,5"},
-    {',', 3, "1,8 1,9 0,10"},
+    {',', 3, "1,7 1,8 0,9"},
     {'-', 6, "0,5 4,5"},
     {'.', 2, "0,8"},
     {'/', 6, "0,8 4,0"},
@@ -62,7 +70,7 @@ constexpr GlyphSource kGlyphs[] = {
     {'8', 6, "1,4 0,3 0,1 1,0 3,0 4,1 4,3 3,4 1,4 0,5 0,7 1,8 3,8 4,7 4,5 3,4"},
     {'9', 6, "0,7 1,8 3,8 4,7 4,1 3,0 1,0 0,1 0,3 1,4 3,4 4,3"},
     {':', 3, "1,4|1,8"},
-    {';', 3, "1,4|1,8 1,9 0,10"},
+    {';', 3, "1,4|1,7 1,8 0,9"},
     {'<', 6, "4,1 0,4 4,7"},
     {'=', 6, "0,4 4,4|0,6 4,6"},
     {'>', 6, "0,1 4,4 0,7"},
@@ -74,7 +82,9 @@ constexpr GlyphSource kGlyphs[] = {
     {'B', 6, "0,0 0,8 3,8 4,7 4,5 3,4 0,4|3,4 4,3 4,1 3,0 0,0"},
     {'C', 6, "4,1 3,0 1,0 0,1 0,7 1,8 3,8 4,7"},
     {'D', 7, "0,0 0,8 3,8 5,6 5,2 3,0 0,0"},
-    {'E', 5, "3,0 0,0 0,8 3,8|0,4 2,4"},
+    // E five columns wide like its neighbours, M only six: the tildes over the
+    // credits' "Mãos" and over "CONFIGURAÇÃO" land on their letters only so.
+    {'E', 6, "4,0 0,0 0,8 4,8|0,4 3,4"},
     {'F', 6, "4,0 0,0 0,8|0,4 3,4"},
     {'G', 6, "4,1 3,0 1,0 0,1 0,7 1,8 3,8 4,7 4,5 2,5"},
     {'H', 6, "0,0 0,8|4,0 4,8|0,4 4,4"},
@@ -82,13 +92,13 @@ constexpr GlyphSource kGlyphs[] = {
     {'J', 6, "4,0 4,7 3,8 1,8 0,7"},
     {'K', 6, "0,0 0,8|4,0 0,4|1,3 4,8"},
     {'L', 6, "0,0 0,8 4,8"},
-    {'M', 8, "0,8 0,0 3,3 6,0 6,8"},
+    {'M', 7, "0,8 0,0 2,3 3,3 5,0 5,8"},
     {'N', 6, "0,8 0,0 4,8 4,0"},
     {'O', 6, "1,0 3,0 4,1 4,7 3,8 1,8 0,7 0,1 1,0"},
     {'P', 7, "0,8 0,0 4,0 5,1 5,3 4,4 0,4"},
     {'Q', 6, "1,0 3,0 4,1 4,7 3,8 1,8 0,7 0,1 1,0|2,6 4,8"},
     {'R', 6, "0,8 0,0 3,0 4,1 4,3 3,4 0,4|2,4 4,8"},
-    {'S', 6, "4,1 3,0 1,0 0,1 0,3 1,4 3,4 4,5 4,7 3,8 1,8 0,7"},
+    {'S', 7, "4,1 3,0 1,0 0,1 0,3 1,4 3,4 4,5 4,7 3,8 1,8 0,7"},
     {'T', 6, "0,0 4,0|2,0 2,8"},
     {'U', 6, "0,0 0,7 1,8 3,8 4,7 4,0"},
     {'V', 6, "0,0 0,3 2,8 4,3 4,0"},
@@ -100,7 +110,7 @@ constexpr GlyphSource kGlyphs[] = {
     {'\\', 6, "0,0 4,8"},
     {']', 5, "1,0 3,0 3,8 1,8"},
     {'^', 6, "0,2 2,0 4,2"},
-    {'_', 6, "0,10 4,10"},
+    {'_', 6, "0,9 4,9"},
     {'`', 4, "1,0 2,1"},
     {'a', 6, "0,4 3,4 4,5 4,8|4,6 1,6 0,7 1,8 4,8"},
     {'b', 6, "0,0 0,8|0,5 1,4 3,4 4,5 4,7 3,8 1,8 0,7"},
@@ -108,33 +118,33 @@ constexpr GlyphSource kGlyphs[] = {
     {'d', 7, "4,0 4,8|4,5 3,4 1,4 0,5 0,7 1,8 3,8 4,7"},
     {'e', 6, "0,6 4,6 4,5 3,4 1,4 0,5 0,7 1,8 4,8"},
     {'f', 5, "3,0 2,0 1,1 1,8|0,4 2,4"},
-    {'g', 6, "4,4 4,9 3,10 0,10|4,5 3,4 1,4 0,5 0,7 1,8 3,8 4,7"},
+    {'g', 6, "4,4 4,8 3,9 0,9|4,5 3,4 1,4 0,5 0,6 1,7 3,7 4,6"},
     {'h', 7, "0,0 0,8|0,5 1,4 3,4 4,5 4,8"},
     {'i', 4, "1,4 1,8|1,2"},
-    {'j', 4, "1,4 1,9 0,10|1,2"},
+    {'j', 3, "1,4 1,8 0,9|1,2"},
     {'k', 5, "0,0 0,8|3,4 1,6 3,8"},
-    {'l', 4, "1,0 1,8"},
+    {'l', 3, "1,0 1,8"},
     {'m', 8, "0,4 0,8|0,5 1,4 2,4 3,5 3,8|3,5 4,4 5,4 6,5 6,8"},
     {'n', 7, "0,4 0,8|0,5 1,4 3,4 4,5 4,8"},
     {'o', 6, "1,4 3,4 4,5 4,7 3,8 1,8 0,7 0,5 1,4"},
-    {'p', 6, "0,4 0,10|0,5 1,4 3,4 4,5 4,7 3,8 1,8 0,7"},
-    {'q', 7, "4,4 4,10|4,5 3,4 1,4 0,5 0,7 1,8 3,8 4,7"},
+    {'p', 6, "0,4 0,9|0,5 1,4 3,4 4,5 4,6 3,7 1,7 0,6"},
+    {'q', 7, "4,4 4,9|4,5 3,4 1,4 0,5 0,6 1,7 3,7 4,6"},
     {'r', 6, "0,4 0,8|0,5 1,4 3,4 4,5"},
     {'s', 6, "4,4 1,4 0,5 1,6 3,6 4,7 3,8 0,8"},
     {'t', 4, "1,2 1,7 2,8|0,4 2,4"},
     {'u', 7, "0,4 0,7 1,8 3,8 4,7|4,4 4,8"},
-    {'v', 6, "0,4 0,5 2,8 4,5 4,4"},
+    {'v', 7, "0,4 0,5 2,8 4,5 4,4"},
     {'w', 8, "0,4 0,7 1,8 2,8 3,7 3,5|3,7 4,8 5,8 6,7 6,4"},
     {'x', 6, "0,4 4,8|4,4 0,8"},
-    {'y', 6, "0,4 0,7 1,8 3,8 4,7|4,4 4,9 3,10 0,10"},
+    {'y', 6, "0,4 0,6 1,7 3,7 4,6|4,4 4,8 3,9 0,9"},
     {'z', 6, "0,4 4,4 0,8 4,8"},
     {'{', 5, "3,0 2,1 2,3 1,4 2,5 2,7 3,8"},
     {'|', 3, "1,0 1,9"},
     {'}', 5, "1,0 2,1 2,3 3,4 2,5 2,7 1,8"},
     {'~', 7, "0,5 1,4 2,4 3,5 4,5 5,4"},
     // Code page 437 letters and signs with their own drawing.
-    {0x80, 6, "4,1 3,0 1,0 0,1 0,7 1,8 3,8 4,7|2,9 3,10 1,10"},                 // Ç
-    {0x87, 6, "4,5 3,4 1,4 0,5 0,7 1,8 3,8 4,7|2,9 3,10 1,10"},                 // ç
+    {0x80, 6, "4,1 3,0 1,0 0,1 0,7 1,8 3,8 4,7|2,9"},                           // Ç
+    {0x87, 6, "4,5 3,4 1,4 0,5 0,7 1,8 3,8 4,7|2,9"},                           // ç
     {0x8E, 6, "0,8 1,4 2,2 3,4 4,8|1,6 3,6|1,0|3,0"},                           // Ä
     {0x8F, 6, "0,8 1,4 2,2 3,4 4,8|1,6 3,6|2,2 1,1 2,0 3,1 2,2"},               // Å
     {0x90, 6, "4,2 0,2 0,8 4,8|0,5 3,5|2,1 3,0"},                               // É
@@ -146,7 +156,7 @@ constexpr GlyphSource kGlyphs[] = {
     {0x9C, 6, "4,1 3,0 2,0 1,1 1,7 0,8 4,8|0,4 3,4"},                           // £
     {0x9D, 6, "0,0 2,3 4,0|2,3 2,8|0,4 4,4|0,6 4,6"},                           // ¥
     {0x9E, 8, "0,8 0,0 2,0 3,1 3,3 2,4 0,4|5,2 5,7 6,8|4,4 6,4"},               // Pts
-    {0x9F, 6, "0,10 1,10 2,9 2,1 3,0 4,0|0,4 4,4"},                             // ƒ
+    {0x9F, 6, "0,9 1,9 2,8 2,1 3,0 4,0|0,4 4,4"},                               // ƒ
     {0xA5, 6, "0,8 0,2 4,8 4,2|0,1 1,0 2,1 3,0"},                               // Ñ
 };
 
@@ -267,7 +277,7 @@ int StrokedTextWidth(std::string_view text, int size) {
 }
 
 int StrokedTextHeight(int size) {
-  return Scale(10, ValidSize(size)) + 1;
+  return Scale(kLowestRow, ValidSize(size)) + 1;
 }
 
 }  // namespace platform

@@ -31,6 +31,20 @@ struct GraphState {
 
 GraphState g;
 platform::PaintWatcher* watcher = nullptr;
+platform::CallWatcher* call_watcher = nullptr;
+
+using platform::GraphCall;
+
+void Tell(const GraphCall& call) {
+  if (call_watcher != nullptr) call_watcher->Called(call);
+}
+
+// Tells the call watcher of a call given in viewport coordinates.
+void Watch(GraphCall::Kind kind, int x1, int y1, int x2, int y2, int colour,
+           std::string_view text = {}, int size = 0) {
+  if (call_watcher == nullptr) return;
+  Tell({kind, x1 + g.view.x1, y1 + g.view.y1, x2 + g.view.x1, y2 + g.view.y1, colour, text, size});
+}
 
 platform::Framebuffer& Screen() {
   return platform::TheMachine().screen;
@@ -114,11 +128,14 @@ void FillRect(int x1, int y1, int x2, int y2, int colour) {
   y1 = std::max(y1 + g.view.y1, c.y1);
   y2 = std::min(y2 + g.view.y1, c.y2);
   const std::uint8_t value = Stored(colour);
+  // Clearing the drawing area fills a quarter of a million pixels: the screen
+  // is looked up once, not at each of them.
+  platform::Framebuffer& s = Screen();
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) {
-      Screen().pixels[static_cast<std::size_t>(y) * Screen().width + x] = value;
-      if (watcher != nullptr) watcher->Painted(Paint::kBar, x, y, value);
-    }
+    std::uint8_t* row = s.pixels.data() + static_cast<std::size_t>(y) * s.width;
+    if (x1 <= x2) std::fill(row + x1, row + x2 + 1, value);
+    if (watcher == nullptr) continue;
+    for (int x = x1; x <= x2; ++x) watcher->Painted(Paint::kBar, x, y, value);
   }
 }
 
@@ -136,6 +153,7 @@ int TextSize() {
 
 // Draws text anchored at (x, y) as the justification says; returns its width.
 int DrawText(int x, int y, std::string_view text) {
+  const int anchor_x = x, anchor_y = y;
   const int size = TextSize();
   const int width = platform::StrokedTextWidth(text, size);
   const int height = platform::StrokedTextHeight(size);
@@ -143,6 +161,7 @@ int DrawText(int x, int y, std::string_view text) {
   if (g.justify_h == kRightText) x -= width;
   if (g.justify_v == kCenterText) y -= height / 2;
   if (g.justify_v == kBottomText) y -= height;
+  Watch(GraphCall::Kind::kText, x, y, anchor_x, anchor_y, g.colour, text, size);
   platform::DrawStrokedText(x, y, text, size, &TextStroke, nullptr);
   return width;
 }
@@ -261,6 +280,7 @@ void ClearViewPort() {
   Touch();
   const bool clip = g.view.clip;
   g.view.clip = true;  // the viewport itself is what is cleared
+  Watch(GraphCall::Kind::kCover, 0, 0, g.view.x2 - g.view.x1, g.view.y2 - g.view.y1, 0);
   FillRect(0, 0, g.view.x2 - g.view.x1, g.view.y2 - g.view.y1, 0);
   g.view.clip = clip;
   g.cp_x = 0;
@@ -269,6 +289,7 @@ void ClearViewPort() {
 
 void ClearDevice() {
   Touch();
+  Tell({GraphCall::Kind::kCover, 0, 0, Screen().width - 1, Screen().height - 1, 0, {}, 0});
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
   WatchWholeScreen();
   g.cp_x = 0;
@@ -284,6 +305,7 @@ int GetColor() {
 
 void PutPixel(int x, int y, int colour) {
   Touch();
+  Watch(GraphCall::Kind::kPixel, x, y, x, y, colour);
   Plot(CurrentClip(), x + g.view.x1, y + g.view.y1, Stored(colour), Paint::kPixel);
 }
 
@@ -296,6 +318,7 @@ int GetPixel(int x, int y) {
 
 void Line(int x1, int y1, int x2, int y2) {
   Touch();
+  Watch(GraphCall::Kind::kLine, x1, y1, x2, y2, g.colour);
   RawLine(x1, y1, x2, y2, g.colour, Paint::kLine);
 }
 
@@ -319,6 +342,10 @@ int GetY() {
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   Touch();
+  Watch(GraphCall::Kind::kLine, x1, y1, x2, y1, g.colour);
+  Watch(GraphCall::Kind::kLine, x2, y1, x2, y2, g.colour);
+  Watch(GraphCall::Kind::kLine, x2, y2, x1, y2, g.colour);
+  Watch(GraphCall::Kind::kLine, x1, y2, x1, y1, g.colour);
   RawLine(x1, y1, x2, y1, g.colour, Paint::kLine);
   RawLine(x2, y1, x2, y2, g.colour, Paint::kLine);
   RawLine(x2, y2, x1, y2, g.colour, Paint::kLine);
@@ -332,6 +359,8 @@ void SetFillStyle(int pattern, int colour) {
 
 void Bar(int x1, int y1, int x2, int y2) {
   Touch();
+  Watch(GraphCall::Kind::kBar, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+        std::max(y1, y2), FillColour());
   FillRect(x1, y1, x2, y2, FillColour());
 }
 
@@ -339,6 +368,7 @@ void FillEllipse(int x, int y, int rx, int ry) {
   Touch();
   rx = std::abs(rx);
   ry = std::abs(ry);
+  Watch(GraphCall::Kind::kDisc, x - rx, y - ry, x + rx, y + ry, FillColour());
   const Clip c = CurrentClip();
   // A pixel belongs to the disc when its centre lies within the ellipse widened by
   // half a pixel's worth, which gives small discs round outlines.
@@ -417,6 +447,7 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
   Touch();
   const int w = (image[0] | (image[1] << 8)) + 1;
   const int h = (image[2] | (image[3] << 8)) + 1;
+  if (mode != kXorPut) Watch(GraphCall::Kind::kCover, x, y, x + w - 1, y + h - 1, 0);
   const Clip c = CurrentClip();
   const std::uint8_t* in = image + kImageHeader;
   auto& s = Screen();
@@ -438,6 +469,10 @@ namespace platform {
 
 void WatchPaint(PaintWatcher* w) {
   watcher = w;
+}
+
+void WatchCalls(CallWatcher* w) {
+  call_watcher = w;
 }
 
 }  // namespace platform

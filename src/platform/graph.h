@@ -38,6 +38,11 @@ constexpr int kDriverCodeEgaVga = 2;
 constexpr int kDriverCodeHerc = 3;
 constexpr int kSmallFont = 2;
 
+// The 16 standard colours, as colour numbers.
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
+              kLightGray = 7, kDarkGray = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
+              kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
+
 // Fill styles and put modes.
 constexpr int kEmptyFill = 0;
 constexpr int kSolidFill = 1;
@@ -111,5 +116,34 @@ class PaintWatcher {
 
 // nullptr: nobody listens (the program's own runs).
 void WatchPaint(PaintWatcher* watcher);
+
+// A drawing call as a watcher of calls hears of it: in screen coordinates (the
+// viewport's corner added), before clipping, with the colour asked for.
+struct GraphCall {
+  enum class Kind {
+    kText,   // (x1, y1) where its first glyph cell's top-left corner went; (x2, y2) its anchor
+    kBar,    // a filled rectangle, corners (x1, y1) and (x2, y2) in order
+    kLine,   // from (x1, y1) to (x2, y2)
+    kPixel,  // at (x1, y1)
+    kCover,  // a rectangle overwritten whole: an image put back by copying, a cleared viewport
+    kDisc,   // a filled ellipse within (x1, y1)-(x2, y2)
+  };
+  Kind kind;
+  int x1, y1, x2, y2;
+  int colour;
+  std::string_view text;  // kText: the code page 437 bytes
+  int size;               // kText: the text size
+};
+
+// Hears of every drawing call before it draws, where a PaintWatcher hears of
+// pixels: the tests learn from it where each text and each frame went.
+class CallWatcher {
+ public:
+  virtual ~CallWatcher() = default;
+  virtual void Called(const GraphCall& call) = 0;
+};
+
+// nullptr: nobody listens.
+void WatchCalls(CallWatcher* watcher);
 
 }  // namespace platform

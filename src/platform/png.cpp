@@ -1,23 +1,25 @@
 // A picture is encoded in memory first, so that writing it can fail only in the
-// file system, and then written to a new file beside the target, which is
-// renamed over the target once every byte and the close have succeeded. A
-// failed write thus never leaves half a picture where a good one was.
+// file system, and then written whole or not at all (whole_file.h).
+//
+// The screen's pictures hold colour numbers, unfiltered (the filters, made for
+// smooth photographs, cost time and gain little here) and compressed at zlib's
+// level 2, whose fast matching takes the long runs and repeats of a 16-colour
+// screen in about the time of run-length compression alone, in files a tenth
+// smaller; level 3 takes half as long again for 8 % less, level 6 four times as
+// long for a fifth less (README, Performance).
 #include "platform/png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <new>
+
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
+
+constexpr int kScreenCompression = 2;  // zlib's level
 
 struct Encoded {
   std::vector<png_byte> bytes;
@@ -44,30 +46,43 @@ void FlushNothing(png_structp) {}
   png_longjmp(png, 1);
 }
 
-bool Encode(Encoded& out, int width, int height, const std::vector<std::uint32_t>& rgb) {
+struct Format {
+  int bit_depth = 8;
+  int colour_type = PNG_COLOR_TYPE_RGB;
+  std::vector<png_color> palette;  // for PNG_COLOR_TYPE_PALETTE
+  bool screen = false;             // colour numbers, compressed fast
+};
+
+// fill_row(y, row) writes row y's bytes as the format packs them.
+template <typename FillRow>
+bool Encode(Encoded& out, int width, int height, const Format& format, FillRow fill_row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, KeepPngError, nullptr);
   if (png == nullptr) {
     std::snprintf(out.error, sizeof out.error, "%s", "libpng cannot start");
     return false;
   }
   png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  const int channels = format.colour_type == PNG_COLOR_TYPE_RGB ? 3 : 1;
+  std::vector<png_byte> row((static_cast<std::size_t>(width) * channels * format.bit_depth + 7) /
+                            8);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     if (out.error[0] == '\0') std::snprintf(out.error, sizeof out.error, "%s", "out of memory");
     return false;
   }
   png_set_write_fn(png, &out, AppendBytes, FlushNothing);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, width, height, format.bit_depth, format.colour_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!format.palette.empty()) {
+    png_set_PLTE(png, info, format.palette.data(), static_cast<int>(format.palette.size()));
+  }
+  if (format.screen) {
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, kScreenCompression);
+  }
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = rgb[static_cast<std::size_t>(y) * width + x];
-      row[x * 3] = static_cast<png_byte>(c >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(c >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(c);
-    }
+    fill_row(y, row.data());
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -75,65 +90,10 @@ bool Encode(Encoded& out, int width, int height, const std::vector<std::uint32_t
   return true;
 }
 
-// Writes every byte to fd and closes it: the errno of the first failure, or 0.
-int WriteAllAndClose(int fd, const std::vector<png_byte>& bytes) {
-  int error = 0;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      error = EIO;  // no progress and no reason: do not spin on it
-      break;
-    } else if (errno != EINTR) {
-      error = errno;
-      break;
-    }
-  }
-  // Some file systems report a failed write only here.
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-std::optional<std::string> WriteBytes(const std::string& path, const std::vector<png_byte>& bytes) {
-  struct stat target {};
-  const bool exists = ::stat(path.c_str(), &target) == 0;
-  if (exists && !S_ISREG(target.st_mode)) {
-    // A device or a pipe cannot be replaced, only written to; a folder refuses.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    if (const int error = WriteAllAndClose(fd, bytes)) return std::strerror(error);
-    return std::nullopt;
-  }
-  // Through a symbolic link, the file it names is the one replaced.
-  std::string file = path;
-  if (exists) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      file = real;
-      std::free(real);
-    }
-  }
-  // Hidden and short, so that it neither shows among pictures nor makes the name too long.
-  std::string temp = (std::filesystem::path(file).parent_path() / ".fieldlab-XXXXXX").string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return std::strerror(errno);
-  // mkstemp makes it private; the picture gets the old file's mode or a new file's.
-  // A file system without modes refuses this harmlessly.
-  static_cast<void>(::fchmod(fd, exists ? (target.st_mode & 07777) : NewFileMode()));
-  int error = WriteAllAndClose(fd, bytes);
-  if (error == 0 && std::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return std::strerror(error);
-  }
-  return std::nullopt;
+std::optional<std::string> WriteEncoded(const std::string& path, bool encoded_whole,
+                                        const Encoded& encoded) {
+  if (!encoded_whole) return std::string(encoded.error);
+  return WriteWholeFile(path, encoded.bytes);
 }
 
 }  // namespace
@@ -141,14 +101,50 @@ std::optional<std::string> WriteBytes(const std::string& path, const std::vector
 std::optional<std::string> WriteRgbPng(const std::string& path, int width, int height,
                                        const std::vector<std::uint32_t>& rgb) {
   Encoded encoded;
-  if (!Encode(encoded, width, height, rgb)) return std::string(encoded.error);
-  return WriteBytes(path, encoded.bytes);
+  const bool whole = Encode(encoded, width, height, Format{}, [&](int y, png_bytep row) {
+    const std::uint32_t* in = rgb.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      row[x * 3] = static_cast<png_byte>(in[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(in[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(in[x]);
+    }
+  });
+  return WriteEncoded(path, whole, encoded);
 }
 
 std::optional<std::string> WritePng(const std::string& path, const Framebuffer& screen) {
-  std::vector<std::uint32_t> rgb(screen.pixels.size());
-  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = PaletteRgb(screen.pixels[i], screen.colour);
-  return WriteRgbPng(path, screen.width, screen.height, rgb);
+  Format format{.bit_depth = screen.colour ? 4 : 1,
+                .colour_type = PNG_COLOR_TYPE_PALETTE,
+                .palette = {},
+                .screen = true};
+  for (int i = 0; i < (screen.colour ? 16 : 2); ++i) {
+    const std::uint32_t rgb = PaletteRgb(i, screen.colour);
+    format.palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                              static_cast<png_byte>(rgb)});
+  }
+  const int width = screen.width;
+  Encoded encoded;
+  // About what a drawn screen compresses to, so the buffer rarely grows.
+  encoded.bytes.reserve(static_cast<std::size_t>(width) * screen.height / 16);
+  const bool whole = Encode(encoded, width, screen.height, format, [&](int y, png_bytep row) {
+    const std::uint8_t* in = screen.pixels.data() + static_cast<std::size_t>(y) * width;
+    if (screen.colour) {
+      // Two pixels a byte, the left one high: the low four bits, as PaletteRgb takes them.
+      int x = 0;
+      for (; x + 1 < width; x += 2) {
+        row[x / 2] = static_cast<png_byte>((in[x] & 15) << 4 | (in[x + 1] & 15));
+      }
+      if (x < width) row[x / 2] = static_cast<png_byte>((in[x] & 15) << 4);
+    } else {
+      // Eight pixels a byte, the left one high: lit or not.
+      for (int x = 0; x < width; x += 8) {
+        unsigned bits = 0;
+        for (int k = 0; k < 8; ++k) bits = bits << 1 | (x + k < width && in[x + k] != 0);
+        row[x / 8] = static_cast<png_byte>(bits);
+      }
+    }
+  });
+  return WriteEncoded(path, whole, encoded);
 }
 
 }  // namespace platform

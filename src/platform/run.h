@@ -36,7 +36,8 @@ struct HeadlessHooks {
 // Runs the program through the script's lines, from its next one on.
 int RunHeadless(const Options& options, Script& script, ProgramMain program,
                 const HeadlessHooks& hooks = {});
-// The window host (a library of its own, so that the platform does not need SDL2).
+// The window host (a library of its own, so that the platform does not need SDL2;
+// with SDL2 it loads the window's module, window_module.h).
 int RunWindow(const Options& options, ProgramMain program);
 
 }  // namespace platform

@@ -25,8 +25,8 @@
 // the first key or click in the page, as browsers require.
 //
 // Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
-// the platform layer (machine, console, mouse driver, the hosts' shared keys,
-// layout, pacing and speaker).
+// the platform layer (machine, console, mouse driver, the paced host, the
+// hosts' shared keys, layout and speaker).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -40,10 +40,10 @@
 #include "platform/console.h"
 #include "platform/host_keys.h"
 #include "platform/host_layout.h"
-#include "platform/host_pacing.h"
 #include "platform/host_speaker.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/paced_host.h"
 #include "platform/run.h"
 
 namespace {
@@ -80,19 +80,21 @@ EM_JS(void, ReportEnded, (int status), { FieldLabPage.ended(status); });
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// While the program works, the page gets a turn at least this often: it shows
-// the drawing and takes the key that stops it.
-constexpr auto kYieldInterval = milliseconds(16);
-// Input wakes a resting page at once, and a program that polls has no clock of
-// its own to wait for: the rests are time-outs, longer once the page has been
-// quiet for a while.
-constexpr int kRestMs = 20;
-constexpr int kLongRestMs = 100;
-constexpr int kRestsBeforeLong = 50;  // about a second of quiet
-constexpr int kInputWaitMs = 100;
+constexpr PacedTimings kPageTimings{
+    .pump_interval = kNever,  // events come in during sleeps and yields
+    // While the program works, the page gets a turn at least this often: it
+    // shows the drawing and takes the key that stops it.
+    .yield_interval = milliseconds(16),
+    // Input wakes a resting page at once, and a program that polls has no clock
+    // of its own to wait for: the rests are time-outs, longer once the page has
+    // been quiet for a while.
+    .rest = milliseconds(20),
+    .long_rest = milliseconds(100),
+    .rests_before_long = 50,  // about a second of quiet
+    .input_wait = milliseconds(100),
+};
 
 // --- Keys --------------------------------------------------------------------
 
@@ -208,12 +210,10 @@ class WebSpeaker final : public SpeakerSweeps {
 
 // --- The host ----------------------------------------------------------------
 
-class WebHost final : public Host {
+class WebHost final : public PacedHost {
  public:
-  explicit WebHost(const Options& options)
-      : options_(options), pointer_([this](int x, int y) { return ScreenPixelAt(x, y); }) {}
-  WebHost(const WebHost&) = delete;
-  WebHost& operator=(const WebHost&) = delete;
+  WebHost(const Options& options, WebSpeaker& speaker)
+      : PacedHost(options, speaker, kPageTimings), speaker_(speaker) {}
   ~WebHost() override { Close(); }
 
   void Open() {
@@ -226,11 +226,9 @@ class WebHost final : public Host {
     emscripten_set_mousemove_callback(window, self, true, &WebHost::OnMouse);
     emscripten_set_blur_callback(window, self, true, &WebHost::OnBlur);
     emscripten_set_resize_callback(window, self, false, &WebHost::OnResize);
-    if (!options_.mute) speaker_.Open();
+    if (!HostOptions().mute) speaker_.Open();
     UpdateLayout();
-    const auto now = Clock::now();
-    last_yield_ = now;
-    pacing_.Start(now);
+    Start();
     open_ = true;
     ReportRunning();
   }
@@ -249,73 +247,71 @@ class WebHost final : public Host {
     open_ = false;
   }
 
-  void Poll(bool working) override {
-    const bool read_clock = pacing_.CountPoll(working);
-    pointer_.CountPoll();
-    if (!pointer_.Empty()) pointer_.Apply();
-    // Reading the clock costs as much as a small drawing step: only every few polls.
-    if (!read_clock) return;
-    const auto now = Clock::now();
-    pacing_.ClockRead(now);
-    pacing_.NoteChanges(now);
-    speaker_.Tick(now, false);
-    if (pacing_.PresentDue(now)) Present();
-    if (!working && pacing_.Quiet(now, !pointer_.Empty())) {
-      Rest(quiet_rests_ < kRestsBeforeLong ? kRestMs : kLongRestMs);
-      ++quiet_rests_;
-    } else if (now - last_yield_ >= kYieldInterval) {
-      YieldToPage();
-      last_yield_ = Clock::now();
-    }
-  }
-
-  void WaitForInput() override {
-    const auto now = Clock::now();
-    pointer_.CountPoll();
-    pointer_.Apply();
-    pacing_.NoteChanges(now);
-    speaker_.Tick(now, true);
-    if (!KeyboardEmpty()) return;
-    if (pacing_.Dirty()) Present();
-    if (!pointer_.Empty()) return;  // the queued clicks go on with the next calls
-    Rest(kInputWaitMs);
-  }
-
-  void Delay(unsigned ms) override {
-    const auto deadline = Clock::now() + milliseconds(ms);
-    speaker_.Tick(Clock::now(), true);
-    for (;;) {
-      auto now = Clock::now();
-      pacing_.NoteActivity(now);
-      pointer_.CountPoll();
-      pointer_.Apply();
-      if (pacing_.PresentDue(now)) Present();
-      now = Clock::now();
-      if (now >= deadline) break;
-      const auto wait = pacing_.SleepWithin(deadline, now);
-      // Browsers' timers count whole milliseconds: round up, and the deadline holds.
-      const auto wait_ms = std::chrono::ceil<milliseconds>(wait).count();
-      SleepOrWake(static_cast<int>(std::max<decltype(wait_ms)>(wait_ms, 1)));
-      last_yield_ = Clock::now();
-    }
-    pacing_.NoteActivity(Clock::now());
-  }
-
-  void Sound(unsigned hertz) override { speaker_.Sound(hertz, Clock::now()); }
-  void NoSound() override { speaker_.NoSound(); }
-
-  void PointerMovedByProgram(int, int) override {
-    pacing_.NoteActivity(Clock::now());
-    // Moves already queued would take the pointer back where it was.
-    pointer_.DropMoves();
-  }
-
-  void ScreenChanged() override {
-    UpdateLayout();
-    pacing_.ForcePresent();
-  }
-
  private:
+  // --- The paced host's primitives.
+
+  // The browser hands events in only while the program sleeps or yields.
+  void PumpEvents(Clock::time_point) override {}
+
+  void SleepUntilWoken(milliseconds duration) override {
+    SleepOrWake(static_cast<int>(duration.count()));
+  }
+
+  // A message's turn: far shorter than a timer's.
+  void Yield(Clock::duration) override { YieldToPage(); }
+
+  void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
+    if (indices == nullptr) {
+      PresentImage(nullptr, 0, 0);  // the display is closed: a black page
+      return;
+    }
+    std::uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) {
+      // The canvas's bytes are red, green, blue, alpha.
+      const std::uint32_t rgb = PaletteRgb(i, colour);
+      palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    }
+    const int uw = UploadWidth(), uh = UploadHeight();
+    rgba_.resize(static_cast<std::size_t>(uw) * uh * 4);
+    FillUpload(CurrentLayout(), indices, w, h, palette, rgba_.data(),
+               static_cast<std::ptrdiff_t>(uw) * 4);
+    PresentImage(rgba_.data(), uw, uh);
+  }
+
+  void UpdateLayout() override {
+    const Options& options = HostOptions();
+    const double density = std::max(0.25, emscripten_get_device_pixel_ratio());
+    const int area_w = static_cast<int>(PageWidth() * density);
+    const int area_h = static_cast<int>(PageHeight() * density);
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const Layout layout =
+        ChooseLayout(w, h, options.card->pixel_aspect, area_w, area_h, options.scale);
+    bool smooth = NeedsSmoothScaling(layout);
+    int shown_w = layout.width, shown_h = layout.height;
+    if (options.scale == 0 && (shown_w > area_w || shown_h > area_h) && area_w > 0 && area_h > 0) {
+      // Smaller than the picture at its smallest: scaled down to fit.
+      const double fit =
+          std::min(static_cast<double>(area_w) / shown_w, static_cast<double>(area_h) / shown_h);
+      shown_w = std::max(1, static_cast<int>(shown_w * fit));
+      shown_h = std::max(1, static_cast<int>(shown_h * fit));
+      smooth = true;
+    }
+    const Placement placement{std::max(0, (area_w - shown_w) / 2),
+                              std::max(0, (area_h - shown_h) / 2),
+                              shown_w,
+                              shown_h,
+                              density,
+                              density};
+    SetLayout(layout, placement);
+    PlaceCanvas(placement.x / density, placement.y / density, shown_w / density, shown_h / density,
+                UploadWidth(), UploadHeight(), smooth ? 1 : 0);
+  }
+
+  // Browsers do not let a page move the pointer; the moves queued still go, so
+  // the drawn pointer stays where the program put it until the mouse moves.
+  bool FollowProgramPointer(int, int) override { return true; }
+
   // --- Events: called by the browser while the program sleeps or yields.
 
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
@@ -340,7 +336,7 @@ class WebHost final : public Host {
   static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* self) {
     auto* host = static_cast<WebHost*>(self);
     host->UpdateLayout();
-    host->pacing_.ForcePresent();
+    host->ForcePresent();
     host->Woken();
     return EM_FALSE;
   }
@@ -380,125 +376,27 @@ class WebHost final : public Host {
     const int x = static_cast<int>(event.clientX);
     const int y = static_cast<int>(event.clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-      pointer_.Push({false, false, false, x, y});
+      PointerMotion(x, y);
     } else {
-      const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-      if (event.button == 0) left_ = down;
-      if (event.button == 2) right_ = down;
       if (event.button != 0 && event.button != 2) return;
-      pointer_.Push({true, left_, right_, x, y});
+      PointerButton(event.button == 0 ? MouseButton::kLeft : MouseButton::kRight,
+                    type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y);
     }
     Woken();
   }
 
   void HandleBlur() {
-    // The release may never come to this page.
-    if (left_ || right_) {
-      left_ = right_ = false;
-      pointer_.Push({true, false, false, pointer_.LastX(), pointer_.LastY()});
-      Woken();
-    }
+    if (ReleaseButtons()) Woken();
   }
 
   void Woken() {
-    quiet_rests_ = 0;
-    pacing_.NoteActivity(Clock::now());
+    NoteInput();
     WakeSleeper();
   }
 
-  // --- Picture
-
-  // The screen's size: the framebuffer once the display is open, the card's before.
-  void ScreenSize(int& w, int& h) const {
-    const Framebuffer& fb = TheMachine().screen;
-    w = fb.width > 0 ? fb.width : options_.card->width;
-    h = fb.width > 0 ? fb.height : options_.card->height;
-  }
-
-  void UpdateLayout() {
-    const double density = std::max(0.25, emscripten_get_device_pixel_ratio());
-    const int area_w = static_cast<int>(PageWidth() * density);
-    const int area_h = static_cast<int>(PageHeight() * density);
-    int w = 0, h = 0;
-    ScreenSize(w, h);
-    layout_ = ChooseLayout(w, h, options_.card->pixel_aspect, area_w, area_h, options_.scale);
-    bool smooth = NeedsSmoothScaling(layout_);
-    int shown_w = layout_.width, shown_h = layout_.height;
-    if (options_.scale == 0 && (shown_w > area_w || shown_h > area_h) && area_w > 0 && area_h > 0) {
-      // Smaller than the picture at its smallest: scaled down to fit.
-      const double fit =
-          std::min(static_cast<double>(area_w) / shown_w, static_cast<double>(area_h) / shown_h);
-      shown_w = std::max(1, static_cast<int>(shown_w * fit));
-      shown_h = std::max(1, static_cast<int>(shown_h * fit));
-      smooth = true;
-    }
-    placement_ = {std::max(0, (area_w - shown_w) / 2),
-                  std::max(0, (area_h - shown_h) / 2),
-                  shown_w,
-                  shown_h,
-                  density,
-                  density};
-    UploadSize(layout_, w, h, upload_w_, upload_h_);
-    PlaceCanvas(placement_.x / density, placement_.y / density, shown_w / density,
-                shown_h / density, upload_w_, upload_h_, smooth ? 1 : 0);
-  }
-
-  // Page coordinates (CSS pixels) to the screen pixel under them.
-  std::pair<int, int> ScreenPixelAt(int px, int py) const {
-    int w = 0, h = 0;
-    ScreenSize(w, h);
-    return platform::ScreenPixelAt(placement_, w, h, px, py);
-  }
-
-  void Present() {
-    const auto start = Clock::now();
-    const Framebuffer& fb = TheMachine().screen;
-    const std::size_t count = static_cast<std::size_t>(fb.width) * fb.height;
-    if (fb.width > 0 && fb.pixels.size() >= count) {
-      int uw = 0, uh = 0;
-      UploadSize(layout_, fb.width, fb.height, uw, uh);
-      if (uw != upload_w_ || uh != upload_h_) UpdateLayout();
-      shown_.assign(fb.pixels.begin(), fb.pixels.begin() + static_cast<std::ptrdiff_t>(count));
-      ComposePointer(shown_.data(), fb.width, fb.height, fb.colour);
-      std::uint32_t palette[16];
-      for (int i = 0; i < 16; ++i) {
-        // The canvas's bytes are red, green, blue, alpha.
-        const std::uint32_t rgb = PaletteRgb(i, fb.colour);
-        palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-      }
-      rgba_.resize(static_cast<std::size_t>(upload_w_) * upload_h_ * 4);
-      FillUpload(layout_, shown_.data(), fb.width, fb.height, palette, rgba_.data(),
-                 static_cast<std::ptrdiff_t>(upload_w_) * 4);
-      PresentImage(rgba_.data(), upload_w_, upload_h_);
-    } else {
-      PresentImage(nullptr, 0, 0);  // the display is closed: a black page
-    }
-    pacing_.Presented(start, Clock::now());
-  }
-
-  // Shows what changed and sleeps until the time has passed or input comes.
-  void Rest(int ms) {
-    if (pacing_.Dirty()) {
-      Present();
-      quiet_rests_ = 0;
-    }
-    SleepOrWake(ms);
-    last_yield_ = Clock::now();
-  }
-
-  const Options& options_;
+  WebSpeaker& speaker_;
   bool open_ = false;
-  Layout layout_;
-  Placement placement_;
-  int upload_w_ = 0, upload_h_ = 0;
-  std::vector<std::uint8_t> shown_;
   std::vector<std::uint8_t> rgba_;
-  WebSpeaker speaker_;
-  bool left_ = false, right_ = false;
-  PointerQueue pointer_;
-  PresentPacing pacing_;
-  Clock::time_point last_yield_{};
-  int quiet_rests_ = 0;
 };
 
 }  // namespace
@@ -507,7 +405,8 @@ class WebHost final : public Host {
 int RunWindow(const Options& options, ProgramMain program) {
   int status = 0;
   {
-    WebHost host(options);
+    WebSpeaker speaker;
+    WebHost host(options, speaker);
     host.Open();
     status = RunOnMachine(options, host, program);
   }

@@ -6,8 +6,8 @@
 // scaling in the renderer, or linear from a row-repeated texture where no whole
 // row height fits.
 //
-// Timing: presents and rests as host_pacing.h decides; events are pumped at
-// most once a millisecond; a program that polls with nothing changing rests on
+// Timing: the paced host's flow (paced_host.h); events are pumped at most once
+// a millisecond; a program that polls with nothing changing rests on
 // SDL_WaitEventTimeout, so a waiting program takes almost no CPU.
 //
 // Limits: one window; AltGr (Ctrl+Alt, or the mode key) is not taken for Alt;
@@ -17,7 +17,8 @@
 // the end (presents, rests, pumps), for measuring.
 //
 // Dependencies: SDL2 (video, audio), the platform layer (machine, console,
-// mouse driver, the hosts' shared keys, layout, pacing and speaker, PNG writer).
+// mouse driver, the paced host, the hosts' shared keys, layout and speaker, PNG
+// writer), taken from the program that loads this module (window_module.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -33,18 +34,17 @@
 #include <iostream>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/host_keys.h"
 #include "platform/host_layout.h"
-#include "platform/host_pacing.h"
 #include "platform/host_speaker.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/paced_host.h"
 #include "platform/png.h"
 #include "platform/run.h"
+#include "platform/window_module.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -54,12 +54,16 @@
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr auto kPumpInterval = milliseconds(1);  // SDL_PumpEvents costs tens of microseconds
-constexpr int kRestMs = 10;
-constexpr int kInputWaitMs = 100;
+constexpr PacedTimings kWindowTimings{
+    .pump_interval = milliseconds(1),  // SDL_PumpEvents costs tens of microseconds
+    .yield_interval = kNever,          // SDL queues the events until a pump
+    .rest = milliseconds(10),
+    .long_rest = milliseconds(10),
+    .rests_before_long = 0,
+    .input_wait = milliseconds(100),
+};
 constexpr auto kFrameWait = std::chrono::seconds(2);  // for the window manager's frame
 
 constexpr double kAmplitude = kSpeakerLevel * 32767;
@@ -315,12 +319,10 @@ std::string ScreenshotName() {
 
 // --- The host ----------------------------------------------------------------
 
-class WindowHost final : public Host {
+class WindowHost final : public PacedHost {
  public:
-  explicit WindowHost(const Options& options)
-      : options_(options), pointer_([this](int x, int y) { return ScreenPixelAt(x, y); }) {}
-  WindowHost(const WindowHost&) = delete;
-  WindowHost& operator=(const WindowHost&) = delete;
+  WindowHost(const Options& options, Speaker& speaker)
+      : PacedHost(options, speaker, kWindowTimings), speaker_(speaker) {}
   ~WindowHost() override { Close(); }
 
   // Opens the window; on failure returns why, and the host then shows nothing.
@@ -343,11 +345,12 @@ class WindowHost final : public Host {
       return "no display available (SDL video driver '" + name + "')";
     }
 
-    const DisplayCard& card = *options_.card;
+    const Options& options = HostOptions();
+    const DisplayCard& card = *options.card;
     SDL_Rect usable{0, 0, 1280, 1024};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    window_layout_ = ChooseLayout(card.width, card.height, card.pixel_aspect, usable.w, usable.h,
-                                  options_.scale);
+    window_layout_ =
+        ChooseLayout(card.width, card.height, card.pixel_aspect, usable.w, usable.h, options.scale);
     window_ = SDL_CreateWindow("FieldLab", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                window_layout_.width, window_layout_.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
@@ -362,14 +365,13 @@ class WindowHost final : public Host {
     usable_ = usable;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    if (options_.fullscreen) SetFullscreen(true);
+    if (options.fullscreen) SetFullscreen(true);
     UpdateLayout();
     if (texture_ == nullptr) return SDL_GetError();
-    if (!options_.mute) speaker_.Open();
+    if (!options.mute) speaker_.Open();
 
-    const auto now = Clock::now();
-    start_ = last_pump_ = now;
-    pacing_.Start(now);
+    start_ = Clock::now();
+    Start();
     Present();
     return {};
   }
@@ -394,113 +396,97 @@ class WindowHost final : public Host {
     const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
     SDL_RendererInfo info{};
     if (renderer_ != nullptr) SDL_GetRendererInfo(renderer_, &info);
-    const std::uint64_t presents = pacing_.Presents();
+    const PresentPacing& pacing = Pacing();
+    const std::uint64_t presents = pacing.Presents();
     std::cerr << "fieldlab: window: " << seconds << " s, " << presents << " presents ("
-              << presents / std::max(seconds, 1e-9) << "/s; " << working_presents_
-              << " during drawings), " << rests_ << " rests, " << pumps_ << " pumps, " << polls_
-              << " polls; presenting " << Ms(pacing_.PresentTime()) << " ms (about "
-              << Ms(pacing_.PresentCost()) << " ms each), pumping " << Ms(pump_time_)
+              << presents / std::max(seconds, 1e-9) << "/s; " << WorkingPresents()
+              << " during drawings), " << Rests() << " rests, " << pumps_ << " pumps, " << Polls()
+              << " polls; presenting " << Ms(pacing.PresentTime()) << " ms (about "
+              << Ms(pacing.PresentCost()) << " ms each), pumping " << Ms(pump_time_)
               << " ms; renderer " << (info.name != nullptr ? info.name : "none") << ", sound "
               << (speaker_.IsOpen() ? std::to_string(speaker_.Rate()) + " Hz" : "off") << "\n";
   }
 
-  void Poll(bool working) override {
-    if (window_ == nullptr) return;
-    ++polls_;
-    const bool read_clock = pacing_.CountPoll(working);
-    pointer_.CountPoll();
-    if (!pointer_.Empty()) pointer_.Apply();
-    // Reading the clock costs as much as a small drawing step: only every few polls.
-    if (!read_clock) return;
-    const auto now = Clock::now();
-    pacing_.ClockRead(now);
-    if (now - last_pump_ >= kPumpInterval) Pump(now);
-    pacing_.NoteChanges(now);
-    speaker_.Tick(now, false);
-    if (pacing_.PresentDue(now)) {
-      Present();
-      if (working) ++working_presents_;
-    }
-    if (!working && pacing_.Quiet(now, !pointer_.Empty())) Rest();
+ private:
+  // --- The paced host's primitives.
+
+  void PumpEvents(Clock::time_point now) override {
+    SDL_PumpEvents();
+    Drain();
+    FitWindowWithFrame(now);
+    ++pumps_;
+    pump_time_ += Clock::now() - now;
   }
 
-  void WaitForInput() override {
-    if (window_ == nullptr) {
-      std::this_thread::sleep_for(milliseconds(kRestMs));
-      return;
-    }
-    const auto now = Clock::now();
-    ++polls_;
-    pointer_.CountPoll();
-    Pump(now);
-    pointer_.Apply();
-    pacing_.NoteChanges(now);
-    speaker_.Tick(now, true);
-    if (!KeyboardEmpty()) return;
-    if (pacing_.Dirty()) Present();
-    if (!pointer_.Empty()) return;  // the queued clicks go on with the next calls
+  void SleepUntilWoken(milliseconds duration) override {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kInputWaitMs) != 0) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(duration.count())) != 0) {
       Handle(event);
       Drain();
     }
-    last_pump_ = Clock::now();
+    FitWindowWithFrame(Clock::now());
   }
 
-  void Delay(unsigned ms) override {
-    const auto deadline = Clock::now() + milliseconds(ms);
-    if (window_ == nullptr) {
-      std::this_thread::sleep_until(deadline);
-      return;
+  // SDL keeps the events that come meanwhile for the next pump.
+  void Yield(Clock::duration at_most) override { std::this_thread::sleep_for(at_most); }
+
+  void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (indices != nullptr && texture_ != nullptr) {
+      FillTexture(indices, w, h, colour);
+      SDL_RenderCopy(renderer_, texture_, nullptr, &dst_);
     }
-    speaker_.Tick(Clock::now(), true);
-    for (;;) {
-      auto now = Clock::now();
-      pacing_.NoteActivity(now);
-      if (now - last_pump_ >= kPumpInterval) Pump(now);
-      pointer_.CountPoll();
-      pointer_.Apply();
-      if (pacing_.PresentDue(now)) Present();
-      now = Clock::now();
-      if (now >= deadline) break;
-      const auto wait = pacing_.SleepWithin(deadline, now);
-      const auto wait_ms = std::chrono::duration_cast<milliseconds>(wait).count();
-      if (wait_ms < 1) {
-        std::this_thread::sleep_for(wait);
-        continue;
-      }
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) != 0) {
-        Handle(event);
-        Drain();
-      }
-      last_pump_ = Clock::now();
-    }
-    pacing_.NoteActivity(Clock::now());
+    SDL_RenderPresent(renderer_);
   }
 
-  void Sound(unsigned hertz) override { speaker_.Sound(hertz, Clock::now()); }
-  void NoSound() override { speaker_.NoSound(); }
+  // Where the picture goes in the output, and the texture it needs.
+  void UpdateLayout() override {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const DisplayCard& card = *HostOptions().card;
+    Layout layout = window_layout_;
+    if (fullscreen_ || ow != window_layout_.width || oh != window_layout_.height ||
+        w != card.width || h != card.height) {
+      layout = ChooseLayout(w, h, card.pixel_aspect, ow, oh, 0);
+    }
+    Placement placement = CentredPlacement(layout, ow, oh);
+    placement.output_per_unit_x = ww > 0 ? static_cast<double>(ow) / ww : 1;
+    placement.output_per_unit_y = wh > 0 ? static_cast<double>(oh) / wh : 1;
+    SetLayout(layout, placement);
+    dst_ = {placement.x, placement.y, placement.width, placement.height};
 
-  void PointerMovedByProgram(int x, int y) override {
-    if (window_ == nullptr) return;
-    pacing_.NoteActivity(Clock::now());
-    if (SDL_GetMouseFocus() != window_) return;
+    const int tw = UploadWidth(), th = UploadHeight();
+    if (texture_ == nullptr || tw != texture_w_ || th != texture_h_) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   tw, th);
+      texture_w_ = tw;
+      texture_h_ = th;
+    }
+    if (texture_ != nullptr) {
+      SDL_SetTextureScaleMode(
+          texture_, NeedsSmoothScaling(layout) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+  }
+
+  bool FollowProgramPointer(int x, int y) override {
+    if (SDL_GetMouseFocus() != window_) return false;
     // Motion already on its way would take the pointer back where it was.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    pointer_.DropMoves();
-    const auto [wx, wy] = WindowPointFor(x, y);
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const auto [wx, wy] = PointerPointFor(CurrentPlacement(), w, h, x, y);
     SDL_WarpMouseInWindow(window_, wx, wy);
+    return true;
   }
 
-  void ScreenChanged() override {
-    if (window_ == nullptr) return;
-    UpdateLayout();
-    pacing_.ForcePresent();
-  }
+  // --- The window's own.
 
- private:
   static bool DriverChosenByUser(const std::string& name) {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen == nullptr) return false;
@@ -515,7 +501,8 @@ class WindowHost final : public Host {
   // after the window shows, if at all.
   void FitWindowWithFrame(Clock::time_point now) {
     if (frame_fitted_) return;
-    if (options_.scale > 0 || fullscreen_ || now - start_ > kFrameWait) {
+    const Options& options = HostOptions();
+    if (options.scale > 0 || fullscreen_ || now - start_ > kFrameWait) {
       frame_fitted_ = true;
       return;
     }
@@ -523,7 +510,7 @@ class WindowHost final : public Host {
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
     if (top + left + bottom + right == 0) return;
     frame_fitted_ = true;
-    const DisplayCard& card = *options_.card;
+    const DisplayCard& card = *options.card;
     const SDL_Rect& usable = usable_;
     if (window_layout_.width <= usable.w && window_layout_.height + top <= usable.h) return;
     window_layout_ =
@@ -538,74 +525,7 @@ class WindowHost final : public Host {
       fullscreen_ = on;
     }
     UpdateLayout();
-    pacing_.ForcePresent();
-  }
-
-  // The screen's size: the framebuffer once the display is open, the card's before.
-  void ScreenSize(int& w, int& h) const {
-    const Framebuffer& fb = TheMachine().screen;
-    w = fb.width > 0 ? fb.width : options_.card->width;
-    h = fb.width > 0 ? fb.height : options_.card->height;
-  }
-
-  // Where the picture goes in the output, and the texture it needs.
-  void UpdateLayout() {
-    int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    output_per_window_x_ = ww > 0 ? static_cast<double>(ow) / ww : 1;
-    output_per_window_y_ = wh > 0 ? static_cast<double>(oh) / wh : 1;
-    int w = 0, h = 0;
-    ScreenSize(w, h);
-    const double aspect = options_.card->pixel_aspect;
-    const DisplayCard& card = *options_.card;
-    if (!fullscreen_ && ow == window_layout_.width && oh == window_layout_.height &&
-        w == card.width && h == card.height) {
-      layout_ = window_layout_;
-    } else {
-      layout_ = ChooseLayout(w, h, aspect, ow, oh, 0);
-    }
-    placement_ = CentredPlacement(layout_, ow, oh);
-    placement_.output_per_unit_x = output_per_window_x_;
-    placement_.output_per_unit_y = output_per_window_y_;
-    dst_ = {placement_.x, placement_.y, placement_.width, placement_.height};
-
-    const bool fractional = NeedsSmoothScaling(layout_);
-    int tw = 0, th = 0;
-    UploadSize(layout_, w, h, tw, th);
-    if (texture_ == nullptr || tw != texture_w_ || th != texture_h_) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   tw, th);
-      texture_w_ = tw;
-      texture_h_ = th;
-    }
-    if (texture_ != nullptr) {
-      SDL_SetTextureScaleMode(texture_, fractional ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    }
-    pacing_.ForcePresent();
-  }
-
-  // Window coordinates to a screen pixel, and the window point at a pixel's centre.
-  std::pair<int, int> ScreenPixelAt(int wx, int wy) const {
-    int w = 0, h = 0;
-    ScreenSize(w, h);
-    return platform::ScreenPixelAt(placement_, w, h, wx, wy);
-  }
-
-  std::pair<int, int> WindowPointFor(int x, int y) const {
-    int w = 0, h = 0;
-    ScreenSize(w, h);
-    return PointerPointFor(placement_, w, h, x, y);
-  }
-
-  void Pump(Clock::time_point now) {
-    SDL_PumpEvents();
-    Drain();
-    FitWindowWithFrame(now);
-    last_pump_ = now;
-    ++pumps_;
-    pump_time_ += Clock::now() - now;
+    ForcePresent();
   }
 
   // Takes the events already queued, without pumping again.
@@ -633,16 +553,16 @@ class WindowHost final : public Host {
         if (!after_alt_key && !AltHeldNow()) PushTypedText(event.text.text);
         break;
       case SDL_MOUSEMOTION:
-        pointer_.Push({false, false, false, event.motion.x, event.motion.y});
+        PointerMotion(event.motion.x, event.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        if (event.button.button == SDL_BUTTON_LEFT) left_ = down;
-        if (event.button.button == SDL_BUTTON_RIGHT) right_ = down;
-        pointer_.Push({true, left_, right_, event.button.x, event.button.y});
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+          PointerButton(
+              event.button.button == SDL_BUTTON_LEFT ? MouseButton::kLeft : MouseButton::kRight,
+              event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
+        }
         break;
-      }
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -652,7 +572,7 @@ class WindowHost final : public Host {
       default:
         return;  // not input: the program is no less quiet
     }
-    pacing_.NoteActivity(Clock::now());
+    NoteInput();
   }
 
   void HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -663,14 +583,10 @@ class WindowHost final : public Host {
         UpdateLayout();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
-        pacing_.ForcePresent();
+        ForcePresent();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        // The release may never come to this window.
-        if (left_ || right_) {
-          left_ = right_ = false;
-          pointer_.Push({true, false, false, pointer_.LastX(), pointer_.LastY()});
-        }
+        ReleaseButtons();
         break;
       default:
         break;
@@ -696,50 +612,17 @@ class WindowHost final : public Host {
     }
   }
 
-  void Rest() {
-    if (pacing_.Dirty()) Present();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kRestMs) != 0) {
-      Handle(event);
-      Drain();
-    }
-    last_pump_ = Clock::now();
-    FitWindowWithFrame(last_pump_);
-    ++rests_;
-  }
-
-  void Present() {
-    const auto start = Clock::now();
-    const Framebuffer& fb = TheMachine().screen;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const std::size_t count = static_cast<std::size_t>(fb.width) * fb.height;
-    if (fb.width > 0 && fb.pixels.size() >= count && texture_ != nullptr) {
-      int tw = 0, th = 0;
-      UploadSize(layout_, fb.width, fb.height, tw, th);
-      if (tw != texture_w_ || th != texture_h_) UpdateLayout();
-      shown_.assign(fb.pixels.begin(), fb.pixels.begin() + static_cast<std::ptrdiff_t>(count));
-      ComposePointer(shown_.data(), fb.width, fb.height, fb.colour);
-      FillTexture(fb.colour);
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dst_);
-    }
-    SDL_RenderPresent(renderer_);
-    pacing_.Presented(start, Clock::now());
-  }
-
-  void FillTexture(bool colour) {
+  void FillTexture(const std::uint8_t* indices, int w, int h, bool colour) {
     std::uint32_t palette[16];
     for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000U | PaletteRgb(i, colour);
     void* memory = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &memory, &pitch) != 0) return;
-    const Framebuffer& fb = TheMachine().screen;
-    FillUpload(layout_, shown_.data(), fb.width, fb.height, palette,
-               static_cast<std::uint8_t*>(memory), pitch);
+    FillUpload(CurrentLayout(), indices, w, h, palette, static_cast<std::uint8_t*>(memory), pitch);
     SDL_UnlockTexture(texture_);
   }
 
-  const Options& options_;
+  Speaker& speaker_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -748,33 +631,31 @@ class WindowHost final : public Host {
   Layout window_layout_;  // the window's own size, as opened
   SDL_Rect usable_{};
   bool frame_fitted_ = false;
-  Layout layout_;  // as shown now
-  Placement placement_;
   SDL_Rect dst_{};
-  double output_per_window_x_ = 1, output_per_window_y_ = 1;
   bool fullscreen_ = false;
-  std::vector<std::uint8_t> shown_;
-
-  Speaker speaker_;
-
   bool drop_text_ = false;
-  bool left_ = false, right_ = false;
-  PointerQueue pointer_;
 
-  PresentPacing pacing_;
-  Clock::time_point start_{}, last_pump_{};
+  Clock::time_point start_{};
   Clock::duration pump_time_{};
-
-  std::uint64_t working_presents_ = 0, rests_ = 0, pumps_ = 0, polls_ = 0;
+  std::uint64_t pumps_ = 0;
 };
 
 }  // namespace
 
-int RunWindow(const Options& options, ProgramMain program) {
-  WindowHost host(options);
+// C linkage, from window_module.h: the name the program looks the module's entry up by.
+int FieldLabWindowMain(const Options& options, ProgramMain program) {
+  Speaker speaker;
+  WindowHost host(options, speaker);
   const std::string failure = host.Open();
-  if (!failure.empty()) host.Close();
-  const int status = RunOnMachine(options, host, program, failure);
+  int status = 0;
+  if (failure.empty()) {
+    status = RunOnMachine(options, host, program);
+  } else {
+    host.Close();
+    // The display driver is refused at start-up, before anything polls or waits.
+    QuietHost nothing_shown;
+    status = RunOnMachine(options, nothing_shown, program, failure);
+  }
   if (std::getenv("FIELDLAB_WINDOW_STATS") != nullptr) host.PrintStats();
   host.Close();
   return status;

@@ -16,3 +16,5 @@ void DrawCharges(const Charge* list);
 
 // Draws the 7 x 7 disc, saves it into sprite and clears the screen again.
 void MakeFreeChargeSprite(ImageBlock& sprite);
+// Releases it with the size of the rectangle it was taken from.
+void ReleaseFreeChargeSprite(ImageBlock& sprite);

@@ -66,19 +66,19 @@ std::string PotentialReadoutText(long double v) {
 void DrawReadoutBoxes() {
   const ReadoutRows rows = Rows();
   const int cy = AreaCentreY;
-  DrawHotKeyLabel(MaxX - 85, rows.potential_label, 0, Cp437("Potencial (V)"));
-  DrawValueBox(MaxX - 85, rows.potential_box, 75, "");
-  DrawHotKeyLabel(MaxX - 85, rows.coordinates_label, 0, Cp437("Coordenadas"));
-  DrawHotKeyLabel(MaxX - 75, rows.units_label, 0, Cp437("(x1E-12 m)"));
-  DrawValueBox(MaxX - 85, cy + 10, 50, "X");
-  DrawValueBox(MaxX - 85, cy + 40, 50, "Y");
+  DrawHotKeyLabel(SidePanelColumn(), rows.potential_label, 0, Cp437("Potencial (V)"));
+  DrawValueBox(SidePanelColumn(), rows.potential_box, 75, "");
+  DrawHotKeyLabel(SidePanelColumn(), rows.coordinates_label, 0, Cp437("Coordenadas"));
+  DrawHotKeyLabel(SidePanelColumn() + 10, rows.units_label, 0, Cp437("(x1E-12 m)"));
+  DrawValueBox(SidePanelColumn(), cy + 10, 50, "X");
+  DrawValueBox(SidePanelColumn(), cy + 40, 50, "Y");
 }
 
 void BlankCoordinateBoxes() {
   const int cy = AreaCentreY;
-  SetFillStyle(kSolidFill, 0);
-  Bar(MaxX - 83, cy + 12, MaxX - 37, cy + 28);
-  Bar(MaxX - 83, cy + 42, MaxX - 37, cy + 58);
+  SetFillStyle(kSolidFill, kBlack);
+  Bar(SidePanelColumn() + 2, cy + 12, SidePanelColumn() + 48, cy + 28);
+  Bar(SidePanelColumn() + 2, cy + 42, SidePanelColumn() + 48, cy + 58);
 }
 
 void UpdateCoordinateReadout() {
@@ -87,21 +87,21 @@ void UpdateCoordinateReadout() {
   if (!PointerOverDrawingArea()) return;
   const int cy = AreaCentreY;
   SetTextJustify(kRightText, kTopText);
-  WriteValue(CoordinateTextX, 0, MaxX - 40, cy + 15);
-  WriteValue(CoordinateTextY, 0, MaxX - 40, cy + 45);
+  WriteValue(CoordinateTextX, kBlack, SidePanelColumn() + 45, cy + 15);
+  WriteValue(CoordinateTextY, kBlack, SidePanelColumn() + 45, cy + 45);
   CoordinateTextX = std::to_string(PointerX);
   CoordinateTextY = std::to_string(MaxY - PointerY);
-  WriteValue(CoordinateTextX, 15, MaxX - 40, cy + 15);
-  WriteValue(CoordinateTextY, 15, MaxX - 40, cy + 45);
+  WriteValue(CoordinateTextX, kWhite, SidePanelColumn() + 45, cy + 15);
+  WriteValue(CoordinateTextY, kWhite, SidePanelColumn() + 45, cy + 45);
   SetTextJustify(kLeftText, kTopText);
 }
 
 void UpdatePotentialReadout() {
   const int top = Rows().potential_text;
   SetTextJustify(kRightText, kTopText);
-  WriteValue(PotentialText, 0, MaxX - 17, top);
+  WriteValue(PotentialText, kBlack, SidePanelColumn() + 68, top);
   const long double v = PotentialAt(ChargeList, PointerX, PointerY) * kVoltsPerChargeOverPixels;
   PotentialText = PotentialReadoutText(v);
-  WriteValue(PotentialText, 15, MaxX - 17, top);
+  WriteValue(PotentialText, kWhite, SidePanelColumn() + 68, top);
   SetTextJustify(kLeftText, kTopText);
 }

@@ -2,16 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "field/equipotential.h"
 #include "field/field_lines.h"
 #include "field/launch.h"
 #include "map/map_driver.h"
+#include "platform/keys.h"
 #include "screen/globals.h"
 #include "screen/readouts.h"
 #include "screen/screen_plotter.h"
 #include "toolkit/crosshair.h"
 #include "toolkit/display.h"
+#include "toolkit/menu.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
@@ -20,37 +23,23 @@ DrawingChoicesRecord DrawingChoices;
 
 namespace {
 
-constexpr std::uint8_t kScanAltO = 24;
-constexpr char kEsc = 27;
 constexpr unsigned kPotentialRefreshMs = 200;
-// Picked points right of MaxX - 105 are moved back to that column.
-constexpr int kPickMargin = 105;
 
 enum Row { kFieldLines, kEquipotentials, kLaunch, kOneEquipotential, kOneFieldLine, kRows };
 
-struct RowLayout {
-  const char* label;
-  std::uint8_t hot;
-  std::uint8_t scan;
-  int dy;  // of the label and the tick box
+constexpr HotKeyRow kLayout[kRows] = {
+    {"Linhas de Força", 1, platform::kScanAltL, -80},
+    {"Equipotenciais", 1, platform::kScanAltE, -45},
+    {"Lançamento da carga livre", 2, platform::kScanAltA, -10},
+    {"Desenhar 1 equipotencial", 1, platform::kScanAltD, 25},
+    {"Desenhar 1 linha de força", 3, platform::kScanAltS, 60},
 };
-
-constexpr RowLayout kLayout[kRows] = {
-    {"Linhas de Força", 1, 38, -80},           {"Equipotenciais", 1, 18, -45},
-    {"Lançamento da carga livre", 2, 30, -10}, {"Desenhar 1 equipotencial", 1, 32, 25},
-    {"Desenhar 1 linha de força", 3, 31, 60},
-};
-constexpr int kLabelDx = -90;
-constexpr int kBoxDx = 70;
+constexpr HotKeyMenu kPanel = {kLayout, -90, 70, platform::kScanAltO, kOperationsButtonY};
 
 using Ticks = std::array<bool, kRows>;
 
 DrawingChoicesRecord RecordOf(const Ticks& t) {
   return {t[kFieldLines], t[kEquipotentials], t[kLaunch], t[kOneEquipotential], t[kOneFieldLine]};
-}
-
-bool BoxHit(int row) {
-  return PointerInRect(AreaCentreX + kBoxDx, AreaCentreY + kLayout[row].dy, 20, 20);
 }
 
 // The mouse may tick the three whole-area drawings together, and each of the
@@ -66,58 +55,49 @@ bool ClickMayToggle(const Ticks& t, int row) {
   }
 }
 
-// Runs the panel until it is closed; the ticks are shown as they change.
-Ticks RunPanel() {
+struct PanelResult {
   Ticks ticks{};
+  bool closed_by_esc = false;
+};
+
+// Runs the panel until it is closed; the ticks are shown as they change. Keys
+// tick a drawing whatever the others are.
+PanelResult RunPanel() {
+  PanelResult result;
+  Ticks& ticks = result.ticks;
   bool closed = false;
   while (!closed) {
     const Ticks before = ticks;
-    WaitClickOrKey();
-    if (KeyPressed()) {
-      LastKey = ReadKey();
-      if (LastKey == 0) {
-        LastKey = ReadKey();
-        const auto scan = static_cast<std::uint8_t>(LastKey);
-        for (int row = 0; row < kRows; ++row) {
-          if (scan == kLayout[row].scan) ticks[row] = !ticks[row];
-        }
-        if (scan == kScanAltO) closed = true;
-      } else if (LastKey == kEsc) {
-        closed = true;
-      }
-    } else {
-      bool hit = false;
-      for (int row = 0; row < kRows && !hit; ++row) {
-        if (!BoxHit(row)) continue;
-        hit = true;
-        if (ClickMayToggle(ticks, row)) ticks[row] = !ticks[row];
-      }
-      if (!hit && PointerInRect(MaxX - 85, 10, 70, 20)) closed = true;
+    const MenuChoice choice = WaitMenuChoice(kPanel);
+    if (choice.row != kNoRow && (!choice.by_click || ClickMayToggle(ticks, choice.row))) {
+      ticks[choice.row] = !ticks[choice.row];
     }
+    closed = choice.close;
+    result.closed_by_esc = choice.by_esc;
     for (int row = 0; row < kRows; ++row) {
       if (ticks[row] == before[row]) continue;
-      DrawSquareButton(ticks[row] ? kPressed : kReleased, AreaCentreX + kBoxDx,
+      DrawSquareButton(ticks[row] ? kPressed : kReleased, AreaCentreX + kPanel.square_dx,
                        AreaCentreY + kLayout[row].dy);
     }
   }
-  return ticks;
+  return result;
 }
 
 void ShowDataUndefined() {
   const int cx = AreaCentreX, cy = AreaCentreY;
   DrawPanel(cx - 100, cy - 15, cx + 100, cy + 15, false);
   DrawValueBox(cx - 95, cy - 10, 190, "");
-  SetColor(ColourFor(4, 15));
+  SetColor(ColourFor(kRed, kWhite));
   SetTextStyle(kSmallFont, 0, 5);
-  DrawTilde(cx - 70, cy - 10, 10.5L, 4);
+  DrawTilde(cx - 70, cy - 10, 10.5L, kRed);
   OutTextXY(cx - 70, cy - 7, Cp437("Dados nao definidos"));
   WaitForKey();
-  SetFillStyle(kSolidFill, 0);
+  SetFillStyle(kSolidFill, kBlack);
   Bar(cx - 100, cy - 15, cx + 100, cy + 15);
 }
 
 void DrawingAreaViewport() {
-  SetViewPort(0, 0, MaxX - 101, MaxY, true);
+  SetViewPort(0, 0, DrawingAreaRight(), MaxY, true);
 }
 
 void FullScreenViewport() {
@@ -136,13 +116,20 @@ void RefreshReadouts(PickTarget which) {
   if (clipped) DrawingAreaViewport();
 }
 
-void ClampPickedColumn() {
-  if (!PointerInRect(0, 0, MaxX - kPickMargin, MaxY)) PointerX = MaxX - kPickMargin;
+// A point right of the last column a point takes is moved back to it. The
+// pointer goes with it: the operations menu picks its shape from where it is.
+PickedPoint ClampPickedColumn(PickedPoint p) {
+  if (!PointerInRect(0, 0, LastPlaceColumn(), MaxY)) PointerX = p.x = LastPlaceColumn();
+  return p;
+}
+
+bool AcceptedWithEsc(const PickedPoint& p) {
+  return p.key.has_value() && *p.key == platform::kEsc;
 }
 
 }  // namespace
 
-void PickPoint(PickTarget which) {
+PickedPoint PickPoint(PickTarget which) {
   ShowPointer();
   SetPointerShape(kCrosshairPointer, ShownX, ShownY);
   if (MousePresent) {
@@ -158,32 +145,34 @@ void PickPoint(PickTarget which) {
       ResetMouse();
       HidePointer();
     }
-    return;
+    return {PointerX, PointerY, std::nullopt};
   }
-  SteerCrosshair([which] { RefreshReadouts(which); });
+  const char key = SteerCrosshair([which] { RefreshReadouts(which); });
+  return {PointerX, PointerY, key};
 }
 
-void DrawingOperationsMenu() {
+DrawingMenuEnd DrawingOperationsMenu() {
   const int cx = AreaCentreX, cy = AreaCentreY;
   DrawingChoices = DrawingChoicesRecord{};
   DrawPanel(cx - 100, cy - 100, cx + 100, cy + 100, true);
-  for (const RowLayout& row : kLayout) {
-    DrawHotKeyLabel(cx + kLabelDx, cy + row.dy, row.hot, Cp437(row.label));
-    DrawSquareButton(kReleased, cx + kBoxDx, cy + row.dy);
-  }
+  DrawHotKeyRows(kPanel);
   ResetMouse();
   SetPointerPos(PointerX, PointerY);
 
-  DrawingChoices = RecordOf(RunPanel());
+  const PanelResult panel = RunPanel();
+  DrawingChoices = RecordOf(panel.ticks);
+  // The last key taken, the panel's or a crosshair's, tells the caller whether it was Esc.
+  bool esc = panel.closed_by_esc;
+  const auto ending = [&esc] { return esc ? DrawingMenuEnd::kEsc : DrawingMenuEnd::kOther; };
 
-  DrawTextButton(kReleased, Cp437("Operaçoes"), MaxX - 85, 10);
+  DrawTextButton(kReleased, Cp437("Operaçoes"), SidePanelColumn(), kOperationsButtonY);
   RestorePanel(cx - 100, cy - 100);
   const DrawingChoicesRecord& c = DrawingChoices;
   if (!ChargesDefined) {
     if (c.FieldLines || c.Equipotentials || c.Launch || c.OneEquipotential || c.OneFieldLine) {
       ShowDataUndefined();
     }
-    return;
+    return ending();
   }
 
   ScreenPlotter screen;
@@ -191,10 +180,11 @@ void DrawingOperationsMenu() {
   if (c.FieldLines) DrawAllFieldLines(ChargeList, MaxChargeMagnitude, SpeedFactor, screen);
   if (c.Equipotentials) DrawEquipotentialMap(ChargeList, screen);
   if (c.Launch) {
-    PickPoint(PickTarget::kLaunch);
+    const PickedPoint p = PickPoint(PickTarget::kLaunch);
+    if (p.key) esc = AcceptedWithEsc(p);
     FreeCharge.StartX = static_cast<std::uint16_t>(
-        PointerInRect(0, 0, MaxX - kPickMargin, MaxY) ? PointerX : MaxX - kPickMargin);
-    FreeCharge.StartY = static_cast<std::uint16_t>(PointerY);
+        PointerInRect(0, 0, LastPlaceColumn(), MaxY) ? p.x : LastPlaceColumn());
+    FreeCharge.StartY = static_cast<std::uint16_t>(p.y);
     ResetMouse();
     HidePointer();
     LaunchFreeCharge(ChargeList, FreeCharge, FreeChargeSprite, screen);
@@ -202,17 +192,19 @@ void DrawingOperationsMenu() {
   if (c.OneEquipotential) {
     FullScreenViewport();
     SetTextJustify(kRightText, kTopText);
-    PickPoint(PickTarget::kEquipotential);
+    const PickedPoint picked = PickPoint(PickTarget::kEquipotential);
+    if (picked.key) esc = AcceptedWithEsc(picked);
     DrawingAreaViewport();
     SetTextJustify(kLeftText, kTopText);
-    ClampPickedColumn();
-    DrawEquipotentialThrough(ChargeList, PointerX, PointerY, PrecisionPercent, screen);
+    const PickedPoint p = ClampPickedColumn(picked);
+    DrawEquipotentialThrough(ChargeList, p.x, p.y, PrecisionPercent, screen);
   }
   if (c.OneFieldLine) {
-    PickPoint(PickTarget::kFieldLine);
-    ClampPickedColumn();
-    DrawFieldLineThrough(ChargeList, PointerX, PointerY, SpeedFactor, screen);
+    const PickedPoint p = ClampPickedColumn(PickPoint(PickTarget::kFieldLine));
+    if (p.key) esc = AcceptedWithEsc(p);
+    DrawFieldLineThrough(ChargeList, p.x, p.y, SpeedFactor, screen);
   }
   SetTextJustify(kLeftText, kTopText);
   FullScreenViewport();
+  return ending();
 }

@@ -3,21 +3,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "toolkit/display.h"
+#include "toolkit/menu.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
 namespace {
 
-constexpr unsigned kPressPauseMs = 200;
 constexpr int kLineStep = 15;  // pixels between the lines of a page
 constexpr int kCreditsTextSize = 5, kNormalTextSize = 4;
-
-// Scan codes of the Alt keys.
-constexpr std::uint8_t kAltU = 22, kAltE = 18, kAltR = 19, kAltC = 46, kAltO = 24, kAltP = 25,
-                       kAltA = 30;
 
 // The page texts, in UTF-8; stored in code page 437 when a page is built.
 const std::vector<const char*> kUsage1Text = {
@@ -91,66 +88,23 @@ constexpr Tilde kTildes[] = {
     {12, -74, 25, 4.5L}, {12, -15, 25, 4.5L}, {13, -11, -65, 4.5L},
 };
 
-enum class Entry { kNone, kUsage, kScales, kErrors, kCredits, kClose };
+enum class Entry { kUsage, kScales, kErrors, kCredits };
 
-struct MenuEntry {
-  Entry entry;
-  const char* label;
-  int dy;
-  std::uint8_t hot;
-  std::uint8_t scan_code;
+constexpr HotKeyRow kMenuRows[] = {
+    {"Utilizaçao do programa", 1, platform::kScanAltU, -60},
+    {"Escalas", 1, platform::kScanAltE, -25},
+    {"Erros", 2, platform::kScanAltR, 10},
+    {"Créditos", 1, platform::kScanAltC, 45},
 };
-
-constexpr MenuEntry kMenu[] = {
-    {Entry::kUsage, "Utilizaçao do programa", -60, 1, kAltU},
-    {Entry::kScales, "Escalas", -25, 1, kAltE},
-    {Entry::kErrors, "Erros", 10, 2, kAltR},
-    {Entry::kCredits, "Créditos", 45, 1, kAltC},
-};
+constexpr HotKeyMenu kMenu = {kMenuRows, -80, 70, platform::kScanAltO, kOperationsButtonY};
 
 std::int16_t At(int v) {
   return static_cast<std::int16_t>(v);
 }
 
-void DrawMenu(int cx, int cy) {
-  DrawPanel(At(cx - 100), At(cy - 75), At(cx + 100), At(cy + 80), true);
-  for (const MenuEntry& e : kMenu) {
-    DrawHotKeyLabel(At(cx - 80), At(cy + e.dy), e.hot, Cp437(e.label));
-    DrawSquareButton(kReleased, At(cx + 70), At(cy + e.dy));
-  }
-}
-
-bool OnOperationsButton() {
-  return PointerInRect(At(MaxX - 85), 10, 70, 20);
-}
-
-Entry ReadMenuChoice(int cx, int cy) {
-  for (;;) {
-    WaitClickOrKey();
-    if (KeyPressed()) {
-      LastKey = ReadKey();
-      if (LastKey == 0) {
-        LastKey = ReadKey();
-        const auto code = static_cast<std::uint8_t>(LastKey);
-        if (code == kAltO) return Entry::kClose;
-        for (const MenuEntry& e : kMenu) {
-          if (e.scan_code == code) return e.entry;
-        }
-      } else if (LastKey == 27) {
-        return Entry::kClose;
-      }
-      continue;
-    }
-    for (const MenuEntry& e : kMenu) {
-      if (PointerInRect(At(cx + 70), At(cy + e.dy), 20, 20)) return e.entry;
-    }
-    if (OnOperationsButton()) return Entry::kClose;
-  }
-}
-
 void DrawScaleArrow(int cx, int cy) {
   // 100 pixels stand for 1E-10 m.
-  SetColor(15);
+  SetColor(kWhite);
   Line(cx - 50, cy + 40, cx + 50, cy + 40);
   Line(cx - 50, cy + 37, cx - 50, cy + 43);
   Line(cx + 50, cy + 40, cx + 47, cy + 37);
@@ -161,29 +115,22 @@ enum class PageMove { kNone, kNext, kPrevious, kClose };
 
 PageMove ReadPageMove(int cx, int cy) {
   for (;;) {
-    WaitClickOrKey();
-    if (KeyPressed()) {
-      LastKey = ReadKey();
-      if (LastKey == 0) {
-        LastKey = ReadKey();
-        switch (static_cast<std::uint8_t>(LastKey)) {
-          case kAltO:
-            return PageMove::kClose;
-          case kAltP:
-            return PageMove::kNext;
-          case kAltA:
-            return PageMove::kPrevious;
-          default:
-            break;
-        }
-      } else if (LastKey == 27) {
+    const UserInput input = WaitMenuInput();
+    if (!input.click) {
+      if (input.IsExtendedKey(platform::kScanAltO) || input.IsKey(platform::kEsc)) {
         return PageMove::kClose;
       }
+      if (input.IsExtendedKey(platform::kScanAltP)) return PageMove::kNext;
+      if (input.IsExtendedKey(platform::kScanAltA)) return PageMove::kPrevious;
       continue;
     }
-    if (OnOperationsButton()) return PageMove::kClose;
-    if (PointerInRect(At(cx + 45), At(cy + 70), 70, 20)) return PageMove::kNext;
-    if (PointerInRect(At(cx - 115), At(cy + 70), 70, 20)) return PageMove::kPrevious;
+    if (PointerOnSideButton(kOperationsButtonY)) return PageMove::kClose;
+    if (PointerInRect(At(cx + 45), At(cy + 70), kTextButtonWidth, kButtonHeight)) {
+      return PageMove::kNext;
+    }
+    if (PointerInRect(At(cx - 115), At(cy + 70), kTextButtonWidth, kButtonHeight)) {
+      return PageMove::kPrevious;
+    }
   }
 }
 
@@ -254,16 +201,16 @@ void ShowCredits() {
 
   const struct { int dx, dy; } places[4] = {{-20, -55}, {-7, -25}, {-70, 0}, {-35, 35}};
   // The shadows first, one pixel right and below, then the lines in white.
-  SetColor(0);
+  SetColor(kBlack);
   for (int i = 0; i < 4; ++i) {
     OutTextXY(cx + places[i].dx + 1, cy + places[i].dy + 1, Cp437(kCreditsLines[i]));
   }
-  SetColor(15);
+  SetColor(kWhite);
   for (int i = 0; i < 3; ++i) {
     OutTextXY(cx + places[i].dx, cy + places[i].dy, Cp437(kCreditsLines[i]));
   }
-  DrawTilde(At(cx - 69), At(cy - 3), 3.1L, 0);
-  DrawTilde(At(cx - 70), At(cy - 4), 3.1L, 15);
+  DrawTilde(At(cx - 69), At(cy - 3), 3.1L, kBlack);
+  DrawTilde(At(cx - 70), At(cy - 4), 3.1L, kWhite);
   OutTextXY(cx + places[3].dx, cy + places[3].dy, Cp437(kCreditsLines[3]));
 
   // The click or key that ends the credits is left for the help menu.
@@ -336,7 +283,7 @@ void OpenHelpPage(std::int16_t y) {
 
 void DrawHelpText(const HelpLine* page) {
   const int cx = AreaCentreX, cy = AreaCentreY;
-  SetColor(15);
+  SetColor(kWhite);
   SetTextJustify(kLeftText, kTopText);
   int i = 0;
   for (const HelpLine* line = page; line != nullptr; line = line->Next, ++i) {
@@ -347,7 +294,7 @@ void DrawHelpText(const HelpLine* page) {
 void DrawHelpTildes(int page_code) {
   const int cx = AreaCentreX, cy = AreaCentreY;
   for (const Tilde& t : kTildes) {
-    if (t.code == page_code) DrawTilde(At(cx + t.dx), At(cy + t.dy), t.position, 15);
+    if (t.code == page_code) DrawTilde(At(cx + t.dx), At(cy + t.dy), t.position, kWhite);
   }
 }
 
@@ -355,18 +302,18 @@ void HelpMenu() {
   const int cx = AreaCentreX, cy = AreaCentreY;
   SetPointerShape(kDefaultPointer);
   for (;;) {
-    DrawMenu(cx, cy);
-    const Entry entry = ReadMenuChoice(cx, cy);
-    if (entry == Entry::kClose) {
+    DrawPanel(At(cx - 100), At(cy - 75), At(cx + 100), At(cy + 80), true);
+    DrawHotKeyRows(kMenu);
+    const int row = RunHotKeyMenu(kMenu);
+    if (row == kNoRow) {
       RestorePanel(At(cx - 100), At(cy - 75));
       break;
     }
+    const auto entry = static_cast<Entry>(row);
     if (entry == Entry::kCredits) {
       ShowCredits();
-      continue;
-    }
-    for (const MenuEntry& e : kMenu) {
-      if (e.entry == entry) ShowTextPages(entry, cy + e.dy);
+    } else {
+      ShowTextPages(entry, cy + kMenuRows[row].dy);
     }
   }
   SetPointerShape(kCrosshairPointer);

@@ -17,29 +17,67 @@ namespace {
 
 enum class Choice { kNone, kOperations, kData, kExit };
 
-constexpr std::uint8_t kScanAltO = 24, kScanAltD = 32, kScanAltS = 31, kScanAltC = 46;
-constexpr char kEsc = 27;
-
 void Dispatch(Choice choice, bool& quit) {
   switch (choice) {
     case Choice::kOperations:
-      DrawTextButton(kPressed, Cp437("Operaçoes"), MaxX - 85, 10);
+      DrawTextButton(kPressed, Cp437("Operaçoes"), SidePanelColumn(), kOperationsButtonY);
       OperationsMenu();
-      DrawTextButton(kReleased, Cp437("Operaçoes"), MaxX - 85, 10);
+      DrawTextButton(kReleased, Cp437("Operaçoes"), SidePanelColumn(), kOperationsButtonY);
       break;
     case Choice::kData:
-      DrawTextButton(kPressed, Cp437("Dados"), MaxX - 85, 35);
+      DrawTextButton(kPressed, Cp437("Dados"), SidePanelColumn(), kDataButtonY);
       DataMenu();
-      DrawTextButton(kReleased, Cp437("Dados"), MaxX - 85, 35);
+      DrawTextButton(kReleased, Cp437("Dados"), SidePanelColumn(), kDataButtonY);
       break;
     case Choice::kExit:
-      DrawTextButton(kPressed, Cp437("Sair"), MaxX - 85, MaxY - 30);
+      DrawTextButton(kPressed, Cp437("Sair"), SidePanelColumn(), ExitButtonY());
       ConfirmExit(quit);
-      DrawTextButton(kReleased, Cp437("Sair"), MaxX - 85, MaxY - 30);
+      DrawTextButton(kReleased, Cp437("Sair"), SidePanelColumn(), ExitButtonY());
       break;
     case Choice::kNone:
       break;
   }
+}
+
+// Follows the pointer until a click or a key: its shape over the drawing area
+// and over the side panel, and the coordinates.
+void TrackPointer() {
+  do {
+    ShowPointer();
+    PollMouse();
+    if (PointerX != ShownX || PointerY != ShownY) {
+      if (PointerOverDrawingArea() && PointerShape != kCrosshairPointer) {
+        SetPointerShape(kCrosshairPointer, ShownX, ShownY);
+        PointerShape = kCrosshairPointer;
+      } else if (PointerInRect(SidePanelLeft(), 0, MaxX, MaxY) && PointerShape != kDefaultPointer) {
+        SetPointerShape(kDefaultPointer, ShownX, ShownY);
+        PointerShape = kDefaultPointer;
+      }
+      UpdateCoordinateReadout();
+    }
+  } while (!LeftButton && !KeyPressed());
+  WaitButtonRelease();
+  HidePointer();
+}
+
+// Reads the click or key that ended the tracking into choice; true when the
+// pass ends, on a choice or on Esc.
+bool ReadChoice(Choice& choice) {
+  if (KeyPressed()) {
+    const platform::KeyCode key = ReadKeyCode();
+    if (!key.extended) return key.code == platform::kEsc;
+    if (key.code == platform::kScanAltO) choice = Choice::kOperations;
+    if (key.code == platform::kScanAltD) choice = Choice::kData;
+    if (key.code == platform::kScanAltS) choice = Choice::kExit;
+    if (!MousePresent && IsCursorKey(key.code)) MoveCrosshair(key.code);
+  } else if (PointerOnSideButton(kOperationsButtonY)) {
+    choice = Choice::kOperations;
+  } else if (PointerOnSideButton(kDataButtonY)) {
+    choice = Choice::kData;
+  } else if (PointerOnSideButton(ExitButtonY())) {
+    choice = Choice::kExit;
+  }
+  return choice != Choice::kNone;
 }
 
 }  // namespace
@@ -48,11 +86,11 @@ void DrawMainScreen() {
   InitMouse();
   ShowPointer();
   SetPointerPos(AreaCentreX, AreaCentreY);
-  DrawPanel(MaxX - 100, 1, MaxX, MaxY, false);
-  DrawTextButton(kReleased, Cp437("Operaçoes"), MaxX - 85, 10);
-  DrawTextButton(kReleased, Cp437("Dados"), MaxX - 85, 35);
-  DrawTextButton(kReleased, Cp437("Sair"), MaxX - 85, MaxY - 30);
-  DrawTilde(MaxX - 85, 10, 8.0L, 0);
+  DrawPanel(SidePanelLeft(), 1, MaxX, MaxY, false);
+  DrawTextButton(kReleased, Cp437("Operaçoes"), SidePanelColumn(), kOperationsButtonY);
+  DrawTextButton(kReleased, Cp437("Dados"), SidePanelColumn(), kDataButtonY);
+  DrawTextButton(kReleased, Cp437("Sair"), SidePanelColumn(), ExitButtonY());
+  DrawTilde(SidePanelColumn(), kOperationsButtonY, 8.0L, kBlack);
   DrawReadoutBoxes();
 }
 
@@ -65,48 +103,10 @@ void MainLoop() {
     BlankCoordinateBoxes();
 
     Choice choice = Choice::kNone;
-    bool leave = false;
-    while (!leave) {
-      do {
-        ShowPointer();
-        PollMouse();
-        if (PointerX != ShownX || PointerY != ShownY) {
-          if (PointerOverDrawingArea() && PointerShape != kCrosshairPointer) {
-            SetPointerShape(kCrosshairPointer, ShownX, ShownY);
-            PointerShape = kCrosshairPointer;
-          } else if (PointerInRect(MaxX - 100, 0, MaxX, MaxY) && PointerShape != kDefaultPointer) {
-            SetPointerShape(kDefaultPointer, ShownX, ShownY);
-            PointerShape = kDefaultPointer;
-          }
-          UpdateCoordinateReadout();
-        }
-      } while (!LeftButton && !KeyPressed());
-      WaitButtonRelease();
-      HidePointer();
-
-      if (KeyPressed()) {
-        const char key = ReadKey();
-        if (key == 0) {
-          const auto scan = static_cast<std::uint8_t>(ReadKey());
-          if (scan == kScanAltO) choice = Choice::kOperations;
-          if (scan == kScanAltD) choice = Choice::kData;
-          if (scan == kScanAltS) choice = Choice::kExit;
-          if (!MousePresent && (scan == platform::kScanUp || scan == platform::kScanLeft ||
-                                scan == platform::kScanRight || scan == platform::kScanDown)) {
-            MoveCrosshair(scan);
-          }
-        } else if (key == kEsc) {
-          leave = true;
-        }
-      } else if (PointerInRect(MaxX - 85, 10, 70, 20)) {
-        choice = Choice::kOperations;
-      } else if (PointerInRect(MaxX - 85, 35, 70, 20)) {
-        choice = Choice::kData;
-      } else if (PointerInRect(MaxX - 85, MaxY - 30, 70, 20)) {
-        choice = Choice::kExit;
-      }
+    for (bool leave = false; !leave;) {
+      TrackPointer();
+      leave = ReadChoice(choice);
       if (PointerShape == kCrosshairPointer) UpdatePotentialReadout();
-      if (choice != Choice::kNone) leave = true;
     }
     if (!MousePresent) StopCrosshair();
     Dispatch(choice, quit);
@@ -120,28 +120,16 @@ void ConfirmExit(bool& quit) {
   DrawTextButton(kReleased, Cp437("Confirma?"), cx - 35, cy + 10);
   ResetMouse();
   SetPointerPos(PointerX, PointerY);
-  ShowPointer();
-  LastKey = ' ';
-  do {
-    PollMouse();
-  } while (!LeftButton && !KeyPressed());
-  HidePointer();
-  bool confirmed = false;
-  if (KeyPressed()) {
-    LastKey = ReadKey();
-    if (LastKey == 0) {
-      LastKey = ReadKey();
-      confirmed = static_cast<std::uint8_t>(LastKey) == kScanAltC;
-    }
-  } else {
-    confirmed = PointerInRect(cx - 35, cy + 10, 70, 20);
-  }
+  const UserInput input = WaitDialogInput();
+  const bool confirmed = input.click
+                             ? PointerInRect(cx - 35, cy + 10, kTextButtonWidth, kButtonHeight)
+                             : input.IsExtendedKey(platform::kScanAltC);
   if (confirmed) {
     DrawTextButton(kPressed, Cp437("Confirma?"), cx - 35, cy + 10);
     quit = true;
   }
   HidePointer();
-  Delay(200);
+  Delay(kPressPauseMs);
   RestorePanel(cx - 50, cy - 40);
   SetPointerShape(PointerOverDrawingArea() ? kCrosshairPointer : kDefaultPointer);
 }

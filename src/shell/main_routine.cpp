@@ -7,7 +7,6 @@
 #include "shell/main_loop.h"
 #include "toolkit/display.h"
 #include "toolkit/services.h"
-#include "toolkit/widgets.h"
 
 void RunFieldLab() {
   OpenDisplay();
@@ -19,8 +18,6 @@ void RunFieldLab() {
   DrawMainScreen();
   MainLoop();
 
-  // The sprite's size is computed again from the rectangle it was taken from.
-  PanelBackgroundSize = ImageSize(13, 13, 19, 19);
-  FreeMem(FreeChargeSprite, PanelBackgroundSize);
+  ReleaseFreeChargeSprite(FreeChargeSprite);
   CloseGraph();
 }

@@ -17,7 +17,7 @@ void DrawCross(int x, int y) {
   CrosshairBackgroundSize = ImageSize(x - kArm, y - kArm, x + kArm, y + kArm);
   CrosshairBackground = GetMem(CrosshairBackgroundSize);
   GetImage(x - kArm, y - kArm, x + kArm, y + kArm, CrosshairBackground);
-  SetColor(15);
+  SetColor(kWhite);
   // A 5-pixel gap round the centre keeps the pixel under test visible.
   Line(x - 8, y, x - 3, y);
   Line(x + 3, y, x + 8, y);
@@ -48,7 +48,7 @@ void MoveCrosshair(std::uint8_t scan_code) {
       if (x - kStep > 0) x -= kStep;
       break;
     case platform::kScanRight:
-      if (x + kStep <= MaxX - 100) x += kStep;
+      if (x + kStep <= SidePanelLeft()) x += kStep;
       break;
     case platform::kScanDown:
       if (y + kStep <= MaxY) y += kStep;

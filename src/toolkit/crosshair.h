@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "platform/keys.h"
 #include "toolkit/mouse.h"
 
 extern ImageBlock CrosshairBackground;
@@ -22,22 +23,20 @@ void StopCrosshair();
 bool IsCursorKey(std::uint8_t scan_code);
 
 // Steers a crosshair, started here, with the cursor keys until Enter or Esc,
-// which is left in LastKey; after_move runs after each move. Other keys are
-// taken and ignored.
+// which it gives (and leaves in LastKey); after_move runs after each move.
+// Other keys are taken and ignored.
 template <typename AfterMove>
-void SteerCrosshair(AfterMove after_move) {
-  constexpr char kEnter = 13, kEsc = 27;
+char SteerCrosshair(AfterMove after_move) {
   StartCrosshair();
+  platform::KeyCode key;
   do {
-    LastKey = ReadKey();
-    if (LastKey == 0) {
-      LastKey = ReadKey();
-      const auto code = static_cast<std::uint8_t>(LastKey);
-      if (IsCursorKey(code)) {
-        MoveCrosshair(code);
-        after_move();
-      }
+    key = ReadKeyCode();
+    LastKey = static_cast<char>(key.code);
+    if (key.extended && IsCursorKey(key.code)) {
+      MoveCrosshair(key.code);
+      after_move();
     }
-  } while (LastKey != kEnter && LastKey != kEsc);
+  } while (LastKey != platform::kEnter && LastKey != platform::kEsc);
   StopCrosshair();
+  return LastKey;
 }

@@ -14,7 +14,26 @@ std::int16_t AreaCentreX = 0, AreaCentreY = 0;
 namespace {
 constexpr std::uint8_t kHerculesGraphicsMode = 6;
 constexpr int kSidePanelWidth = 100;
+constexpr int kSidePanelInset = 15;  // from the panel's left edge to its buttons
+constexpr int kPlaceSlack = 5;       // columns left of the panel that take no charge
+constexpr int kExitButtonAbove = 30;
 }  // namespace
+
+std::int16_t DrawingAreaRight() {
+  return static_cast<std::int16_t>(SidePanelLeft() - 1);
+}
+std::int16_t SidePanelLeft() {
+  return static_cast<std::int16_t>(MaxX - kSidePanelWidth);
+}
+std::int16_t SidePanelColumn() {
+  return static_cast<std::int16_t>(SidePanelLeft() + kSidePanelInset);
+}
+std::int16_t LastPlaceColumn() {
+  return static_cast<std::int16_t>(SidePanelLeft() - kPlaceSlack);
+}
+std::int16_t ExitButtonY() {
+  return static_cast<std::int16_t>(MaxY - kExitButtonAbove);
+}
 
 void FatalGraphicsError(std::string_view name) {
   const std::string message = GraphErrorMsg(GraphResult());

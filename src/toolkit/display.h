@@ -10,7 +10,21 @@ extern bool ColourDisplay;
 extern std::int16_t MaxX, MaxY;
 extern std::int16_t AreaCentreX, AreaCentreY;  // centre of the drawing area
 
+// The side panel takes the screen's last 100 columns; the drawing area the rest.
+std::int16_t DrawingAreaRight();  // its last column
+std::int16_t SidePanelLeft();     // its first column
+// The column of the side panel's buttons and readout boxes.
+std::int16_t SidePanelColumn();
+// The last column a charge or a picked point takes: clicks further right are
+// moved back to it (or, for a deletion, ignored).
+std::int16_t LastPlaceColumn();
+// The rows of the side panel's three buttons.
+constexpr std::int16_t kOperationsButtonY = 10, kDataButtonY = 35;
+std::int16_t ExitButtonY();
+
 void OpenDisplay();
 [[noreturn]] void FatalGraphicsError(std::string_view name);
 // colour on colour displays, mono_colour on two-colour ones.
 int ColourFor(int colour, int mono_colour);
+// The lit pixel of a two-colour display, as a mono_colour.
+constexpr int kMonoLit = 1;

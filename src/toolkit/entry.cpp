@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/from_chars.h"
+#include "platform/keys.h"
+#include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
@@ -16,8 +19,6 @@ constexpr int kTextRight = 70, kTextDown = 5;
 constexpr int kInsideLeft = 2, kInsideTop = 2, kInsideRight = 73, kInsideBottom = 18;
 constexpr int kTextSize = 4;
 constexpr long double kWholeLimit = 32767;
-constexpr char kEnter = 13;
-constexpr std::uint8_t kScanLeft = 75, kScanRight = 77, kScanIns = 82, kScanDel = 83;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -96,16 +97,16 @@ struct Field {
 
   void ExtendedKey(std::uint8_t code) {
     switch (code) {
-      case kScanLeft:
+      case platform::kScanLeft:
         if (cursor > 1) --cursor;
         break;
-      case kScanRight:
+      case platform::kScanRight:
         if (cursor <= text.size()) ++cursor;
         break;
-      case kScanIns:
+      case platform::kScanIns:
         overwrite = !overwrite;
         break;
-      case kScanDel:
+      case platform::kScanDel:
         if (cursor <= text.size()) text.erase(cursor - 1, 1);
         if (cursor > 1) --cursor;
         break;
@@ -123,7 +124,7 @@ long double EntryTextValue(std::string_view text) {
   if (text.front() == '+') text.remove_prefix(1);
   // from_chars reads the same way whatever the locale.
   long double v = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  const auto [end, error] = platform::FromChars(text.data(), text.data() + text.size(), v);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
       std::fabs(v) > Real48::Max()) {
     return 0;
@@ -142,21 +143,21 @@ void EditNumber(std::int16_t x, std::int16_t y, std::int16_t& number, Real48& re
   SetTextJustify(kRightText, kTopText);
   // The text is not drawn now: the box already shows the value.
   field.Caret(true);
-  char key = 0;
+  platform::KeyCode key;
   do {
     const std::string old = field.text;
-    key = ReadKey();
+    key = ReadKeyCode();
     field.Caret(false);
-    if (key == 0) {
-      field.ExtendedKey(static_cast<std::uint8_t>(ReadKey()));
-      key = 0;  // an extended key's code never ends the field
-    } else if (IsNumberKey(key)) {
-      field.TypeKey(key);
+    if (key.extended) {
+      field.ExtendedKey(key.code);
+    } else if (IsNumberKey(static_cast<char>(key.code))) {
+      field.TypeKey(static_cast<char>(key.code));
     }
     if (field.text != old) field.Write(old, 0);
     field.Write(field.text, 15);
     field.Caret(true);
-  } while (key != kEnter);
+    // An extended key's code never ends the field.
+  } while (key.extended || key.code != platform::kEnter);
 
   if (!field.text.empty()) {
     real_number = EntryTextValue(field.text);

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "toolkit/display.h"
 #include "toolkit/services.h"
+#include "toolkit/widgets.h"
 
 Registers MouseRegs;
 bool MousePresent = false;
@@ -145,6 +147,10 @@ bool PointerInRect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t 
   return x <= PointerX && PointerX <= x + w && y <= PointerY && PointerY <= y + h;
 }
 
+bool PointerOnSideButton(std::int16_t y) {
+  return PointerInRect(SidePanelColumn(), y, kTextButtonWidth, kButtonHeight);
+}
+
 void WaitForKey() {
   while (!KeyPressed()) {
   }
@@ -157,6 +163,44 @@ void WaitClickOrKey() {
     PollMouse();
   } while (!LeftButton && !KeyPressed());
   WaitButtonRelease();
-  Delay(200);
+  Delay(kPressPauseMs);
   HidePointer();
+}
+
+platform::KeyCode ReadKeyCode() {
+  platform::KeyCode key;
+  key.code = static_cast<std::uint8_t>(ReadKey());
+  if (key.code == 0) {
+    key.extended = true;
+    key.code = static_cast<std::uint8_t>(ReadKey());
+  }
+  return key;
+}
+
+UserInput TakeInput() {
+  UserInput input;
+  if (!KeyPressed()) return input;
+  input.click = false;
+  input.key = ReadKeyCode();
+  LastKey = static_cast<char>(input.key.code);
+  return input;
+}
+
+UserInput WaitMenuInput() {
+  WaitClickOrKey();
+  return TakeInput();
+}
+
+UserInput WaitDialogInput() {
+  ShowPointer();
+  LastKey = ' ';
+  if (MousePresent) {
+    do {
+      PollMouse();
+    } while (!LeftButton && !KeyPressed());
+  } else {
+    WaitForKey();
+  }
+  HidePointer();
+  return TakeInput();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/keys.h"
 #include "platform/mouse_driver.h"
 
 extern Registers MouseRegs;
@@ -32,5 +33,34 @@ void SetPointerShape(std::uint8_t shape, std::int16_t& hot_x, std::int16_t& hot_
 void SetPointerShape(std::uint8_t shape);  // the hot spot is not wanted
 void InitMouse();
 bool PointerInRect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
+// The pointer is on the side panel's text button in row y.
+bool PointerOnSideButton(std::int16_t y);
 void WaitForKey();
 void WaitClickOrKey();
+
+// Takes a key, waiting for one: its character, or, after a 0, the scan code of
+// the extended key.
+platform::KeyCode ReadKeyCode();
+
+// How a wait for a click or a key ended: a click (the caller tests where the
+// pointer is), or the key it took.
+struct UserInput {
+  bool click = true;
+  platform::KeyCode key;
+
+  bool IsKey(char ascii) const {
+    return !click && !key.extended && key.code == static_cast<std::uint8_t>(ascii);
+  }
+  bool IsExtendedKey(std::uint8_t scan_code) const {
+    return !click && key.extended && key.code == scan_code;
+  }
+};
+// After a wait: the waiting key, if any, taken and left in LastKey (its last
+// code); without one the wait ended on a click.
+UserInput TakeInput();
+// The menus' wait: WaitClickOrKey, then TakeInput.
+UserInput WaitMenuInput();
+// The dialogs' wait: the pointer is shown until the left button is down or a
+// key waits, with no wait for the release and no pause; LastKey is blank
+// before it, and the key taken.
+UserInput WaitDialogInput();

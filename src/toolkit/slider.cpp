@@ -15,18 +15,17 @@ constexpr int kThumbWidth = 4;    // columns right of its left edge
 constexpr int kTravelSlack = 19;  // width minus the thumb's travel
 constexpr int kTextRight = 70;    // the value's right end, from x
 constexpr int kTextAbove = 25;    // the value's top, above y
-constexpr char kEnter = 13, kEsc = 27;
-constexpr int kArrowStep = 2;  // pixels per arrow key
+constexpr int kArrowStep = 2;     // pixels per arrow key
 
 void WriteValue(std::int16_t x, std::int16_t y, const std::string& text) {
-  SetColor(15);
+  SetColor(kWhite);
   SetTextJustify(kRightText, kTopText);
   OutTextXY(x + kTextRight, y - kTextAbove, text);
   SetTextJustify(kLeftText, kTopText);
 }
 
 void FillBlack(int x1, int y1, int x2, int y2) {
-  SetFillStyle(kSolidFill, 0);
+  SetFillStyle(kSolidFill, kBlack);
   Bar(x1, y1, x2, y2);
 }
 
@@ -48,7 +47,7 @@ long double SliderValue(std::int16_t width, std::int16_t position, Real48 minimu
 std::string SliderDrawnText(long double value) {
   const long double magnitude = RoundHalfAway(std::fabs(value));
   const std::string text =
-      (value < 0 ? "-" : "") + std::to_string(static_cast<long long>(magnitude));
+      std::string(value < 0 ? "-" : "").append(std::to_string(static_cast<long long>(magnitude)));
   return text.size() < 2 ? " " + text : text;
 }
 
@@ -63,7 +62,7 @@ void DrawSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t
 
   const int w = width;
   FillBlack(x + 2, y + 2, x + w - 2, y + 18);
-  const int shadow = ColourFor(8, 0), light = ColourFor(15, 0);
+  const int shadow = ColourFor(kDarkGray, kBlack), light = ColourFor(kWhite, kBlack);
   SetFillStyle(kSolidFill, shadow);
   Bar(x, y, x + 1, y + 19);
   Bar(x + 2, y, x + w - 1, y + 1);
@@ -84,14 +83,14 @@ void RunSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t&
   const ThumbImage saved{ImageSize(thumb, y + 2, thumb + kThumbWidth, y + 18)};
   const ImageBlock image = saved.block;
   GetImage(thumb, y + 2, thumb + kThumbWidth, y + 18, image);
-  SetFillStyle(kSolidFill, 0);
+  SetFillStyle(kSolidFill, kBlack);
 
   SetPointerShape(kHandPointer);
   SetPointerPos(static_cast<std::int16_t>(thumb - 4), static_cast<std::int16_t>(y + 20));
   ShowPointer();
 
   const int left_end = x + kThumbOffset, right_end = x + width - 11;
-  char last_key = 0;
+  platform::KeyCode last_key;
   // Putting the thumb back where it already stands changes no pixel, so it is
   // put back only after it was blackened; a waiting slider then draws nothing.
   bool thumb_erased = true;
@@ -111,11 +110,10 @@ void RunSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t&
       }
     }
     if (!MousePresent && KeyPressed()) {
-      last_key = ReadKey();
-      if (last_key == 0) {
-        last_key = ReadKey();
+      last_key = ReadKeyCode();
+      if (last_key.extended) {
         changed = true;
-        const auto code = static_cast<std::uint8_t>(last_key);
+        const std::uint8_t code = last_key.code;
         if (code == platform::kScanRight && thumb < x + width - 12) {
           Bar(thumb, y + 2, thumb + kThumbWidth, y + 18);
           thumb_erased = true;
@@ -133,7 +131,8 @@ void RunSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t&
       Bar(x + 5, y - 28, x + 73, y - 12);
       WriteValue(x, y, SliderMovingText(value));
     }
-  } while (!LeftButton && last_key != kEnter && last_key != kEsc);
+    // An extended key's second code ends the slider as a plain Enter or Esc would.
+  } while (!LeftButton && last_key.code != platform::kEnter && last_key.code != platform::kEsc);
 
   WaitButtonRelease();
   ResetMouse();

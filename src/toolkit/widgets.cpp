@@ -30,7 +30,7 @@ void SolidBar(int colour, int x1, int y1, int x2, int y2) {
 // The button's text, then its first letter again in the hot colour.
 void ButtonText(std::string_view text, int x, int y, int hot_colour) {
   SetTextStyle(kSmallFont, 0, 4);
-  SetColor(0);
+  SetColor(kBlack);
   OutTextXY(x + 7, y + 4, text);
   SetColor(hot_colour);
   OutTextXY(x + 7, y + 4, text.substr(0, 1));
@@ -44,14 +44,14 @@ void DrawPanel(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y
     PanelBackground = GetMem(PanelBackgroundSize);
     GetImage(x1, y1, x2, y2, PanelBackground);
   }
-  SolidBar(ColourFor(7, 1), x1 + 1, y1 + 1, x2 - 1, y2 - 1);
-  SolidBar(15, x1, y1, x1 + 1, y2);
-  SolidBar(15, x1 + 2, y1, x2, y1 + 1);
-  SolidBar(8, x2 - 1, y1 + 1, x2, y2);
-  SolidBar(8, x1 + 2, y2 - 1, x2 - 2, y2);
-  PutPixel(x1 + 1, y2, 0);
-  PutPixel(x2, y1, 0);
-  SetColor(8);
+  SolidBar(ColourFor(kLightGray, kMonoLit), x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+  SolidBar(kWhite, x1, y1, x1 + 1, y2);
+  SolidBar(kWhite, x1 + 2, y1, x2, y1 + 1);
+  SolidBar(kDarkGray, x2 - 1, y1 + 1, x2, y2);
+  SolidBar(kDarkGray, x1 + 2, y2 - 1, x2 - 2, y2);
+  PutPixel(x1 + 1, y2, kBlack);
+  PutPixel(x2, y1, kBlack);
+  SetColor(kDarkGray);
 }
 
 void RestorePanel(std::int16_t x1, std::int16_t y1) {
@@ -60,7 +60,7 @@ void RestorePanel(std::int16_t x1, std::int16_t y1) {
 }
 
 void DrawTilde(std::int16_t x, std::int16_t y, Real48 pos, int colour) {
-  const int c = colour == 15 ? 15 : ColourFor(colour, 0);
+  const int c = colour == kWhite ? kWhite : ColourFor(colour, kBlack);
   // 5.5 pixels: the mean letter width of the small font at size 4.
   const int d = static_cast<int>(RoundHalfAway(pos * 5.5L));
   PutPixel(x + d, y + 7, c);
@@ -71,7 +71,7 @@ void DrawTilde(std::int16_t x, std::int16_t y, Real48 pos, int colour) {
 
 void DrawHotKeyLabel(std::int16_t x, std::int16_t y, std::uint8_t hot, std::string_view text) {
   MoveTo(x, y + 5);
-  SetColor(0);
+  SetColor(kBlack);
   const std::size_t before = hot > 0 ? std::min<std::size_t>(hot - 1, text.size()) : 0;
   for (std::size_t i = 0; i < before; ++i) OutText(text.substr(i, 1));
   if (!ColourDisplay && hot != 0) {
@@ -83,17 +83,17 @@ void DrawHotKeyLabel(std::int16_t x, std::int16_t y, std::uint8_t hot, std::stri
   }
   std::size_t rest = before;
   if (hot != 0 && before < text.size()) {
-    SetColor(ColourFor(4, 0));
+    SetColor(ColourFor(kRed, kBlack));
     OutText(text.substr(before, 1));
     rest = before + 1;
   }
-  SetColor(0);
+  SetColor(kBlack);
   if (rest < text.size()) OutText(text.substr(rest));
 }
 
 void DrawSquareButton(std::uint8_t state, std::int16_t x, std::int16_t y) {
   WaitButtonRelease();
-  const int dark = ColourFor(8, 0), light = ColourFor(15, 0);
+  const int dark = ColourFor(kDarkGray, kBlack), light = ColourFor(kWhite, kBlack);
   if (state == kPressed) {
     RisingChirp();
     SetColor(dark);
@@ -112,7 +112,7 @@ void DrawSquareButton(std::uint8_t state, std::int16_t x, std::int16_t y) {
     }
   } else if (state == kReleased) {
     FallingChirp();
-    if (!ColourDisplay) SolidBar(15, x + 2, y + 2, x + 18, y + 18);
+    if (!ColourDisplay) SolidBar(kWhite, x + 2, y + 2, x + 18, y + 18);
     SetColor(dark);
     Line(x, y + 20, x, y);
     Line(x, y, x + 20, y);
@@ -130,68 +130,68 @@ void DrawTextButton(std::uint8_t state, std::string_view text, std::int16_t x, s
   if (state == kPressed) {
     RisingChirp();
     if (ColourDisplay) {
-      SetColor(8);
+      SetColor(kDarkGray);
       Line(x + 1, y + 19, x + 1, y + 1);
       Line(x + 1, y + 1, x + 69, y + 1);
-      SetColor(15);
+      SetColor(kWhite);
       Line(x + 69, y + 1, x + 69, y + 19);
       Line(x + 68, y + 19, x + 2, y + 19);
-      ButtonText(text, x, y, 4);
+      ButtonText(text, x, y, kRed);
     } else {
-      SolidBar(0, x, y, x + 70, y + 20);
-      SetColor(15);
+      SolidBar(kBlack, x, y, x + 70, y + 20);
+      SetColor(kWhite);
       OutTextXY(x + 7, y + 4, text);
       Line(x + 7, y + 15, x + 10, y + 15);
     }
   } else if (state == kReleased) {
     FallingChirp();
     if (!ColourDisplay) {
-      SetColor(0);
-      SolidBar(15, x + 2, y + 2, x + 68, y + 20);
+      SetColor(kBlack);
+      SolidBar(kWhite, x + 2, y + 2, x + 68, y + 20);
       Line(x + 7, y + 15, x + 10, y + 15);
     }
-    SetColor(ColourFor(8, 0));
+    SetColor(ColourFor(kDarkGray, kBlack));
     Line(x, y + 20, x, y);
     Line(x, y, x + 70, y);
     Line(x + 69, y + 1, x + 69, y + 19);
     Line(x + 69, y + 19, x + 1, y + 19);
-    SetColor(ColourFor(15, 0));
+    SetColor(ColourFor(kWhite, kBlack));
     Line(x + 1, y + 19, x + 1, y + 1);
     Line(x + 1, y + 1, x + 69, y + 1);
     Line(x + 70, y, x + 70, y + 20);
     Line(x + 70, y + 20, x + 1, y + 20);
-    ButtonText(text, x, y, ColourFor(4, 0));
+    ButtonText(text, x, y, ColourFor(kRed, kBlack));
   }
 }
 
 void DrawValueBox(std::int16_t x, std::int16_t y, std::int16_t w, std::string_view caption) {
-  SolidBar(0, x + 2, y + 2, x + w - 2, y + 18);
-  SetColor(0);
+  SolidBar(kBlack, x + 2, y + 2, x + w - 2, y + 18);
+  SetColor(kBlack);
   OutTextXY(x + w + 10, y + 5, caption);
-  SolidBar(ColourFor(8, 1), x, y, x + 1, y + 19);
-  SolidBar(ColourFor(8, 1), x + 2, y, x + w - 1, y + 1);
-  SolidBar(15, x + w - 1, y + 1, x + w, y + 20);
-  SolidBar(15, x + 1, y + 19, x + w - 2, y + 20);
+  SolidBar(ColourFor(kDarkGray, kMonoLit), x, y, x + 1, y + 19);
+  SolidBar(ColourFor(kDarkGray, kMonoLit), x + 2, y, x + w - 1, y + 1);
+  SolidBar(kWhite, x + w - 1, y + 1, x + w, y + 20);
+  SolidBar(kWhite, x + 1, y + 19, x + w - 2, y + 20);
 }
 
 void DrawTextWindow(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
   DrawPanel(x, y, x + w, y + h, true);
-  SolidBar(0, x + 4, y + 4, x + w - 4, y + h - 44);
-  SetColor(0);
-  SolidBar(ColourFor(8, 1), x + 3, y + 3, x + 4, y + h - 43);
-  SolidBar(ColourFor(8, 1), x + 5, y + 3, x + w - 3, y + 4);
-  SolidBar(15, x + w - 3, y + 4, x + w - 4, y + h - 43);
-  SolidBar(15, x + w - 5, y + h - 43, x + 4, y + h - 44);
+  SolidBar(kBlack, x + 4, y + 4, x + w - 4, y + h - 44);
+  SetColor(kBlack);
+  SolidBar(ColourFor(kDarkGray, kMonoLit), x + 3, y + 3, x + 4, y + h - 43);
+  SolidBar(ColourFor(kDarkGray, kMonoLit), x + 5, y + 3, x + w - 3, y + 4);
+  SolidBar(kWhite, x + w - 3, y + 4, x + w - 4, y + h - 43);
+  SolidBar(kWhite, x + w - 5, y + h - 43, x + 4, y + h - 44);
   DrawTextButton(kReleased, Cp437("Anterior"), x + 10, y + h - 30);
   DrawTextButton(kReleased, Cp437("Próxima"), x + w - 80, y + h - 30);
 }
 
 void ClearTextWindow(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
-  SolidBar(0, x + 5, y + 5, x + w - 5, y + h - 45);
+  SolidBar(kBlack, x + 5, y + 5, x + w - 5, y + h - 45);
 }
 
 void DrawEntryCaret(std::int16_t x, std::int16_t y, std::int16_t n, bool visible, bool block) {
-  SetColor(visible ? 15 : 0);
+  SetColor(visible ? kWhite : kBlack);
   const int c = n == 0 ? x + 68 : x + 70 - 6 * n;
   if (block) {
     Rectangle(c, y + 18, c + 4, y + 17);

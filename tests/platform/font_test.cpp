@@ -179,7 +179,7 @@ TEST(StrokedFont, EveryTildeLandsOnItsLetter) {
 }
 
 // Texts and the room their screens leave them to the right: the last column
-// the text may use, relative to its x.
+// the text may use, relative to its x, one short of the edge it must not touch.
 struct Fit {
   const char* text;
   int size;
@@ -189,15 +189,15 @@ struct Fit {
 TEST(StrokedFont, TextsFitTheirPlaces) {
   const Fit fits[] = {
       // Text buttons: the caption starts 7 in, the right bevel is 69 in.
-      {"Opera\x87oes", 4, 61},
-      {"Dados", 4, 61},
-      {"Sair", 4, 61},
-      {"Confirma?", 4, 61},
-      {"Posicionar", 4, 61},
-      {"Desistir", 4, 61},
-      {"Confirmar", 4, 61},
-      {"Anterior", 4, 61},
-      {"Pr\xA2xima", 4, 61},
+      {"Opera\x87oes", 4, 60},
+      {"Dados", 4, 60},
+      {"Sair", 4, 60},
+      {"Confirma?", 4, 60},
+      {"Posicionar", 4, 60},
+      {"Desistir", 4, 60},
+      {"Confirmar", 4, 60},
+      {"Anterior", 4, 60},
+      {"Pr\xA2xima", 4, 60},
       // Labels ahead of their square buttons or tick boxes.
       {"Utiliza\x87"
        "ao do programa",
@@ -212,19 +212,19 @@ TEST(StrokedFont, TextsFitTheirPlaces) {
        4, 158},
       {"Desenhar 1 equipotencial", 4, 158},
       // Labels inside their panels.
-      {"% Precisao (1 equipotencial)", 4, 163},
+      {"% Precisao (1 equipotencial)", 4, 162},
       {"Velocidade (Linhas de For\x87"
        "a)",
-       4, 163},
-      {"C\xA0lculo das equipotenciais", 4, 158},
-      {"Cursor de massa", 4, 93},
+       4, 162},
+      {"C\xA0lculo das equipotenciais", 4, 157},
+      {"Cursor de massa", 4, 92},
       {"Potencial (V)", 4, 82},
       {"Coordenadas", 4, 82},
       {"(x1E-12 m)", 4, 72},
       // Size-5 messages inside their black boxes, and the credits' name line.
-      {"Dados nao definidos", 5, 163},
-      {"Erro nos dados", 5, 128},
-      {" Maos da equipa FieldLab", 5, 188},
+      {"Dados nao definidos", 5, 162},
+      {"Erro nos dados", 5, 127},
+      {" Maos da equipa FieldLab", 5, 187},
   };
   for (const Fit& f : fits) {
     EXPECT_LE(Render(0, 0, f.text, f.size).MaxX(), f.last_column) << f.text;
@@ -232,7 +232,7 @@ TEST(StrokedFont, TextsFitTheirPlaces) {
 }
 
 // Every line of the help pages stays inside the text window's black area,
-// which ends 235 columns right of where the lines start.
+// which ends 235 columns right of where the lines start, with a column to spare.
 TEST(StrokedFont, HelpLinesFitTheTextWindow) {
   const char* const lines[] = {
       "      SELECCIONAR UM ITEM NO MENU",
@@ -281,7 +281,7 @@ TEST(StrokedFont, HelpLinesFitTheTextWindow) {
       "    Alterando a velocidade de  desenho",
       "diminui-se  a  precisao  dos  c\xA0lculos",
   };
-  for (const char* line : lines) EXPECT_LE(Render(0, 0, line, 4).MaxX(), 235) << line;
+  for (const char* line : lines) EXPECT_LE(Render(0, 0, line, 4).MaxX(), 234) << line;
 }
 
 // Capitals and digits stand on the top row of the cell and on the baseline.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/heap.h"
 #include "platform/machine.h"
@@ -219,6 +221,69 @@ TEST_F(Graph, RegistrationRefusesTheDriverOfACardThatCannotBeShown) {
   EXPECT_EQ(GraphErrorMsg(GraphResult()), "no display");
   EXPECT_EQ(GraphResult(), kGrOk);  // reading the result resets it
   EXPECT_LT(RegisterFont(1), 0);
+}
+
+// What the call watcher is told, call by call.
+struct Seen {
+  platform::GraphCall::Kind kind;
+  int x1, y1, x2, y2, colour;
+  std::string text;
+  int size;
+  bool operator==(const Seen&) const = default;
+};
+
+struct Recorder : platform::CallWatcher {
+  std::vector<Seen> seen;
+  void Called(const platform::GraphCall& c) override {
+    seen.push_back({c.kind, c.x1, c.y1, c.x2, c.y2, c.colour, std::string(c.text), c.size});
+  }
+};
+
+using Kind = platform::GraphCall::Kind;
+
+TEST_F(Graph, WatcherSeesEachCallInScreenCoordinates) {
+  Recorder recorder;
+  platform::WatchCalls(&recorder);
+  SetViewPort(100, 50, 400, 300, true);
+  SetColor(4);
+  Line(1, 2, 3, 4);
+  Rectangle(0, 0, 5, 6);
+  PutPixel(-200, 7, 9);  // outside the viewport: clipped, still seen
+  SetFillStyle(kSolidFill, 2);
+  Bar(30, 40, 10, 20);  // corners given in either order come in order
+  FillEllipse(50, 50, 3, 2);
+  SetTextStyle(kSmallFont, 0, 4);
+  SetTextJustify(kRightText, kTopText);
+  OutTextXY(200, 10, "Dados");
+  SetTextJustify(kLeftText, kTopText);
+  MoveTo(5, 6);
+  OutText("ok");
+  const std::size_t size = ImageSize(0, 0, 9, 4);
+  ImageBlock block = GetMem(size);
+  GetImage(0, 0, 9, 4, block);
+  PutImage(20, 30, block, kCopyPut);
+  PutImage(20, 30, block, kXorPut);  // a sprite's move, not a cover
+  FreeMem(block, size);
+  ClearViewPort();
+  platform::WatchCalls(nullptr);
+  Line(0, 0, 9, 9);
+
+  const int dados = TextWidth("Dados");
+  const std::vector<Seen> expected = {
+      {Kind::kLine, 101, 52, 103, 54, 4, "", 0},
+      {Kind::kLine, 100, 50, 105, 50, 4, "", 0},
+      {Kind::kLine, 105, 50, 105, 56, 4, "", 0},
+      {Kind::kLine, 105, 56, 100, 56, 4, "", 0},
+      {Kind::kLine, 100, 56, 100, 50, 4, "", 0},
+      {Kind::kPixel, -100, 57, -100, 57, 9, "", 0},
+      {Kind::kBar, 110, 70, 130, 90, 2, "", 0},
+      {Kind::kDisc, 147, 98, 153, 102, 2, "", 0},
+      {Kind::kText, 300 - dados, 60, 300, 60, 4, "Dados", 4},
+      {Kind::kText, 105, 56, 105, 56, 4, "ok", 4},
+      {Kind::kCover, 120, 80, 129, 84, 0, "", 0},
+      {Kind::kCover, 100, 50, 400, 300, 0, "", 0},
+  };
+  EXPECT_EQ(recorder.seen, expected);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Writing pictures: a picture is written whole or not at all, a good file it
-// would replace survives a failed write, nothing is left behind, and a failure
-// says why in the system's words.
+// Writing pictures: the screen in the palette in force, a picture written
+// whole or not at all, a good file it would replace survives a failed write,
+// nothing is left behind, and a failure says why in the system's words.
 #include "platform/png.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,12 +18,14 @@
 #include <sstream>
 #include <string>
 
+#include "platform/machine.h"
 #include "support/png_read.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing_support::ReadPngLayout;
 using testing_support::ReadRgbPng;
 using testing_support::RgbPicture;
 
@@ -71,6 +74,59 @@ class PngFile : public ::testing::Test {
   const RgbPicture old_ = Picture(5, 3, 1);
   const RgbPicture new_ = Picture(7, 4, 2);
 };
+
+// The screen keeps its colour numbers and the palette in force: read back as
+// RGB, every pixel is its colour number's colour, in each palette and on each
+// card, the pixels that share a byte among them and those of a row's last,
+// partly filled byte.
+TEST_F(PngFile, TheScreenReadsBackInThePaletteInForce) {
+  using platform::Palette;
+  const struct {
+    int width, height;
+    bool colour;
+    int bit_depth, palette_entries;
+  } cards[] = {
+      {640, 480, true, 4, 16}, {640, 350, true, 4, 16}, {640, 200, false, 1, 2},
+      {720, 348, false, 1, 2}, {13, 5, true, 4, 16},    {13, 5, false, 1, 2},
+  };
+  const Palette kept = platform::TheMachine().palette;
+  for (const Palette palette : {Palette::kClassic, Palette::kProjector, Palette::kPaper}) {
+    for (const auto& card : cards) {
+      const std::string name = std::to_string(static_cast<int>(palette)) + " " +
+                               std::to_string(card.width) + "x" + std::to_string(card.height);
+      platform::Framebuffer screen{card.width, card.height, card.colour, {}, 0};
+      for (int y = 0; y < card.height; ++y) {
+        for (int x = 0; x < card.width; ++x) {
+          const int n = (x * 7 + y * 3) % 16;  // every number in both halves of a byte
+          screen.pixels.push_back(static_cast<std::uint8_t>(card.colour ? n : n % 3 == 0));
+        }
+      }
+      platform::TheMachine().palette = palette;
+      const auto error = platform::WritePng((dir_ / "s.png").string(), screen);
+      platform::TheMachine().palette = kept;
+      ASSERT_EQ(error, std::nullopt) << name;
+
+      const auto layout = ReadPngLayout((dir_ / "s.png").string());
+      ASSERT_TRUE(layout.has_value()) << name;
+      EXPECT_EQ(layout->colour_type, PNG_COLOR_TYPE_PALETTE) << name;
+      EXPECT_EQ(layout->bit_depth, card.bit_depth) << name;
+      EXPECT_EQ(layout->palette_entries, card.palette_entries) << name;
+      const auto picture = ReadRgbPng((dir_ / "s.png").string());
+      ASSERT_TRUE(picture.has_value()) << name;
+      ASSERT_EQ(picture->width, card.width) << name;
+      ASSERT_EQ(picture->height, card.height) << name;
+      int wrong = 0;
+      for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
+        const std::uint32_t want = platform::PaletteRgb(screen.pixels[i], card.colour, palette);
+        if (picture->rgb[i] != want && ++wrong == 1) {
+          ADD_FAILURE() << name << ": pixel " << i << " is " << std::hex << picture->rgb[i]
+                        << ", not " << want;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << name;
+    }
+  }
+}
 
 TEST_F(PngFile, ANewPictureIsWholeWithTheModeOfANewFile) {
   const mode_t mask = ::umask(027);

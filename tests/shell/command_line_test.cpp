@@ -67,7 +67,7 @@ TEST_F(CommandLine, AClickWithoutAMouseIsLostAndTheScriptGoesOn) {
   EXPECT_EQ(o.err, "");
 }
 
-TEST_F(CommandLine, ShotsAreRgbPicturesOfTheScreenAndRepeatExactly) {
+TEST_F(CommandLine, ShotsArePalettePicturesOfTheScreenAndRepeatExactly) {
   const std::string script = "click 100 50\nshot a.png\nkey alt+s\nshot b.png\nkey esc\n";
   ASSERT_EQ(Run("--headless", script).status, 3);
   const std::string a = Slurp(dir_ / "a.png"), b = Slurp(dir_ / "b.png");
@@ -77,18 +77,24 @@ TEST_F(CommandLine, ShotsAreRgbPicturesOfTheScreenAndRepeatExactly) {
   ASSERT_EQ(Run("--headless", script).status, 3);
   EXPECT_EQ(Slurp(dir_ / "a.png"), a);
   EXPECT_EQ(Slurp(dir_ / "b.png"), b);
-  // The PNG header: width and height of the screen, 8-bit RGB.
+  // The PNG header: width and height of the screen, colour numbers of 4 bits,
+  // or of 1 bit on a two-colour card.
   ASSERT_EQ(Run("--headless --display cga", "shot c.png\n").status, 3);
   const std::string c = Slurp(dir_ / "c.png");
-  auto be32 = [&c](std::size_t at) {
-    return (static_cast<unsigned char>(c[at]) << 24) |
-           (static_cast<unsigned char>(c[at + 1]) << 16) |
-           (static_cast<unsigned char>(c[at + 2]) << 8) | static_cast<unsigned char>(c[at + 3]);
+  ASSERT_GT(c.size(), 26u);
+  auto be32 = [](const std::string& png, std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
   };
-  EXPECT_EQ(be32(16), 640u);
-  EXPECT_EQ(be32(20), 200u);
-  EXPECT_EQ(c[24], 8);
-  EXPECT_EQ(c[25], 2);  // colour type RGB
+  EXPECT_EQ(be32(c, 16), 640u);
+  EXPECT_EQ(be32(c, 20), 200u);
+  EXPECT_EQ(c[24], 1);
+  EXPECT_EQ(c[25], 3);  // colour type palette
+  EXPECT_EQ(be32(a, 16), 640u);
+  EXPECT_EQ(be32(a, 20), 480u);
+  EXPECT_EQ(a[24], 4);
+  EXPECT_EQ(a[25], 3);
 }
 
 std::set<std::string> Names(const fs::path& dir) {

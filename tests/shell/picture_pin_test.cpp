@@ -26,6 +26,7 @@
 #include "platform/png.h"
 #include "screen/readouts.h"
 #include "support/headless_run.h"
+#include "support/new_process.h"
 
 namespace {
 
@@ -154,13 +155,10 @@ platform::Framebuffer TakePicture(const Picture& p) {
   RunSettings settings;
   settings.display = p.display;
   settings.mouse = p.mouse;
-  // The program's start does not set these; a run after another in the same
-  // process would otherwise see the last run's readout position and not write
-  // the first coordinates, unlike a run in a fresh process.
-  ShownX = 0;
-  ShownY = 0;
-  CoordinateTextX.clear();
-  CoordinateTextY.clear();
+  // The program's start does not set every global; a run after another in the
+  // same process would otherwise see the last run's readout position and not
+  // write the first coordinates, unlike a run in a fresh process.
+  testing_support::ResetToNewProcess();
   const auto run = RunScript(p.script + "\nshot picture\n", settings);
   // The program still runs when the script ends.
   EXPECT_EQ(run.status, 3) << p.name;

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/new_process.h"
 #include "field/charges.h"
 #include "field/launch.h"
 #include "platform/console.h"
@@ -982,18 +983,9 @@ inline void ReleaseWhatTheRunLeft() {
   FreeChargeSprite = nullptr;
 }
 
-// The globals the start-up leaves alone, as a new process has them: each run
-// of the program starts like the first, whatever ran in this process before.
+// Each run of the program starts like the first, whatever ran in this process before.
 inline void StartAfresh() {
-  ShownX = ShownY = 0;
-  PointerX = PointerY = 0;
-  LeftButton = RightButton = false;
-  MousePresent = false;
-  LastKey = ' ';
-  CoordinateTextX.clear();
-  CoordinateTextY.clear();
-  PotentialText.clear();
-  MouseRegs = Registers{};
+  testing_support::ResetToNewProcess();
 }
 
 }  // namespace detail

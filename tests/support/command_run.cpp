@@ -35,8 +35,8 @@ std::string CommandRunTest::Slurp(const fs::path& p) {
 CommandOutcome CommandRunTest::Run(const std::string& args, const std::string& script,
                                    const std::string& env) {
   std::ofstream(dir_ / "script.txt", std::ios::binary) << script;
-  const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" FIELDLAB_BINARY "' " +
-                          args + " <script.txt >out.txt 2>err.txt";
+  const std::string cmd = "cd '" + dir_.string() + "' && " + env + " '" + binary_ + "' " + args +
+                          " <script.txt >out.txt 2>err.txt";
   const int raw = std::system(cmd.c_str());
   CommandOutcome o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

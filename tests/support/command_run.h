@@ -28,6 +28,7 @@ class CommandRunTest : public ::testing::Test {
                      const std::string& env = "");
 
   std::filesystem::path dir_;
+  std::string binary_ = FIELDLAB_BINARY;  // the program Run runs
 };
 
 }  // namespace testing_support

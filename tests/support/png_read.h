@@ -16,8 +16,17 @@ struct RgbPicture {
   bool operator==(const RgbPicture&) const = default;
 };
 
-// The picture in an 8-bit RGB PNG file, read to its end chunk; nothing when the
-// file is missing, truncated, damaged or of another kind.
+// The picture in an 8-bit RGB or a palette PNG file, as RGB, read to its end
+// chunk; nothing when the file is missing, truncated, damaged or of another kind.
 std::optional<RgbPicture> ReadRgbPng(const std::string& path);
+
+struct PngLayout {
+  int colour_type = -1;  // PNG_COLOR_TYPE_*
+  int bit_depth = 0;
+  int palette_entries = 0;  // PLTE's, 0 without one
+};
+
+// How a whole PNG file stores its picture; nothing as for ReadRgbPng.
+std::optional<PngLayout> ReadPngLayout(const std::string& path);
 
 }  // namespace testing_support

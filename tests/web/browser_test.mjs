@@ -62,11 +62,14 @@ function measure(text) {
 
 // --- Pictures -------------------------------------------------------------------
 
-// A PNG (8-bit RGB or RGBA, not interlaced, as Chromium and the desktop program write them).
+// A PNG, not interlaced: 8-bit RGB or RGBA, as Chromium writes them, or colour
+// numbers of 1, 2, 4 or 8 bits with their palette, as the desktop program does.
 function decodePng(buffer) {
   let width = 0;
   let height = 0;
-  let channels = 0;
+  let colourType = 0;
+  let depth = 8;
+  let palette = null;
   const data = [];
   for (let at = 8; at < buffer.length; ) {
     const length = buffer.readUInt32BE(at);
@@ -75,18 +78,26 @@ function decodePng(buffer) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      const colourType = body[9];
-      if (body[8] !== 8 || body[12] !== 0 || (colourType !== 2 && colourType !== 6)) {
-        throw new Error('unsupported PNG');
+      depth = body[8];
+      colourType = body[9];
+      const rgb = (colourType === 2 || colourType === 6) && depth === 8;
+      const indexed = colourType === 3 && [1, 2, 4, 8].includes(depth);
+      if (body[12] !== 0 || !(rgb || indexed)) throw new Error('unsupported PNG');
+    } else if (type === 'PLTE') {
+      palette = [];
+      for (let i = 0; i + 2 < body.length; i += 3) {
+        palette.push((body[i] << 16) | (body[i + 1] << 8) | body[i + 2]);
       }
-      channels = colourType === 2 ? 3 : 4;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
+  if (colourType === 3 && palette === null) throw new Error('PNG without its palette');
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
+  const channels = colourType === 2 ? 3 : colourType === 6 ? 4 : 1;
+  const stride = Math.ceil((width * channels * depth) / 8);
+  const step = Math.max(1, (channels * depth) / 8);  // the bytes the filters look back by
   const rgb = new Uint32Array(width * height);
   const previous = new Uint8Array(stride);
   const row = new Uint8Array(stride);
@@ -94,9 +105,9 @@ function decodePng(buffer) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? row[i - channels] : 0;
+      const a = i >= step ? row[i - step] : 0;
       const b = previous[i];
-      const c = i >= channels ? previous[i - channels] : 0;
+      const c = i >= step ? previous[i - step] : 0;
       let predictor = 0;
       if (filter === 1) predictor = a;
       else if (filter === 2) predictor = b;
@@ -111,8 +122,14 @@ function decodePng(buffer) {
       row[i] = (line[i] + predictor) & 255;
     }
     for (let x = 0; x < width; ++x) {
-      const o = x * channels;
-      rgb[y * width + x] = (row[o] << 16) | (row[o + 1] << 8) | row[o + 2];
+      if (colourType === 3) {
+        const bit = x * depth;
+        const index = (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        rgb[y * width + x] = palette[index];
+      } else {
+        const o = x * channels;
+        rgb[y * width + x] = (row[o] << 16) | (row[o + 1] << 8) | row[o + 2];
+      }
     }
     previous.set(row);
   }

@@ -1,0 +1,185 @@
+#include "platform/paced_host.h"
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace platform {
+
+using std::chrono::milliseconds;
+
+PacedHost::PacedHost(const Options& options, SpeakerSweeps& speaker, const PacedTimings& timings)
+    : options_(options), speaker_(speaker), timings_(timings), pointer_([this](int x, int y) {
+        int w = 0, h = 0;
+        ScreenSize(w, h);
+        return ScreenPixelAt(placement_, w, h, x, y);
+      }) {}
+
+void PacedHost::Poll(bool working) {
+  ++polls_;
+  const bool read_clock = pacing_.CountPoll(working);
+  pointer_.CountPoll();
+  if (!pointer_.Empty()) pointer_.Apply();
+  // Reading the clock costs as much as a small drawing step: only every few polls.
+  if (!read_clock) return;
+  const auto now = Now();
+  pacing_.ClockRead(now);
+  if (now - last_pump_ >= timings_.pump_interval) Pump(now);
+  pacing_.NoteChanges(now);
+  speaker_.Tick(now, false);
+  if (pacing_.PresentDue(now)) {
+    Present();
+    if (working) ++working_presents_;
+  }
+  if (!working && pacing_.Quiet(now, !pointer_.Empty())) {
+    Rest();
+  } else if (now - last_yield_ >= timings_.yield_interval) {
+    TakeTurn(Clock::duration::zero());
+  }
+}
+
+void PacedHost::WaitForInput() {
+  const auto now = Now();
+  ++polls_;
+  pointer_.CountPoll();
+  Pump(now);
+  pointer_.Apply();
+  pacing_.NoteChanges(now);
+  speaker_.Tick(now, true);
+  if (!KeyboardEmpty()) return;
+  if (pacing_.Dirty()) Present();
+  if (!pointer_.Empty()) return;  // the queued clicks go on with the next calls
+  SleepAndTakeEvents(timings_.input_wait);
+}
+
+void PacedHost::Delay(unsigned ms) {
+  const auto deadline = Now() + milliseconds(ms);
+  speaker_.Tick(Now(), true);
+  for (;;) {
+    auto now = Now();
+    pacing_.NoteActivity(now);
+    if (now - last_pump_ >= timings_.pump_interval) Pump(now);
+    pointer_.CountPoll();
+    pointer_.Apply();
+    if (pacing_.PresentDue(now)) Present();
+    now = Now();
+    if (now >= deadline) break;
+    const auto wait = pacing_.SleepWithin(deadline, now);
+    const auto whole = std::chrono::floor<milliseconds>(wait);
+    if (whole >= milliseconds(1)) {
+      SleepAndTakeEvents(whole);
+    } else {
+      TakeTurn(wait);
+    }
+  }
+  pacing_.NoteActivity(Now());
+}
+
+void PacedHost::Sound(unsigned hertz) {
+  speaker_.Sound(hertz, Now());
+}
+
+void PacedHost::NoSound() {
+  speaker_.NoSound();
+}
+
+void PacedHost::PointerMovedByProgram(int x, int y) {
+  pacing_.NoteActivity(Now());
+  if (FollowProgramPointer(x, y)) pointer_.DropMoves();
+}
+
+void PacedHost::ScreenChanged() {
+  UpdateLayout();
+  pacing_.ForcePresent();
+}
+
+void PacedHost::Start() {
+  const auto now = Now();
+  last_pump_ = last_yield_ = now;
+  pacing_.Start(now);
+}
+
+void PacedHost::Present() {
+  const auto start = Now();
+  const Framebuffer& fb = TheMachine().screen;
+  const std::size_t count = static_cast<std::size_t>(fb.width) * fb.height;
+  if (fb.width > 0 && fb.pixels.size() >= count) {
+    int uw = 0, uh = 0;
+    UploadSize(layout_, fb.width, fb.height, uw, uh);
+    if (uw != upload_w_ || uh != upload_h_) UpdateLayout();
+    // The pointer is drawn into a copy: the program's screen stays as it drew it.
+    shown_.assign(fb.pixels.begin(), fb.pixels.begin() + static_cast<std::ptrdiff_t>(count));
+    ComposePointer(shown_.data(), fb.width, fb.height, fb.colour);
+    ShowPicture(shown_.data(), fb.width, fb.height, fb.colour);
+  } else {
+    ShowPicture(nullptr, 0, 0, fb.colour);
+  }
+  pacing_.Presented(start, Now());
+}
+
+void PacedHost::SetLayout(const Layout& layout, const Placement& placement) {
+  layout_ = layout;
+  placement_ = placement;
+  int w = 0, h = 0;
+  ScreenSize(w, h);
+  UploadSize(layout_, w, h, upload_w_, upload_h_);
+  pacing_.ForcePresent();
+}
+
+void PacedHost::ScreenSize(int& w, int& h) const {
+  const Framebuffer& fb = TheMachine().screen;
+  w = fb.width > 0 ? fb.width : options_.card->width;
+  h = fb.width > 0 ? fb.height : options_.card->height;
+}
+
+void PacedHost::PointerMotion(int x, int y) {
+  pointer_.Push({false, false, false, x, y});
+}
+
+void PacedHost::PointerButton(MouseButton button, bool down, int x, int y) {
+  (button == MouseButton::kLeft ? left_ : right_) = down;
+  pointer_.Push({true, left_, right_, x, y});
+}
+
+bool PacedHost::ReleaseButtons() {
+  if (!left_ && !right_) return false;
+  left_ = right_ = false;
+  pointer_.Push({true, false, false, pointer_.LastX(), pointer_.LastY()});
+  return true;
+}
+
+void PacedHost::NoteInput() {
+  quiet_rests_ = 0;
+  pacing_.NoteActivity(Now());
+}
+
+void PacedHost::Pump(Clock::time_point now) {
+  PumpEvents(now);
+  last_pump_ = now;
+}
+
+// Shows what changed and sleeps until the time has passed or input comes.
+void PacedHost::Rest() {
+  const auto length =
+      quiet_rests_ < timings_.rests_before_long ? timings_.rest : timings_.long_rest;
+  if (pacing_.Dirty()) {
+    Present();
+    quiet_rests_ = 0;
+  }
+  SleepAndTakeEvents(length);
+  ++quiet_rests_;
+  ++rests_;
+}
+
+void PacedHost::SleepAndTakeEvents(milliseconds duration) {
+  SleepUntilWoken(duration);
+  // The platform handed in its events while the program slept.
+  last_pump_ = last_yield_ = Now();
+}
+
+void PacedHost::TakeTurn(Clock::duration at_most) {
+  Yield(at_most);
+  last_yield_ = Now();
+}
+
+}  // namespace platform

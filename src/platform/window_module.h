@@ -1,0 +1,15 @@
+// The SDL2 window host is a module beside the program (CMakeLists.txt), which
+// the program loads only when it opens a window, so that a headless run never
+// loads SDL2 and the display and sound libraries under it. The module takes
+// the platform's functions and state from the program that loads it.
+#pragma once
+
+#include "platform/run.h"
+
+namespace platform {
+
+// The module's one entry: runs the program in a window, as RunWindow does.
+extern "C" int FieldLabWindowMain(const Options& options, ProgramMain program);
+inline constexpr char kWindowMainName[] = "FieldLabWindowMain";
+
+}  // namespace platform

@@ -1,0 +1,376 @@
+#include "platform/paced_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace {
+
+using platform::MouseButton;
+using platform::PacedHost;
+using Clock = PacedHost::Clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// The web page's timings: the only ones that yield while the program works and
+// rest longer after a quiet spell.
+constexpr platform::PacedTimings kTimings{
+    .pump_interval = milliseconds(1),
+    .yield_interval = milliseconds(16),
+    .rest = milliseconds(20),
+    .long_rest = milliseconds(100),
+    .rests_before_long = 50,
+    .input_wait = milliseconds(100),
+};
+constexpr auto kFrame = platform::PresentPacing::kFrameInterval;
+constexpr auto kPollStep = microseconds(100);  // the time a poll of a test's loop stands for
+
+class RecordingSpeaker final : public platform::SpeakerSweeps {
+ public:
+  std::vector<std::pair<unsigned, unsigned>> sweeps;
+  std::vector<unsigned> steady;
+
+ protected:
+  void PlaySweep(unsigned from, unsigned to) override { sweeps.emplace_back(from, to); }
+  void PlaySteady(unsigned hertz) override { steady.push_back(hertz); }
+};
+
+// The primitives over a clock of the fake's own: time passes in sleeps, yields,
+// presents (present_cost) and Advance, and input comes at the times a test
+// names, waking a sleep as it would on a real platform.
+class FakeHost final : public PacedHost {
+ public:
+  struct Sleep {
+    Clock::time_point from, until;
+    milliseconds asked;
+  };
+  struct Shown {
+    Clock::time_point start, end;
+    int w, h, upload_w, upload_h;
+  };
+
+  FakeHost(const platform::Options& options, RecordingSpeaker& speaker)
+      : PacedHost(options, speaker, kTimings) {
+    UpdateLayout();
+  }
+
+  using PacedHost::CurrentLayout;
+  using PacedHost::PointerButton;
+  using PacedHost::PointerMotion;
+  using PacedHost::Present;
+  using PacedHost::Start;
+
+  Clock::time_point Time() const { return now_; }
+  void Advance(Clock::duration d) {
+    now_ += d;
+    Deliver();
+  }
+  void KeyAt(Clock::time_point at, char key) {
+    Schedule(at, [key] { platform::PushKey(static_cast<std::uint8_t>(key)); });
+  }
+  void MotionAt(Clock::time_point at, int x, int y) {
+    Schedule(at, [this, x, y] { PointerMotion(x, y); });
+  }
+
+  std::vector<Sleep> sleeps;
+  std::vector<Clock::time_point> yields;
+  std::vector<Shown> shown;
+  std::vector<std::uint8_t> last_picture;
+  int layouts = 0;
+  bool follows_pointer = true;
+  Clock::duration present_cost{};
+
+ protected:
+  void PumpEvents(Clock::time_point) override { Deliver(); }
+
+  void SleepUntilWoken(milliseconds duration) override {
+    const Clock::time_point from = now_;
+    Clock::time_point until = from + duration;
+    if (!pending_.empty() && pending_.front().first < until) {
+      until = std::max(from, pending_.front().first);
+    }
+    now_ = until;
+    sleeps.push_back({from, until, duration});
+    Deliver();
+  }
+
+  // Even the shortest turn takes a little time.
+  void Yield(Clock::duration at_most) override {
+    now_ += std::max<Clock::duration>(at_most, microseconds(10));
+    yields.push_back(now_);
+    Deliver();
+  }
+
+  void ShowPicture(const std::uint8_t* indices, int w, int h, bool) override {
+    const Clock::time_point start = now_;
+    now_ += present_cost;
+    shown.push_back({start, now_, w, h, UploadWidth(), UploadHeight()});
+    if (indices != nullptr) last_picture.assign(indices, indices + static_cast<std::size_t>(w) * h);
+  }
+
+  void UpdateLayout() override {
+    ++layouts;
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const platform::Layout layout =
+        platform::ChooseLayout(w, h, HostOptions().card->pixel_aspect, 0, 0, 1);
+    SetLayout(layout, platform::CentredPlacement(layout, layout.width, layout.height));
+  }
+
+  bool FollowProgramPointer(int, int) override { return follows_pointer; }
+  Clock::time_point Now() const override { return now_; }
+
+ private:
+  void Schedule(Clock::time_point at, std::function<void()> input) {
+    const auto later = [&](const auto& p) { return p.first > at; };
+    pending_.insert(std::find_if(pending_.begin(), pending_.end(), later), {at, std::move(input)});
+  }
+
+  void Deliver() {
+    while (!pending_.empty() && pending_.front().first <= now_) {
+      const auto input = std::move(pending_.front().second);
+      pending_.pop_front();
+      input();
+      NoteInput();
+    }
+  }
+
+  Clock::time_point now_ = Clock::time_point{} + std::chrono::seconds(100);
+  std::deque<std::pair<Clock::time_point, std::function<void()>>> pending_;
+};
+
+class PacedHostFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetMachine(platform::VgaCard(), true);
+    int driver = kDriverDetect, mode = 0;
+    InitGraph(driver, mode, "");
+    platform::ResetMouseDriver();
+    platform::ClearKeyboard();
+  }
+  void TearDown() override {
+    platform::SetHost(nullptr);
+    platform::ClearKeyboard();
+  }
+
+  static void ShowPointer() {
+    Registers show;
+    show.AX = 1;
+    MouseInterrupt(show);
+  }
+
+  // Polls as a loop of the program does, kPollStep apart, until done() or a bound.
+  static void PollUntil(FakeHost& host, bool working, const std::function<bool()>& done) {
+    for (int i = 0; i < 1'000'000 && !done(); ++i) {
+      host.Poll(working);
+      host.Advance(kPollStep);
+    }
+  }
+
+  platform::Options options_;
+  RecordingSpeaker speaker_;
+};
+
+TEST_F(PacedHostFlow, ADelaySleepsNoLongerThanAsked) {
+  FakeHost host(options_, speaker_);
+  host.present_cost = microseconds(400);  // leaves a fraction of a millisecond to sleep
+  host.Start();
+  const Clock::time_point deadline = host.Time() + milliseconds(200);
+  host.Delay(200);
+  ASSERT_FALSE(host.sleeps.empty());
+  for (const auto& sleep : host.sleeps) {
+    EXPECT_LE(sleep.until, deadline) << "asked " << sleep.asked.count() << " ms";
+  }
+  EXPECT_GE(host.Time(), deadline);
+  EXPECT_LT(host.Time(), deadline + microseconds(50));
+}
+
+TEST_F(PacedHostFlow, ADelayShowsWhatChangesDuringItOneFrameAfterTheLastPresent) {
+  ShowPointer();
+  FakeHost host(options_, speaker_);
+  host.present_cost = microseconds(300);
+  host.Start();
+  const Clock::time_point t0 = host.Time();
+  host.MotionAt(t0 + milliseconds(50), 100, 100);
+  host.MotionAt(t0 + milliseconds(55), 120, 100);
+  host.Delay(200);
+  // At the start, at once for the first move, a frame later for the second.
+  ASSERT_EQ(host.shown.size(), 3U);
+  EXPECT_EQ(host.shown[1].start, t0 + milliseconds(50));
+  const Clock::time_point due = host.shown[1].end + kFrame;
+  EXPECT_GE(host.shown[2].start, due);
+  EXPECT_LT(host.shown[2].start, due + microseconds(50));
+  EXPECT_EQ(platform::TheMouse().x, 120);
+  EXPECT_GE(host.Time(), t0 + milliseconds(200));
+}
+
+TEST_F(PacedHostFlow, AWaitForInputShowsTheScreenSleepsAndReturnsWhenAKeyWakesIt) {
+  FakeHost host(options_, speaker_);
+  host.Start();
+  const Clock::time_point t0 = host.Time();
+  PutPixel(5, 5, 14);
+  host.KeyAt(t0 + milliseconds(30), 'a');
+  host.WaitForInput();
+  ASSERT_EQ(host.shown.size(), 1U);
+  EXPECT_EQ(host.shown[0].start, t0);
+  ASSERT_EQ(host.sleeps.size(), 1U);
+  EXPECT_EQ(host.sleeps[0].asked, kTimings.input_wait);
+  EXPECT_EQ(host.Time(), t0 + milliseconds(30));
+  EXPECT_FALSE(platform::KeyboardEmpty());
+
+  // A key already waiting: nothing to sleep for.
+  host.WaitForInput();
+  EXPECT_EQ(host.sleeps.size(), 1U);
+}
+
+TEST_F(PacedHostFlow, AWaitDoesNotSleepWhileAClickIsStillQueued) {
+  FakeHost host(options_, speaker_);
+  host.Start();
+  host.PointerButton(MouseButton::kLeft, true, 10, 10);
+  host.PointerButton(MouseButton::kLeft, false, 10, 10);
+  for (int wait = 1; wait < platform::PointerQueue::kPollsPerButtonChange; ++wait) {
+    host.WaitForInput();
+    EXPECT_TRUE(host.sleeps.empty()) << "wait " << wait;
+    EXPECT_TRUE(platform::TheMouse().left) << "wait " << wait;
+  }
+  host.WaitForInput();
+  EXPECT_FALSE(platform::TheMouse().left);
+  EXPECT_EQ(host.sleeps.size(), 1U);
+}
+
+TEST_F(PacedHostFlow, ADrawingNeverSleepsPresentsAtMostOnceAFrameAndYieldsEveryInterval) {
+  FakeHost host(options_, speaker_);
+  host.Start();
+  const Clock::time_point t0 = host.Time();
+  int step = 0;
+  PollUntil(host, true, [&] {
+    PutPixel(step % 640, 0, step % 16);
+    ++step;
+    return host.Time() >= t0 + std::chrono::seconds(1);
+  });
+  EXPECT_TRUE(host.sleeps.empty());
+  EXPECT_GE(host.shown.size(), 55U);
+  EXPECT_LE(host.shown.size(), 61U);
+  for (std::size_t i = 1; i < host.shown.size(); ++i) {
+    EXPECT_GE(host.shown[i].start - host.shown[i - 1].end, kFrame) << "present " << i;
+  }
+  ASSERT_GE(host.yields.size(), 60U);
+  Clock::time_point last = t0;
+  for (const Clock::time_point yield : host.yields) {
+    EXPECT_LE(yield - last, kTimings.yield_interval + 2 * kPollStep);
+    last = yield;
+  }
+}
+
+TEST_F(PacedHostFlow, AQuietProgramRestsLongerAfterAQuietSpellUntilInputComes) {
+  FakeHost host(options_, speaker_);
+  host.Start();
+  const Clock::time_point t0 = host.Time();
+  host.Poll(true);  // a drawing's stop check
+  PollUntil(host, false, [&] { return !host.sleeps.empty(); });
+  ASSERT_FALSE(host.sleeps.empty());
+  EXPECT_GE(host.sleeps[0].from, t0 + platform::PresentPacing::kWorkingGrace);
+  EXPECT_LT(host.sleeps[0].from, t0 + platform::PresentPacing::kWorkingGrace + milliseconds(1));
+
+  const std::size_t short_rests = kTimings.rests_before_long;
+  PollUntil(host, false, [&] { return host.sleeps.size() > short_rests; });
+  ASSERT_EQ(host.sleeps.size(), short_rests + 1);
+  for (std::size_t i = 0; i < short_rests; ++i) EXPECT_EQ(host.sleeps[i].asked, kTimings.rest);
+  EXPECT_EQ(host.sleeps.back().asked, kTimings.long_rest);
+
+  // A move of the mouse wakes the rest; the program is busy again for a while,
+  // and then rests the short rest.
+  const Clock::time_point moved = host.Time() + milliseconds(5);
+  host.MotionAt(moved, 30, 30);
+  PollUntil(host, false, [&] { return host.sleeps.size() > short_rests + 2; });
+  ASSERT_EQ(host.sleeps.size(), short_rests + 3);
+  EXPECT_EQ(host.sleeps[short_rests + 1].until, moved);
+  EXPECT_GE(host.sleeps[short_rests + 2].from, moved + platform::PresentPacing::kQuietBeforeRest);
+  EXPECT_EQ(host.sleeps[short_rests + 2].asked, kTimings.rest);
+}
+
+TEST_F(PacedHostFlow, APresentDrawsThePointerIntoACopyOfTheScreen) {
+  ShowPointer();
+  FakeHost host(options_, speaker_);
+  host.Start();
+  const std::vector<std::uint8_t> screen = platform::TheMachine().screen.pixels;
+  host.Present();
+  EXPECT_EQ(platform::TheMachine().screen.pixels, screen);
+  EXPECT_NE(host.last_picture, screen);
+
+  Registers hide;
+  hide.AX = 2;
+  MouseInterrupt(hide);
+  host.Present();
+  EXPECT_EQ(host.last_picture, screen);
+}
+
+TEST_F(PacedHostFlow, AScreenOfAnotherSizeIsLaidOutBeforeItIsShown) {
+  FakeHost host(options_, speaker_);
+  host.Start();
+  host.Present();
+  const int layouts = host.layouts;
+  // The display opened again on another card, with no host told of it.
+  platform::ResetMachine(*platform::CardNamed("ega"), true);
+  int driver = kDriverDetect, mode = 0;
+  InitGraph(driver, mode, "");
+  host.Present();
+  EXPECT_EQ(host.layouts, layouts + 1);
+  const auto& shown = host.shown.back();
+  EXPECT_EQ(shown.h, 350);
+  int upload_w = 0, upload_h = 0;
+  platform::UploadSize(host.CurrentLayout(), 640, 350, upload_w, upload_h);
+  EXPECT_EQ(shown.upload_w, upload_w);
+  EXPECT_EQ(shown.upload_h, upload_h);
+}
+
+TEST_F(PacedHostFlow, AMoveByTheProgramDropsTheQueuedMovesWhereThePointerFollowsIt) {
+  for (const bool follows : {true, false}) {
+    platform::ResetMouseDriver();
+    FakeHost host(options_, speaker_);
+    host.follows_pointer = follows;
+    platform::SetHost(&host);
+    host.Start();
+    host.PointerButton(MouseButton::kLeft, true, 10, 10);
+    host.PointerButton(MouseButton::kLeft, false, 10, 10);  // waits for the press to be seen
+    host.PointerMotion(50, 50);                             // and this behind it
+    Registers move;
+    move.AX = 4;
+    move.CX = 200;
+    move.DX = 100;
+    MouseInterrupt(move);
+    for (int poll = 0; poll < platform::PointerQueue::kPollsPerButtonChange; ++poll) {
+      host.Poll(false);
+    }
+    // The release still puts the pointer where the button came up.
+    EXPECT_FALSE(platform::TheMouse().left) << follows;
+    EXPECT_EQ(platform::TheMouse().x, follows ? 10 : 50) << follows;
+    platform::SetHost(nullptr);
+  }
+}
+
+TEST_F(PacedHostFlow, TonesWithinPollsPlayAsOneSweepAndATonePlaysSteadilyOverADelay) {
+  FakeHost host(options_, speaker_);
+  host.Start();
+  host.Sound(1500);
+  host.Poll(false);
+  host.Sound(2000);
+  host.NoSound();
+  host.Sound(440);
+  host.Delay(5);
+  host.NoSound();
+  using Sweep = std::pair<unsigned, unsigned>;
+  EXPECT_EQ(speaker_.sweeps, std::vector<Sweep>{Sweep(1500, 2000)});
+  EXPECT_EQ(speaker_.steady, (std::vector<unsigned>{440, 0}));
+}
+
+}  // namespace
