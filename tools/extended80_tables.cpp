@@ -3,8 +3,9 @@
 // arrival at a charge, as this machine's C library gives them in extended
 // precision, for the emulated extended type to give the same. Run it on the
 // desktop (an x87 long double):
-//   cmake --build build --target extended80_tables && build/extended80_tables >
-//   src/platform/extended80_tables.cpp
+//   cmake --build build --target extended80_tables
+//   build/extended80_tables > src/platform/extended80_tables.cpp
+//   clang-format -i src/platform/extended80_tables.cpp
 #include <cfloat>
 #include <cmath>
 #include <cstdio>

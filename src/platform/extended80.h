@@ -10,10 +10,9 @@
 // with an error far below the 64-bit rounding, which is then made on the
 // parts; where the error could still decide the rounding (a result within
 // 2^-28 of its unit from a tie), the operation is done again exactly in
-// integers. The exponent range is the double's: values below about 2^-950 or
-// above 2^1000 are not supported (no value of the program comes near either).
-// Needs a build that keeps multiplications and additions apart (no fused
-// multiply-add contraction, no fast-math).
+// integers. Values below 2^-940 or above 2^976 always take the integer path,
+// which keeps the double's exponent range, not the x87's (no value of the
+// program comes near either end). Needs a build without fast-math.
 #pragma once
 
 #include <cmath>
@@ -71,7 +70,7 @@ class Extended80 {
   friend Extended80 operator/(Extended80 a, Extended80 b);
   friend Extended80 Sqrt(Extended80 a);
 
-  // hi is the value rounded, so the his order two values unless they are equal.
+  // hi is the value rounded to a double: unless two his are equal, they order the values.
   friend bool operator==(Extended80 a, Extended80 b) { return a.hi_ == b.hi_ && a.lo_ == b.lo_; }
   friend bool operator<(Extended80 a, Extended80 b) {
     return a.hi_ < b.hi_ || (a.hi_ == b.hi_ && a.lo_ < b.lo_);
