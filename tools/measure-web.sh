@@ -22,14 +22,7 @@ if [ ! -d tests/web/node_modules/playwright-core ]; then
 fi
 
 echo "== the page's size (gzip -9)"
-total=0
-for file in index.html page.js fieldlab.js fieldlab.wasm; do
-  raw=$(stat -c %s "$build/site/$file")
-  packed=$(gzip -9 -c "$build/site/$file" | wc -c)
-  total=$((total + packed))
-  printf '%-14s %8d bytes, %7d compressed\n' "$file" "$raw" "$packed"
-done
-printf '%-14s %8s        %7d compressed\n' "all" "" "$total"
+tools/page_size.sh "$build/site"
 
 echo "== the arithmetic under node: VGA drawings, median of $runs runs (ms)"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-measure-web.XXXXXX")

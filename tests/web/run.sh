@@ -61,14 +61,7 @@ for file in index.html page.js fieldlab.js fieldlab.wasm; do
 done
 
 echo "== the page's size, compressed as a server sends it (gzip -9)"
-total=0
-for file in index.html page.js fieldlab.js fieldlab.wasm; do
-  raw=$(stat -c %s "$build/site/$file")
-  packed=$(gzip -9 -c "$build/site/$file" | wc -c)
-  total=$((total + packed))
-  printf '     %-14s %8d bytes, %7d compressed\n' "$file" "$raw" "$packed"
-done
-printf '     %-14s %8s        %7d compressed\n' "all" "" "$total"
+bash "$root/tools/page_size.sh" "$build/site"
 
 wanted=$(node -p "require('$here/package.json').devDependencies['playwright-core']")
 have=$(node -p "try { require('$here/node_modules/playwright-core/package.json').version } catch { '' }")
