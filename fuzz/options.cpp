@@ -32,7 +32,7 @@ bool Given(const std::vector<std::string>& args, const char* option) {
 bool Same(const Options& a, const Options& b) {
   return a.card == b.card && a.mouse == b.mouse && a.scale == b.scale &&
          a.fullscreen == b.fullscreen && a.mute == b.mute && a.headless == b.headless &&
-         a.script_file == b.script_file;
+         a.script_file == b.script_file && a.open_file == b.open_file;
 }
 
 // The options written out as the command line that asks for them.
@@ -44,6 +44,7 @@ std::vector<std::string> Written(const Options& o) {
   if (o.mute) args.emplace_back("--mute");
   if (o.headless) args.emplace_back("--headless");
   if (!o.script_file.empty()) args.insert(args.end(), {"--script", o.script_file});
+  if (!o.open_file.empty()) args.insert(args.end(), {"--open", o.open_file});
   return args;
 }
 
@@ -92,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!options.headless || Given(args, "--headless"), "headless without --headless", args);
   Check(options.script_file.empty() || (Given(args, "--script") && options.headless),
         "a script file without --script and --headless", args);
+  Check(options.open_file.empty() || Given(args, "--open"), "an arrangement without --open", args);
 
   const std::vector<std::string> again_args = Written(options);
   Options again;

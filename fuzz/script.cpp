@@ -209,6 +209,10 @@ const char* CommandName(Kind kind) {
       return "wait";
     case Kind::kShot:
       return "shot";
+    case Kind::kOpen:
+      return "open";
+    case Kind::kSave:
+      return "save";
   }
   return "";
 }
@@ -250,6 +254,8 @@ void CheckCommand(const Taken& t, std::string_view line, std::string_view script
             "a wait that is not the line's", script);
       break;
     case Kind::kShot:
+    case Kind::kOpen:
+    case Kind::kSave:
       Check(!t.line.file.empty() && t.line.file == WithoutWhiteAround(AfterFirstWord(line)),
             "a file name that is not the rest of its line without white space around it", script);
       break;
@@ -368,7 +374,9 @@ std::string Written(const std::vector<Command>& commands, std::string_view scrip
         out += "wait " + std::to_string(c.milliseconds) + "\n";
         break;
       case Kind::kShot:
-        out += "shot " + c.file + "\n";
+      case Kind::kOpen:
+      case Kind::kSave:
+        out += std::string(CommandName(c.kind)) + " " + c.file + "\n";
         break;
       default:
         out += std::string(CommandName(c.kind)) + "\n";

@@ -2,7 +2,7 @@
 # Builds the libFuzzer harnesses of fuzz/ with clang++ in build-fuzz (installing
 # clang when it is missing) and runs each for the given number of seconds, all
 # at once:
-#   tools/fuzz.sh SECONDS [NAME ...]     (names: script options entry real48; default all)
+#   tools/fuzz.sh SECONDS [NAME ...]     (names: script options entry real48 arrangement; default all)
 # Each harness starts from its seeds (fuzz/corpus/NAME) copied into
 # build-fuzz/corpus/NAME, which the run may grow; the seeds in the tree stay as
 # they are. An input that crashes, leaks or hangs a harness is kept in

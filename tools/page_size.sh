@@ -6,7 +6,7 @@
 set -u
 site=$1
 total=0
-for file in index.html page.js fieldlab.js fieldlab.wasm; do
+for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
   raw=$(stat -c %s "$site/$file")
   packed=$(gzip -9 -c "$site/$file" | wc -c)
   total=$((total + packed))

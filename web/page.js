@@ -6,6 +6,12 @@
 // The page's state is in the body's data-state attribute ("loading", "running",
 // "ended") and, once ended, data-exit-status; window.FieldLabPage.stats counts
 // presents, rests and yields for measuring.
+//
+// An arrangement of charges comes from the address: ?open=URL, a file of this
+// site, fetched before the program starts, or the items themselves
+// (?charges=15,170,239;-15,370,239&precision=...), which the program reads. F2
+// offers the arrangement on the screen as a file and puts its items in the
+// address, so that the address can be shared.
 /* global Module: writable */
 'use strict';
 
@@ -33,12 +39,25 @@ var FieldLabPage = (function () {
   var kYes = ['1', 'yes', 'on', 'true', 'sim', ''];
   var kNo = ['0', 'no', 'off', 'false', 'nao', 'não'];
 
+  // The items of an arrangement in the address (the program reads them).
+  var kArrangementItems = ['charges', 'lines-reference', 'precision', 'speed', 'free-charge'];
+
   function argumentsFromAddress(search) {
     var args = [];
     var problems = [];
+    var open = null;
+    var items = false;
     new URLSearchParams(search).forEach(function (value, name) {
       var v = value.trim().toLowerCase();
+      if (kArrangementItems.indexOf(name) >= 0) {
+        items = true;
+        return;
+      }
       switch (name) {
+        case 'open':
+          open = sameSiteUrl(value);
+          if (!open) problems.push('open=' + value + ' (a file of this site)');
+          break;
         case 'display':
           args.push('--display', v);
           break;
@@ -57,10 +76,86 @@ var FieldLabPage = (function () {
           else if (kNo.indexOf(v) < 0) problems.push('mute=' + value + ' (0 or 1)');
           break;
         default:
-          problems.push(name + ' (display, palette, mouse, mute or scale)');
+          problems.push(name + ' (display, palette, mouse, mute, scale, open or charges)');
       }
     });
-    return { args: args, problems: problems };
+    if (open && items) problems.push('open= with charges= (one arrangement or the other)');
+    return { args: args, problems: problems, open: open, items: items };
+  }
+
+  function sameSiteUrl(text) {
+    try {
+      var url = new URL(text, window.location.href);
+      return url.origin === window.location.origin ? url : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // --- Arrangements ---------------------------------------------------------------
+
+  var kLargestArrangement = 64 * 1024; // bytes, as the program reads no more
+  var arrangement = null; // { file: true, name, bytes } or { file: false, name, bytes }
+
+  // Fetches ?open=URL: then, with the arrangement given to the program, started.
+  function fetchArrangement(url, shown, start) {
+    function refuse(why) {
+      show('Não foi possível abrir ' + shown + ': ' + why);
+      document.body.dataset.state = 'ended';
+      document.body.dataset.exitStatus = '2';
+    }
+    // same-origin also refuses a redirection to another site.
+    fetch(url.href, { mode: 'same-origin', credentials: 'same-origin', cache: 'no-cache' })
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        var length = Number(response.headers.get('Content-Length') || 0);
+        if (length > kLargestArrangement) throw new Error('mais de 64 KB');
+        return response.arrayBuffer();
+      })
+      .then(function (buffer) {
+        if (buffer.byteLength > kLargestArrangement) throw new Error('mais de 64 KB');
+        arrangement = { file: true, name: shown, bytes: new Uint8Array(buffer) };
+        start();
+      })
+      .catch(function (e) {
+        refuse(e.message);
+      });
+  }
+
+  function stamp(date) {
+    function two(n) {
+      return String(n).padStart(2, '0');
+    }
+    return '' + date.getFullYear() + two(date.getMonth() + 1) + two(date.getDate()) + '-' +
+      two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
+  }
+
+  // F2: the file downloaded, and the address showing the arrangement's items
+  // in place of those it had (the page's settings kept).
+  function saveArrangement(bytes, items) {
+    var name = 'fieldlab-' + stamp(new Date()) + '.txt';
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () {
+      URL.revokeObjectURL(link.href);
+    }, 10000);
+    var kept = window.location.search.replace(/^\?/, '').split('&').filter(function (pair) {
+      var itemName = pair.split('=')[0];
+      try {
+        itemName = decodeURIComponent(itemName.replace(/\+/g, ' '));
+      } catch (e) {
+        // kept as it is written
+      }
+      return pair !== '' && itemName !== 'open' && kArrangementItems.indexOf(itemName) < 0;
+    });
+    kept.push(items);
+    history.replaceState(history.state, '',
+                         window.location.pathname + '?' + kept.join('&') + window.location.hash);
+    console.log('fieldlab: arrangement ' + name + ', ' + window.location.href);
   }
 
   // --- Sleeping until a time has passed or input came --------------------------
@@ -107,6 +202,13 @@ var FieldLabPage = (function () {
 
   // --- The picture --------------------------------------------------------------
 
+  // The part of the page the picture may take, in CSS pixels: all of it but
+  // what the on-screen keys take (touch.js).
+  function pictureArea() {
+    if (window.FieldLabTouch) return FieldLabTouch.pictureArea();
+    return { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+  }
+
   function place(left, top, width, height, uploadWidth, uploadHeight, smooth) {
     if (canvas.width !== uploadWidth || canvas.height !== uploadHeight) {
       canvas.width = Math.max(1, uploadWidth);
@@ -117,6 +219,7 @@ var FieldLabPage = (function () {
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     canvas.classList.toggle('smooth', smooth);
+    if (window.FieldLabTouch) FieldLabTouch.pictureAt(left, top, width, height);
   }
 
   function present(rgba, width, height) {
@@ -248,10 +351,15 @@ var FieldLabPage = (function () {
   if (typeof WebAssembly !== 'object') {
     show('Este navegador não consegue correr o FieldLab (falta-lhe WebAssembly).');
   } else if (settings.problems.length > 0) {
-    show('Definições desconhecidas no endereço da página: ' + settings.problems.join(', '));
+    show('Definições erradas no endereço da página: ' + settings.problems.join(', '));
     document.body.dataset.state = 'ended';
     document.body.dataset.exitStatus = '2';
   } else {
+    if (settings.items) {
+      // The program reads the items from the query; it passes over the page's settings.
+      var query = new TextEncoder().encode(window.location.search.replace(/^\?/, ''));
+      arrangement = { file: false, name: 'address', bytes: query };
+    }
     window.Module = {
       arguments: settings.args,
       print: function (text) {
@@ -268,16 +376,25 @@ var FieldLabPage = (function () {
         document.body.dataset.exitStatus = 'abort';
       },
     };
-    var script = document.createElement('script');
-    script.src = 'fieldlab.js';
-    script.onerror = function () {
-      show('Não foi possível carregar fieldlab.js.');
+    var startProgram = function () {
+      var script = document.createElement('script');
+      script.src = 'fieldlab.js';
+      script.onerror = function () {
+        show('Não foi possível carregar fieldlab.js.');
+      };
+      document.body.appendChild(script);
     };
-    document.body.appendChild(script);
+    if (settings.open) {
+      fetchArrangement(settings.open, new URLSearchParams(window.location.search).get('open'),
+                       startProgram);
+    } else {
+      startProgram();
+    }
   }
 
   return {
     stats: stats,
+    pictureArea: pictureArea,
     place: place,
     present: present,
     sleep: sleep,
@@ -291,5 +408,9 @@ var FieldLabPage = (function () {
     running: running,
     ended: ended,
     argumentsFromAddress: argumentsFromAddress,
+    arrangement: function () {
+      return arrangement;
+    },
+    saveArrangement: saveArrangement,
   };
 })();

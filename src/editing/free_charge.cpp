@@ -15,7 +15,6 @@
 
 namespace {
 
-const Real48 kElectronMass = 9.1E-31L;  // the program's mass unit per electron mass
 // 299 electron masses: the mass slider's span from 1 to 300.
 constexpr long double kMassSpan = 2.7209E-28L;
 constexpr long double kMaxCharge = 15, kMaxSpeed = 20;

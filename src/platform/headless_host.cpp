@@ -8,10 +8,17 @@
 // A wait line needs only the earlier keys and clicks taken, so that a wait can
 // begin while a drawing runs; the line after it runs once the wait's time has
 // passed, whatever the program is doing.
+//
+// An open line asks the program for an arrangement, which its main screen takes
+// when it next waits; the line after runs once it has been taken. A program
+// that settles with the request not taken waits in a menu or dialog, for a key
+// the script has not given: the run ends there, as the script is wrong.
 #include <cstdint>
 #include <iostream>
 #include <utility>
 
+#include "platform/arrangement.h"
+#include "platform/arrangement_link.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -27,7 +34,8 @@ constexpr std::uint64_t kPollCostUs = 100;  // program time one poll stands for
 constexpr int kQuietPollsToSettle = 5;
 constexpr std::uint64_t kQuietSpanToSettleUs = 20'000;
 constexpr std::uint64_t kSettleTimeoutUs = 60'000'000;
-constexpr int kPictureNotWritten = 4;  // exit status
+constexpr int kPictureNotWritten = 4;  // exit statuses
+constexpr int kBadArrangement = 2;
 
 class HeadlessHost final : public Host {
  public:
@@ -77,10 +85,17 @@ class HeadlessHost final : public Host {
 
   bool LineIsDue() {
     if (waiting_) return now_us_ >= wait_until_us_;
-    if (has_next_ && next_.kind == ScriptLine::Kind::kWait && InputTaken()) {
+    if (has_next_ && next_.kind == ScriptLine::Kind::kWait && InputTaken() &&
+        !ArrangementRequested()) {
       return true;
     }
     if (Settled()) {
+      if (ArrangementRequested()) {
+        std::cerr << "script:" << open_line_
+                  << ": open: a menu or dialog is open; FieldLab opens an arrangement on its "
+                     "main screen only\n";
+        Halt(kBadArrangement);
+      }
       if (hooks_.on_settled) hooks_.on_settled();
       return true;
     }
@@ -137,6 +152,38 @@ class HeadlessHost final : public Host {
         quiet_polls_ = quiet_before;
         quiet_since_us_ = quiet_since_before;
         break;
+      case ScriptLine::Kind::kOpen:
+        Open(line);
+        break;
+      case ScriptLine::Kind::kSave:
+        Save(line.file);
+        quiet_polls_ = quiet_before;  // as a picture, it changes nothing
+        quiet_since_us_ = quiet_since_before;
+        break;
+    }
+  }
+
+  void Open(const ScriptLine& line) {
+    Arrangement arrangement;
+    std::string error;
+    const DisplayCard& card = TheMachine().card;
+    if (!ReadArrangementFile(line.file, LimitsForScreen(card.width, card.height), arrangement,
+                             error)) {
+      std::cerr << "fieldlab: " << error << "\n";
+      Halt(kBadArrangement);
+    }
+    RequestArrangement(std::move(arrangement));
+    open_line_ = line.number;
+  }
+
+  static void Save(const std::string& file) {
+    const auto arrangement = ArrangementOnScreen();
+    const auto error = arrangement ? WriteArrangementFile(file, *arrangement)
+                                   : std::optional<std::string>("the program keeps no charges");
+    if (error) {
+      // As a missing picture, a missing arrangement ends the run.
+      std::cerr << "fieldlab: cannot write " << file << ": " << *error << "\n";
+      Halt(kPictureNotWritten);
     }
   }
 
@@ -149,6 +196,7 @@ class HeadlessHost final : public Host {
   std::uint64_t wait_until_us_ = 0;
   bool waiting_ = false;
   bool in_service_ = false;
+  int open_line_ = 0;  // the open line whose request is not taken yet
   std::uint64_t last_writes_ = 0;
   int quiet_polls_ = 0;
   std::uint64_t quiet_since_us_ = 0;

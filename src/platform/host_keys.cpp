@@ -95,6 +95,7 @@ KeyDecision TranslateKeyDown(const HostKeyEvent& key) {
   const bool enter = key.key == PhysicalKey::kEnter || key.key == PhysicalKey::kKeypadEnter;
   if (enter && key.alt) return {KeyAction::kFullscreen, true};
   if (key.key == PhysicalKey::kF12) return {KeyAction::kScreenshot, false};
+  if (key.key == PhysicalKey::kF2) return {KeyAction::kSaveArrangement, false};
   if (AltHeld(key)) {
     if (const char c = key.layout_char != 0 ? key.layout_char : key.us_char; c != 0) {
       // Alt with a letter that has no Alt code still types nothing.

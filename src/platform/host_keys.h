@@ -68,10 +68,11 @@ struct HostKeyEvent {
 };
 
 enum class KeyAction {
-  kNone,        // not the program's: the desktop may act on it
-  kPushed,      // the program reads it
-  kFullscreen,  // Alt+Enter: the host toggles full screen
-  kScreenshot,  // F12: the host saves a picture, where it can
+  kNone,             // not the program's: the desktop may act on it
+  kPushed,           // the program reads it
+  kFullscreen,       // Alt+Enter: the host toggles full screen
+  kScreenshot,       // F12: the host saves a picture, where it can
+  kSaveArrangement,  // F2: the host saves the arrangement on the screen
 };
 
 struct KeyDecision {

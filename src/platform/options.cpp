@@ -60,6 +60,12 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
         return OptionsOutcome::kError;
       }
       script_given = true;
+    } else if (a == "--open") {
+      if (!value(options.open_file)) return OptionsOutcome::kError;
+      if (options.open_file.empty()) {
+        error = "bad value for --open: '' (a file name)";
+        return OptionsOutcome::kError;
+      }
     } else {
       error = "unknown option '" + a + "'";
       return OptionsOutcome::kError;
@@ -74,7 +80,7 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
 
 std::string UsageText() {
   return "usage: fieldlab [--display vga|ega|cga|herc] [--palette classic|projector|paper]\n"
-         "                [--no-mouse] [--scale N] [--fullscreen] [--mute]\n"
+         "                [--no-mouse] [--scale N] [--fullscreen] [--mute] [--open FILE]\n"
          "                [--headless [--script FILE]] [--help] [--version]\n"
          "  --display CARD   the display card found at start: vga (640x480, 16 colours; the\n"
          "                   default), ega (640x350), cga (640x200, two colours), herc\n"
@@ -86,6 +92,8 @@ std::string UsageText() {
          "  --scale N        window only: each screen pixel N window pixels wide\n"
          "  --fullscreen     window only: start in full screen (Alt+Enter toggles)\n"
          "  --mute           no sound\n"
+         "  --open FILE      start with the arrangement of charges in FILE (as F2 in the\n"
+         "                   window and a script's save line write them)\n"
          "  --headless       no window and no sound: run a script (from FILE, or standard\n"
          "                   input) and write pictures with its shot lines\n";
 }

@@ -17,6 +17,7 @@ struct Options {
   bool mute = false;
   bool headless = false;
   std::string script_file;  // empty: standard input
+  std::string open_file;    // an arrangement to open at start; empty: none
 };
 
 enum class OptionsOutcome { kRun, kHelp, kVersion, kError };

@@ -2,7 +2,10 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <utility>
 
+#include "platform/arrangement_link.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -25,6 +28,7 @@ int RunOnMachine(const Options& options, Host& host, ProgramMain program,
   }
   NoSound();
   SetHost(nullptr);
+  DropArrangementRequest();
   return status;
 }
 
@@ -45,7 +49,20 @@ int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_wind
     case OptionsOutcome::kRun:
       break;
   }
-  if (!options.headless) return run_window(options, program);
+  std::optional<Arrangement> arrangement;
+  if (!options.open_file.empty()) {
+    // Checked against the display asked for, before any window opens.
+    const DisplayCard& card = *options.card;
+    if (!ReadArrangementFile(options.open_file, LimitsForScreen(card.width, card.height),
+                             arrangement.emplace(), error)) {
+      std::cerr << "fieldlab: " << error << "\n";
+      return 2;
+    }
+  }
+  if (!options.headless) {
+    if (arrangement) RequestArrangement(std::move(*arrangement));
+    return run_window(options, program);
+  }
 
   Script script;
   bool parsed = false;
@@ -64,6 +81,7 @@ int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_wind
     std::cerr << error << "\n";
     return 2;
   }
+  if (arrangement) RequestArrangement(std::move(*arrangement));
   return RunHeadless(options, script, program);
 }
 

@@ -147,10 +147,12 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
                   std::to_string(kLongestWaitMs));
     }
     out.milliseconds = static_cast<unsigned>(ms);
-  } else if (command == "shot") {
-    out.kind = ScriptLine::Kind::kShot;
+  } else if (command == "shot" || command == "open" || command == "save") {
+    out.kind = command == "shot"   ? ScriptLine::Kind::kShot
+               : command == "open" ? ScriptLine::Kind::kOpen
+                                   : ScriptLine::Kind::kSave;
     out.file = Trimmed(args);
-    if (out.file.empty()) return fail("shot needs a file name");
+    if (out.file.empty()) return fail(std::string(command) + " needs a file name");
   } else {
     return fail("unknown command '" + std::string(command) + "'");
   }

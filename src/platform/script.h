@@ -15,7 +15,7 @@
 namespace platform {
 
 struct ScriptLine {
-  enum class Kind { kKey, kType, kMove, kClick, kPress, kRelease, kWait, kShot };
+  enum class Kind { kKey, kType, kMove, kClick, kPress, kRelease, kWait, kShot, kOpen, kSave };
   Kind kind = Kind::kKey;
   int number = 0;  // line number in the script, from 1
   // kKey: the key names; kType: the text to type (UTF-8). Part of the script's
@@ -23,7 +23,7 @@ struct ScriptLine {
   std::string_view text;
   int x = 0, y = 0;           // kMove, kClick
   unsigned milliseconds = 0;  // kWait
-  std::string file;           // kShot
+  std::string file;           // kShot, kOpen, kSave
 
   // Gives each key of a key or type line, in order; the keys of a long line
   // are never all held at once.

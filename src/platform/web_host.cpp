@@ -12,10 +12,13 @@
 // 20 to 100 ms), so a waiting page takes almost no CPU.
 //
 // Picture: the 4:3 shape with whole scale factors in device pixels
-// (host_layout.h); the canvas is scaled by the browser with
-// image-rendering: pixelated, or smoothly from a row-repeated image where no
-// whole row height fits. A page smaller than the picture at its smallest shows
-// it scaled down to fit, smoothly.
+// (host_layout.h), in the part of the page that the on-screen keys leave; the
+// canvas is scaled by the browser with image-rendering: pixelated, or smoothly
+// from a row-repeated image where no whole row height fits. A page smaller than
+// the picture at its smallest shows it scaled down to fit, smoothly.
+//
+// Touches and the on-screen keys reach the program as the mouse's and the
+// keyboard's events (web/touch.js makes them).
 //
 // Limits: the pointer cannot be moved by the program (browsers do not allow
 // it): the next move of the mouse brings the drawn pointer back under the
@@ -24,9 +27,14 @@
 // screen, developer tools), and Alt+Enter toggles full screen. Sound starts on
 // the first key or click in the page, as browsers require.
 //
+// Arrangements: the page fetches the file of ?open=URL (or takes the items of
+// ?charges=...) before the program starts, and the host checks it against the
+// display; F2 gives the page the arrangement on the screen to offer as a file
+// and to show in its address.
+//
 // Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
 // the platform layer (machine, console, mouse driver, the paced host, the
-// hosts' shared keys, layout and speaker).
+// hosts' shared keys, layout and speaker, the arrangements' text).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -34,9 +42,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/arrangement.h"
+#include "platform/arrangement_link.h"
 #include "platform/console.h"
 #include "platform/host_keys.h"
 #include "platform/host_layout.h"
@@ -51,8 +64,12 @@ namespace {
 // The browser's side, in the page's script. The sleeps return to the program
 // once their time has passed or an input event woke them.
 // clang-format off
-EM_JS(int, PageWidth, (), { return window.innerWidth; });
-EM_JS(int, PageHeight, (), { return window.innerHeight; });
+// The part of the page the picture may take (the on-screen keys take the
+// rest), in CSS pixels: left, top, width, height.
+EM_JS(void, PictureArea, (double* area), {
+  var a = FieldLabPage.pictureArea();
+  HEAPF64.set([a.left, a.top, a.width, a.height], area >> 3);
+});
 EM_JS(void, PlaceCanvas, (double left, double top, double width, double height,
                           int upload_w, int upload_h, int smooth), {
   FieldLabPage.place(left, top, width, height, upload_w, upload_h, smooth !== 0);
@@ -71,6 +88,27 @@ EM_JS(void, PlaySoundSweep, (int from_hz, int to_hz, double seconds), {
   FieldLabPage.sweep(from_hz, to_hz, seconds);
 });
 EM_JS(void, PlaySoundSteady, (int hertz), { FieldLabPage.steady(hertz); });
+// The arrangement the address asks for: 0 none, 1 a file's bytes (?open=URL,
+// fetched by the page before the program started), 2 the address's own items.
+// Part 0 is its name, part 1 its bytes; the copy is made only when size holds
+// them all, and the size they need is returned.
+EM_JS(int, PageArrangementKind, (), {
+  var a = FieldLabPage.arrangement();
+  return a ? (a.file ? 1 : 2) : 0;
+});
+EM_JS(int, CopyPageArrangement, (int part, std::uint8_t* out, int size), {
+  var a = FieldLabPage.arrangement();
+  var bytes = part === 0 ? new TextEncoder().encode(a.name) : a.bytes;
+  if (bytes.length <= size) HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+// F2: the page offers the file for download and shows the address form in its address.
+EM_JS(void, OfferArrangement, (const char* text, int text_size, const char* address,
+                               int address_size), {
+  FieldLabPage.saveArrangement(HEAPU8.slice(text, text + text_size),
+                               new TextDecoder().decode(HEAPU8.subarray(address,
+                                                                        address + address_size)));
+});
 EM_JS(void, ReportRunning, (), { FieldLabPage.running(); });
 EM_JS(void, ReportEnded, (int status), { FieldLabPage.ended(status); });
 // clang-format on
@@ -281,8 +319,12 @@ class WebHost final : public PacedHost {
   void UpdateLayout() override {
     const Options& options = HostOptions();
     const double density = std::max(0.25, emscripten_get_device_pixel_ratio());
-    const int area_w = static_cast<int>(PageWidth() * density);
-    const int area_h = static_cast<int>(PageHeight() * density);
+    double area[4] = {};
+    PictureArea(area);
+    const int area_x = static_cast<int>(area[0] * density);
+    const int area_y = static_cast<int>(area[1] * density);
+    const int area_w = static_cast<int>(area[2] * density);
+    const int area_h = static_cast<int>(area[3] * density);
     int w = 0, h = 0;
     ScreenSize(w, h);
     const Layout layout =
@@ -297,8 +339,8 @@ class WebHost final : public PacedHost {
       shown_h = std::max(1, static_cast<int>(shown_h * fit));
       smooth = true;
     }
-    const Placement placement{std::max(0, (area_w - shown_w) / 2),
-                              std::max(0, (area_h - shown_h) / 2),
+    const Placement placement{area_x + std::max(0, (area_w - shown_w) / 2),
+                              area_y + std::max(0, (area_h - shown_h) / 2),
                               shown_w,
                               shown_h,
                               density,
@@ -359,6 +401,10 @@ class WebHost final : public PacedHost {
         break;
       case KeyAction::kScreenshot:
         return false;  // F12: the browser's developer tools
+      case KeyAction::kSaveArrangement:
+        if (event.repeat == 0) SaveArrangement();
+        taken = true;
+        break;
       case KeyAction::kNone:
         // Text: the character the key types, unless Ctrl makes it a shortcut
         // (Ctrl with Alt is AltGr on some systems, and types).
@@ -370,6 +416,15 @@ class WebHost final : public PacedHost {
     }
     if (taken) Woken();
     return taken;
+  }
+
+  static void SaveArrangement() {
+    const auto arrangement = ArrangementOnScreen();
+    if (!arrangement) return;  // the program has not started yet
+    const std::string text = ArrangementText(*arrangement);
+    const std::string address = ArrangementAddress(*arrangement);
+    OfferArrangement(text.data(), static_cast<int>(text.size()), address.data(),
+                     static_cast<int>(address.size()));
   }
 
   void HandleMouse(int type, const EmscriptenMouseEvent& event) {
@@ -399,10 +454,41 @@ class WebHost final : public PacedHost {
   std::vector<std::uint8_t> rgba_;
 };
 
+std::string PageArrangementPart(int part) {
+  std::string bytes(static_cast<std::size_t>(CopyPageArrangement(part, nullptr, 0)), '\0');
+  CopyPageArrangement(part, reinterpret_cast<std::uint8_t*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
+  return bytes;
+}
+
+// The arrangement the address asks for, checked against the display before the
+// program starts; false, having said why, for one that does not hold.
+bool RequestPageArrangement(const Options& options) {
+  const int kind = PageArrangementKind();
+  if (kind == 0) return true;
+  const ArrangementLimits limits = LimitsForScreen(options.card->width, options.card->height);
+  Arrangement arrangement;
+  std::string error;
+  const std::string bytes = PageArrangementPart(1);
+  const bool read =
+      kind == 1 ? ParseArrangement(bytes, PageArrangementPart(0), limits, arrangement, error)
+                : ParseArrangementAddress(bytes, limits, arrangement, error);
+  if (!read) {
+    std::cerr << "fieldlab: " << error << std::endl;
+    return false;
+  }
+  RequestArrangement(std::move(arrangement));
+  return true;
+}
+
 }  // namespace
 
 // The web build's stand-in for the window: the page.
 int RunWindow(const Options& options, ProgramMain program) {
+  if (!RequestPageArrangement(options)) {
+    ReportEnded(2);
+    return 2;
+  }
   int status = 0;
   {
     WebSpeaker speaker;

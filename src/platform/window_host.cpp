@@ -18,7 +18,8 @@
 //
 // Dependencies: SDL2 (video, audio), the platform layer (machine, console,
 // mouse driver, the paced host, the hosts' shared keys, layout and speaker, PNG
-// writer), taken from the program that loads this module (window_module.h).
+// writer, the arrangements' text), taken from the program that loads this
+// module (window_module.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -32,9 +33,12 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/arrangement.h"
+#include "platform/arrangement_link.h"
 #include "platform/console.h"
 #include "platform/host_keys.h"
 #include "platform/host_layout.h"
@@ -299,7 +303,8 @@ HostKeyEvent HostKeyEventOf(const SDL_Keysym& keysym) {
   return key;
 }
 
-std::string ScreenshotName() {
+// fieldlab-YYYYMMDD-HHMMSS.EXTENSION in the current folder, numbered on when taken.
+std::string StampedName(const std::string& extension) {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
 #if defined(_WIN32)
@@ -309,10 +314,10 @@ std::string ScreenshotName() {
 #endif
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = std::string("fieldlab-") + stamp + ".png";
+  std::string name = std::string("fieldlab-") + stamp + extension;
   std::error_code error;
   for (int n = 2; std::filesystem::exists(name, error); ++n) {
-    name = std::string("fieldlab-") + stamp + "-" + std::to_string(n) + ".png";
+    name = std::string("fieldlab-") + stamp + "-" + std::to_string(n) + extension;
   }
   return name;
 }
@@ -599,17 +604,30 @@ class WindowHost final : public PacedHost {
     if (key.repeat != 0) return;
     if (decision.action == KeyAction::kFullscreen) SetFullscreen(!fullscreen_);
     if (decision.action == KeyAction::kScreenshot) Screenshot();
+    if (decision.action == KeyAction::kSaveArrangement) SaveArrangement();
+  }
+
+  static void ReportWritten(const char* what, const std::string& name,
+                            const std::optional<std::string>& error) {
+    if (error) {
+      std::cerr << "fieldlab: cannot write " << name << ": " << *error << "\n";
+    } else {
+      std::cerr << "fieldlab: " << what << " " << name << "\n";
+    }
   }
 
   void Screenshot() const {
     const Framebuffer& fb = TheMachine().screen;
     if (fb.width <= 0) return;
-    const std::string name = ScreenshotName();
-    if (const auto error = WritePng(name, fb)) {
-      std::cerr << "fieldlab: cannot write " << name << ": " << *error << "\n";
-    } else {
-      std::cerr << "fieldlab: screenshot " << name << "\n";
-    }
+    const std::string name = StampedName(".png");
+    ReportWritten("screenshot", name, WritePng(name, fb));
+  }
+
+  static void SaveArrangement() {
+    const auto arrangement = ArrangementOnScreen();
+    if (!arrangement) return;  // the program has not started yet
+    const std::string name = StampedName(".txt");
+    ReportWritten("arrangement", name, WriteArrangementFile(name, *arrangement));
   }
 
   void FillTexture(const std::uint8_t* indices, int w, int h, bool colour) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "editing/arrangements.h"
+#include "platform/arrangement_link.h"
 #include "platform/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
@@ -15,7 +17,8 @@
 
 namespace {
 
-enum class Choice { kNone, kOperations, kData, kExit };
+// kOpen: a host asked for an arrangement (--open, a script's open line).
+enum class Choice { kNone, kOperations, kData, kExit, kOpen };
 
 void Dispatch(Choice choice, bool& quit) {
   switch (choice) {
@@ -34,13 +37,17 @@ void Dispatch(Choice choice, bool& quit) {
       ConfirmExit(quit);
       DrawTextButton(kReleased, Cp437("Sair"), SidePanelColumn(), ExitButtonY());
       break;
+    case Choice::kOpen:
+      OpenRequestedArrangement();
+      break;
     case Choice::kNone:
       break;
   }
 }
 
-// Follows the pointer until a click or a key: its shape over the drawing area
-// and over the side panel, and the coordinates.
+// Follows the pointer until a click, a key or a host's request to open an
+// arrangement: its shape over the drawing area and over the side panel, and
+// the coordinates.
 void TrackPointer() {
   do {
     ShowPointer();
@@ -55,7 +62,7 @@ void TrackPointer() {
       }
       UpdateCoordinateReadout();
     }
-  } while (!LeftButton && !KeyPressed());
+  } while (!LeftButton && !KeyPressed() && !platform::ArrangementRequested());
   WaitButtonRelease();
   HidePointer();
 }
@@ -105,6 +112,10 @@ void MainLoop() {
     Choice choice = Choice::kNone;
     for (bool leave = false; !leave;) {
       TrackPointer();
+      if (platform::ArrangementRequested()) {
+        choice = Choice::kOpen;  // opened with the crosshair stopped, as a menu is
+        break;
+      }
       leave = ReadChoice(choice);
       if (PointerShape == kCrosshairPointer) UpdatePotentialReadout();
     }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "editing/arrangements.h"
+#include "platform/arrangement_link.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "shell/main_loop.h"
@@ -9,6 +11,7 @@
 #include "toolkit/services.h"
 
 void RunFieldLab() {
+  platform::SetArrangementReader(&CurrentArrangement);  // what a host saves
   OpenDisplay();
   MakeFreeChargeSprite(FreeChargeSprite);
   MaxX = static_cast<std::int16_t>(GetMaxX());

@@ -67,10 +67,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   std::string error;
   const auto lines = Parse(
       "# a comment\n\n  key alt+d e\ntype ab c\nmove 10 20\nclick 100 50\npress\nrelease\n"
-      "wait 250\nshot out dir/x.png\r\n   # indented comment\n",
+      "wait 250\nshot out dir/x.png\r\n   # indented comment\nopen a b.txt\nsave c.txt \n",
       &error);
   ASSERT_EQ(error, "");
-  ASSERT_EQ(lines.size(), 8u);
+  ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[0].number, 3);
   ASSERT_EQ(lines[0].keys.size(), 2u);
   EXPECT_TRUE(lines[0].keys[0].extended);
@@ -85,6 +85,10 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(lines[3].y, 50);
   EXPECT_EQ(lines[6].milliseconds, 250u);
   EXPECT_EQ(lines[7].file, "out dir/x.png");
+  EXPECT_EQ(lines[8].kind, ScriptLine::Kind::kOpen);
+  EXPECT_EQ(lines[8].file, "a b.txt");
+  EXPECT_EQ(lines[9].kind, ScriptLine::Kind::kSave);
+  EXPECT_EQ(lines[9].file, "c.txt");
 }
 
 // Every line is checked before the first is handed out: a bad last line
@@ -148,6 +152,9 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
       {"wait 1.5\n", "script:1: "},
       {"shot\n", "script:1: "},
       {"shot \t\f\n", "script:1: "},
+      {"open\n", "script:1: "},
+      {"save  \n", "script:1: "},
+      {"Open a.txt\n", "script:1: "},
       {"press now\n", "script:1: "},
       {"type\n", "script:1: "},
       {"type 😀\n", "script:1: "},
@@ -259,6 +266,10 @@ TEST(Options, ParsesTheCommandLine) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.script_file, "s.txt");
   EXPECT_TRUE(o.mute);
+  EXPECT_EQ(o.open_file, "");
+  ASSERT_EQ(platform::ParseOptions({"--open", "dipole.txt"}, o, error),
+            platform::OptionsOutcome::kRun);
+  EXPECT_EQ(o.open_file, "dipole.txt");
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"--display", "mda"},
                                               {"--display"},
                                               {"--scale", "0"},
@@ -266,6 +277,8 @@ TEST(Options, ParsesTheCommandLine) {
                                               {"--frobnicate"},
                                               {"--script", "s.txt"},
                                               {"--headless", "--script", ""},
+                                              {"--open"},
+                                              {"--open", ""},
                                               {"extra"}}) {
     platform::Options fresh;
     EXPECT_EQ(platform::ParseOptions(bad, fresh, error), platform::OptionsOutcome::kError)

@@ -180,4 +180,54 @@ TEST_F(CommandLine, WithoutADisplayTheDriverIsRefusedWithOneLineAndStatusOne) {
   EXPECT_EQ(cga.out.rfind("CGA: ", 0), 0u) << cga.out;
 }
 
+TEST_F(CommandLine, OpenStartsWithTheArrangementOrSaysWhyNotWithStatusTwo) {
+  std::ofstream(dir_ / "dipole.txt") << "fieldlab-arrangement 1\ncharge -15 370 239\n"
+                                        "charge +15 170 239\n";
+  const CommandOutcome o = Run("--headless --open dipole.txt", "shot p.png\nkey alt+s alt+c\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  const auto picture = ReadRgbPng((dir_ / "p.png").string());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->rgb[240 * 640 + 173], 0xAA0000u);  // the positive charge's disc
+  EXPECT_EQ(picture->rgb[240 * 640 + 373], 0x0000AAu);
+
+  std::ofstream(dir_ / "bad.txt") << "fieldlab-arrangement 1\ncolour red\n";
+  const struct {
+    const char* args;
+    const char* error;
+  } cases[] = {
+      {"--headless --display cga --open dipole.txt",
+       "fieldlab: dipole.txt:2: y 239 lies outside the drawing area (0 to 199 on this display)\n"},
+      {"--headless --open bad.txt", "fieldlab: bad.txt:2: unknown item 'colour'\n"},
+      {"--headless --open missing.txt",
+       "fieldlab: cannot read missing.txt: No such file or directory\n"},
+      // Before any window opens.
+      {"--open missing.txt", "fieldlab: cannot read missing.txt: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir_ / "p.png");
+    const CommandOutcome refused = Run(c.args, "shot p.png\nkey alt+s alt+c\n");
+    EXPECT_EQ(refused.status, 2) << c.args;
+    EXPECT_EQ(refused.err, c.error) << c.args;
+    EXPECT_FALSE(fs::exists(dir_ / "p.png")) << c.args;
+  }
+}
+
+TEST_F(CommandLine, ASavedArrangementOpensToTheSamePicture) {
+  // Alt+D and Esc after the charges are there, so that both potential readouts
+  // show the potential of the same charges.
+  ASSERT_EQ(Run("--headless --display herc",
+                "key alt+d alt+e alt+q\nkey alt+d esc\nsave q.txt\nshot a.png\nkey alt+s alt+c\n")
+                .status,
+            0);
+  ASSERT_EQ(
+      Run("--headless --display herc --open q.txt", "key alt+d esc\nshot b.png\nkey alt+s alt+c\n")
+          .status,
+      0);
+  const auto a = ReadRgbPng((dir_ / "a.png").string());
+  const auto b = ReadRgbPng((dir_ / "b.png").string());
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(*a == *b);
+}
+
 }  // namespace

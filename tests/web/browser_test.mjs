@@ -12,6 +12,15 @@
 // the same keys), the same pictures pixel for pixel as on the desktop: the
 // dipole's and the quadrupole's field lines, a charge typed in and placed, and
 // the dipole's lines and map in the paper palette (palette=paper in the address).
+// Arrangements: ?charges=... and ?open=URL (a file of the site) show what the
+// desktop shows with --open, a file of another site or a wrong one is refused,
+// and F2 downloads the file and puts the arrangement's address in the address
+// bar, which shows the same picture again.
+// Then by touch alone, on a phone (390 x 844) and a tablet (1024 x 768): the
+// on-screen keys' sizes and places, a charge typed on them and placed by a
+// finger whose moves the coordinates follow, an example chosen, the field
+// lines, a help page, "Sair" confirmed; and the keys shown, used and hidden
+// with a mouse.
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits
@@ -153,16 +162,22 @@ function hex(colour) {
 // --- The page -------------------------------------------------------------------
 
 async function canvasPicture(page) {
+  // The bytes come over as base64: far quicker than an array of numbers.
   const { width, height, data } = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = new Array(canvas.width * canvas.height);
-    for (let i = 0; i < rgb.length; ++i) {
-      rgb[i] = (pixels[4 * i] << 16) | (pixels[4 * i + 1] << 8) | pixels[4 * i + 2];
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
     }
-    return { width: canvas.width, height: canvas.height, data: rgb };
+    return { width: canvas.width, height: canvas.height, data: btoa(text) };
   });
-  return { width, height, rgb: Uint32Array.from(data) };
+  const bytes = Buffer.from(data, 'base64');
+  const rgb = new Uint32Array(width * height);
+  for (let i = 0; i < rgb.length; ++i) {
+    rgb[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
+  }
+  return { width, height, rgb };
 }
 
 async function stats(page) {
@@ -506,6 +521,443 @@ async function sameAsDesktop(context) {
   }
 }
 
+// --- Arrangements -----------------------------------------------------------------------
+
+// A dipole low on the screen, drawn in steps of 3 pixels. (Other arrangements
+// may show a few pixels of their lines otherwise in the page than on the
+// desktop: the browser's long double is not the x87's.)
+const kTyped = ['fieldlab-arrangement 1', 'charge +12 170 99', 'charge -15 370 99',
+                'precision 40', 'speed 3', 'free-charge -4 -2.5 3 12', ''];
+const kTypedAddress = 'charges=12,170,99;-15,370,99&precision=40&speed=3&free-charge=-4,-2.5,3,12';
+const kQuadrupoleAddress = 'charges=5,270,164;5,272,312;5,348,241;5,195,239&lines-reference=15';
+
+// The desktop program started with --open on the text, the keys given, its screen.
+function desktopOpened(name, text, display, steps) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-desktop-'));
+  try {
+    const file = path.join(dir, `${name}.png`);
+    fs.writeFileSync(path.join(dir, 'arrangement.txt'), text);
+    const script = [...steps.map(scriptLine), `shot ${file}`, 'key alt+s', 'key alt+c', ''];
+    fs.writeFileSync(path.join(dir, 'script.txt'), script.join('\n'));
+    execFileSync(desktop, ['--headless', '--no-mouse', '--display', display, '--open',
+                           path.join(dir, 'arrangement.txt'), '--script',
+                           path.join(dir, 'script.txt')],
+                 { timeout: 60000, stdio: ['ignore', 'ignore', 'pipe'] });
+    fs.copyFileSync(file, path.join(outDir, `${name}-desktop.png`));
+    return decodePng(fs.readFileSync(file));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function differing(a, b, maxX = a.width - 1) {
+  if (a.width !== b.width || a.height !== b.height) return -1;
+  let n = 0;
+  for (let y = 0; y < a.height; ++y) {
+    for (let x = 0; x <= maxX; ++x) if (at(a, x, y) !== at(b, x, y)) ++n;
+  }
+  return n;
+}
+
+async function pressSteps(page, steps) {
+  for (const [i, step] of steps.entries()) {
+    const before = (await stats(page)).presents;
+    await page.keyboard.press(step);
+    await settle(page, before, i === steps.length - 1 ? 1000 : 250, 60000);
+  }
+}
+
+// Waits for the page to end, and gives its exit status and the text it shows.
+async function refusal(page) {
+  const ended = await page
+    .waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 10000 })
+    .then(() => true)
+    .catch(() => false);
+  const { status, text } = await page.evaluate(() => ({
+    status: document.body.dataset.exitStatus,
+    text: document.getElementById('status').textContent,
+  }));
+  return { ended, status, text };
+}
+
+async function arrangements(context) {
+  // Files of the site, served to the page by the test itself.
+  let fetched = 0;
+  await context.route('**/lessons/*.txt', (route) => {
+    fetched += 1;
+    const name = new URL(route.request().url()).pathname.split('/').pop();
+    const files = { 'typed.txt': kTyped.join('\n'), 'bad.txt': 'fieldlab-arrangement 1\ncharge 20 1 1\n' };
+    if (files[name] === undefined) return route.fulfill({ status: 404, body: 'not here' });
+    return route.fulfill({ status: 200, contentType: 'text/plain', body: files[name] });
+  });
+
+  const roads = [
+    ['charges', `?display=cga&mouse=0&mute=1&${kTypedAddress}`, 'cga'],
+    ['open', '?mouse=0&mute=1&open=lessons/typed.txt', 'vga'],
+  ];
+  for (const [name, query, display] of roads) {
+    const { page, errors } = await open(context, query);
+    await waitMainScreen(page, display === 'cga' ? 0xffffff : kGrey).catch(() => {});
+    await settle(page, 0, 500, 10000);
+    await pressSteps(page, kFieldLineKeys);
+    const canvas = await canvasPicture(page);
+    const png = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+    fs.writeFileSync(path.join(outDir, `arrangement-${name}-page.png`),
+                     Buffer.from(png.split(',')[1], 'base64'));
+    if (desktop) {
+      let wanted = null;
+      try {
+        wanted = desktopOpened(`arrangement-${name}`, kTyped.join('\n'), display, kFieldLineKeys);
+      } catch (e) {
+        check(`${name}: the desktop program's picture`, false, e.message.split('\n')[0]);
+      }
+      if (wanted) {
+        const n = differing(canvas, wanted);
+        check(`${query}: the arrangement and its lines as the desktop draws them with --open`,
+              n === 0, `${n} pixels differ`);
+      }
+    }
+    const bottom = canvas.height - 1;
+    check(`${query}: the charges stand where the readouts' x and y say`,
+          at(canvas, 173, bottom - 99) !== 0 && at(canvas, 373, bottom - 99) !== 0,
+          `${hex(at(canvas, 173, bottom - 99))} at (173, ${bottom - 99})`);
+    await leave(page, query);
+    check(`no script errors in the ${name} page`, errors.length === 0, errors.join('; '));
+    await page.close();
+  }
+  check('?open= fetched its file from the site', fetched === 1, `${fetched} fetches`);
+
+  const refused = [
+    ['?open=https://example.org/lesson.txt', 'open=https://example.org/lesson.txt'],
+    ['?open=lessons/typed.txt&charges=1,1,1', 'open= with charges='],
+    ['?open=lessons/missing.txt', 'Não foi possível abrir lessons/missing.txt: HTTP 404'],
+    ['?open=lessons/bad.txt', "fieldlab: lessons/bad.txt:2: the charge '20' is not a whole number"],
+    ['?charges=1,1,1;1,1', 'fieldlab: address, charges, charge 2: charge needs VALUE X Y'],
+    ['?display=cga&charges=1,1,300', 'fieldlab: address, charges, charge 1: y 300 lies outside'],
+  ];
+  for (const [query, words] of refused) {
+    const before = fetched;
+    const { page } = await open(context, query);
+    const { ended, status, text } = await refusal(page);
+    check(`${query}: the page says what is wrong and does not start`,
+          ended && status === '2' && text.includes(words) &&
+            (query.includes('lessons/') && !query.includes('charges') ? fetched === before + 1
+                                                                       : fetched === before),
+          `status ${status}: ${text.split('\n')[0]}`);
+    await page.close();
+  }
+
+  // F2: the file downloaded, its address in the address bar; the address shows it again.
+  const { page, errors } = await open(context, '?mouse=0&mute=1');
+  await waitMainScreen(page);
+  await pressSteps(page, ['Alt+D', 'Alt+E', 'Alt+Q']);
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
+                                         page.keyboard.press('F2')]);
+  const text = fs.readFileSync(await download.path(), 'utf8');
+  const charges = text.split('\n').filter((line) => line.startsWith('charge ')).length;
+  check('F2 downloads the arrangement on the screen as fieldlab-YYYYMMDD-HHMMSS.txt',
+        /^fieldlab-\d{8}-\d{6}\.txt$/.test(download.suggestedFilename()) &&
+          text.includes('\nfieldlab-arrangement 1\n') && charges === 4,
+        `${download.suggestedFilename()}, ${charges} charges`);
+  const address = page.url();
+  const wantedAddress = new URL(`index.html?mouse=0&mute=1&${kQuadrupoleAddress}`, baseUrl).href;
+  check('F2 puts the arrangement in the address, the page\'s settings kept',
+        address === wantedAddress, address);
+  const first = await canvasPicture(page);
+  await leave(page, 'F2');
+  check('no script errors in the F2 page', errors.length === 0, errors.join('; '));
+  await page.close();
+  const again = await context.newPage();
+  await again.goto(address, { timeout: 15000 });
+  await waitMainScreen(again);
+  await settle(again, 0, 500, 10000);
+  const n = differing(await canvasPicture(again), first, kScreen.w - 101);
+  check('the address F2 made shows the same charges', n === 0, `${n} pixels of the drawing area differ`);
+  await leave(again, 'the address F2 made');
+  await again.close();
+}
+
+// --- Touch: the on-screen keys and touches on the picture ---------------------------
+
+const kTouchViewports = [
+  ['phone', { width: 390, height: 844 }],
+  ['tablet', { width: 1024, height: 768 }],
+];
+const kXBox = { x1: 557, y1: 252, x2: 603, y2: 268 }; // inside the side panel's "X" and "Y" boxes
+const kYBox = { x1: 557, y1: 282, x2: 603, y2: 298 };
+const kTextWindow = { x1: 146, y1: 141, x2: 394, y2: 339 }; // the help pages' text
+
+function region(picture, r) {
+  const out = [];
+  for (let y = r.y1; y <= r.y2; ++y) for (let x = r.x1; x <= r.x2; ++x) out.push(at(picture, x, y));
+  return out.join(',');
+}
+
+function overlap(a, b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Where things are on the page: the canvas's box and a screen pixel's centre in it.
+async function screenMap(page) {
+  const box = await page.locator('#screen').boundingBox();
+  return {
+    box,
+    x: (x) => box.x + ((x + 0.5) * box.width) / kScreen.w,
+    y: (y) => box.y + ((y + 0.5) * box.height) / kScreen.h,
+  };
+}
+
+// Taps, each followed by the program's answer. Alt only latches: nothing to wait for.
+async function tapKeys(page, names, quietMs = 250, timeoutMs = 10000) {
+  for (const name of names) {
+    const key = await page.locator(`#keys [data-key="${name}"]`).boundingBox();
+    if (!key) throw new Error(`no on-screen key ${name}`);
+    const before = (await stats(page)).presents;
+    await page.touchscreen.tap(key.x + key.width / 2, key.y + key.height / 2);
+    if (name !== 'Alt') await settle(page, before, quietMs, timeoutMs);
+  }
+}
+
+async function tapScreen(page, x, y) {
+  const map = await screenMap(page);
+  const before = (await stats(page)).presents;
+  await page.touchscreen.tap(map.x(x), map.y(y));
+  await settle(page, before, 300, 10000);
+}
+
+// Alt then each letter: Alt+letter.
+function alt(...letters) {
+  return letters.flatMap((c) => ['Alt', c]);
+}
+
+// A red disc with a black plus sign within 6 pixels of (x, y): a positive charge.
+function positiveChargeNear(picture, x, y) {
+  let x1 = 1e9;
+  let x2 = -1;
+  let y1 = 1e9;
+  let y2 = -1;
+  for (let v = y - 8; v <= y + 8; ++v) {
+    for (let u = x - 8; u <= x + 8; ++u) {
+      if (at(picture, u, v) !== kRed) continue;
+      x1 = Math.min(x1, u);
+      x2 = Math.max(x2, u);
+      y1 = Math.min(y1, v);
+      y2 = Math.max(y2, v);
+    }
+  }
+  if (x2 < 0) return { found: false, detail: 'no red pixels' };
+  const cx = (x1 + x2) / 2;
+  const cy = (y1 + y2) / 2;
+  const red = count(picture, x - 8, y - 8, x + 8, y + 8, kRed);
+  const plus = [[0, 0], [0, -2], [0, 2], [-2, 0], [2, 0]].every(([dx, dy]) => at(picture, cx + dx, cy + dy) === 0);
+  return {
+    found: red >= 40 && plus && Math.abs(cx - x) <= 6 && Math.abs(cy - y) <= 6 && x2 - x1 === 8,
+    detail: `${red} red pixels centred at (${cx}, ${cy}), ${plus ? 'with' : 'without'} a plus sign`,
+  };
+}
+
+async function touchRoad(browser, name, viewport) {
+  const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+  const cdpSession = await context.newCDPSession(await context.newPage());
+  const page = context.pages()[0];
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(new URL('index.html', baseUrl).href, { timeout: 15000 });
+  await waitMainScreen(page);
+  await page.waitForTimeout(300);
+  const touch = (type, points) => cdpSession.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+
+  // The keys: there on a touch device, each large enough for a finger, within
+  // the page and clear of the picture, which takes the rest.
+  const layout = await page.evaluate(() => {
+    const r = (e) => e.getBoundingClientRect().toJSON();
+    const panel = document.getElementById('keys');
+    return {
+      shown: !panel.hidden && getComputedStyle(panel).display !== 'none',
+      panel: r(panel),
+      keys: [...panel.querySelectorAll('.key')].map((k) => ({ name: k.dataset.key, ...r(k) })),
+      canvas: r(document.getElementById('screen')),
+    };
+  });
+  const names = layout.keys.map((k) => k.name);
+  const wanted = ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', '.', 'E', 'Del', 'Ins',
+                  'Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Alt', ...'acdefghilmopqrsuvxy'];
+  const missing = wanted.filter((k) => !names.includes(k));
+  const small = layout.keys.filter((k) => k.width < 44 || k.height < 44).map((k) => k.name);
+  const outside = layout.keys
+    .filter((k) => k.x < 0 || k.y < 0 || k.right > viewport.width + 0.5 || k.bottom > viewport.height + 0.5)
+    .map((k) => k.name);
+  const c = layout.canvas;
+  check(`${name}: the on-screen keys show on a touch device, all of them, at least 44 x 44 px`,
+        layout.shown && missing.length === 0 && small.length === 0 && outside.length === 0,
+        `${layout.keys.length} keys of ${Math.round(layout.keys[0].width)} x ` +
+          `${Math.round(layout.keys[0].height)} px` +
+          (missing.length ? `; missing ${missing}` : '') + (small.length ? `; too small ${small}` : '') +
+          (outside.length ? `; off the page ${outside}` : ''));
+  const beside = layout.panel.x >= c.x + c.width - 0.5;
+  const below = layout.panel.y >= c.y + c.height - 0.5;
+  const portrait = viewport.height > viewport.width;
+  check(`${name}: the picture ${portrait ? 'above' : 'beside'} the keys, as large as the rest allows`,
+        !overlap(layout.panel, c) && (portrait ? below : beside) && c.x >= 0 && c.y >= 0 &&
+          c.x + c.width <= viewport.width && c.y + c.height <= viewport.height &&
+          c.width >= Math.min(640, (portrait ? viewport.width : viewport.width - layout.panel.width)) - 1,
+        `picture ${c.width} x ${c.height} at (${c.x}, ${c.y}), keys ${Math.round(layout.panel.width)} x ` +
+          `${Math.round(layout.panel.height)} at (${Math.round(layout.panel.x)}, ${Math.round(layout.panel.y)})`);
+  await page.screenshot({ path: path.join(outDir, `touch-${name}.png`) });
+
+  // A charge typed and placed: Alt+D, Alt+C, Alt+F, the box (Alt+C), 1.2E1
+  // typed over the -15 there, Alt+P; then a finger picks the place.
+  await tapKeys(page, alt('d', 'c', 'f', 'c'));
+  await tapKeys(page, ['Del', 'Del', 'Del', '1', '.', '2', 'E', '1', 'Enter']);
+  await tapKeys(page, alt('p'));
+  const map = await screenMap(page);
+  const from = { x: 200, y: 120 };
+  const to = { x: 420, y: 330 };
+  const readout = async () => {
+    const p = await canvasPicture(page);
+    return region(p, kXBox) + '|' + region(p, kYBox);
+  };
+  const touchAt = async (type, point) => {
+    const before = (await stats(page)).presents;
+    await touch(type, type === 'touchEnd' ? [] : [{ x: map.x(point.x), y: map.y(point.y) }]);
+    await settle(page, before, 250, 5000);
+  };
+  await touchAt('touchStart', from);
+  const atFrom = await readout();
+  for (let i = 1; i <= 4; ++i) {
+    await touchAt('touchMove', { x: from.x + ((to.x - from.x) * i) / 4, y: from.y + ((to.y - from.y) * i) / 4 });
+  }
+  const atTo = await readout();
+  await touchAt('touchMove', from);
+  const backAtFrom = await readout();
+  await touchAt('touchMove', to);
+  const held = await canvasPicture(page);
+  check(`${name}: a finger moving over the drawing area moves the coordinates with it`,
+        atFrom !== atTo && backAtFrom === atFrom && (await readout()) === atTo &&
+          count(held, to.x - 8, to.y - 8, to.x + 8, to.y + 8, kRed) === 0,
+        `${atFrom === atTo ? 'the same readout at both places' : 'the readout changed'}, ` +
+          `${backAtFrom === atFrom ? 'and came back' : 'and did not come back'}`);
+  await touchAt('touchEnd', to);
+  await tapKeys(page, alt('d')); // closes the charges menu
+  // "Dados" on the picture: the pointer goes away from the charge, and the data menu opens.
+  await tapScreen(page, 590, 45);
+  const placed = positiveChargeNear(await canvasPicture(page), to.x, to.y);
+  check(`${name}: 1.2E1 typed on the keys and the finger lifted place a charge of 12 there`,
+        placed.found, placed.detail);
+
+  // An example chosen: Alt+E, then a tap on the square of "Dipolo".
+  const menuGrey = count(await canvasPicture(page), 0, 0, 539, 479, kGrey);
+  await tapKeys(page, alt('e'));
+  await tapScreen(page, 350, 180);
+  let picture = await canvasPicture(page);
+  const dipole = positiveChargeNear(picture, kPositive.x, kPositive.y);
+  const negative = count(picture, kNegative.x - 5, kNegative.y - 5, kNegative.x + 5, kNegative.y + 5, kBlue);
+  check(`${name}: a tap on "Dados", Alt+E and a tap on "Dipolo" load the dipole`,
+        menuGrey > 2000 && dipole.found && negative >= 40 &&
+          count(picture, to.x - 8, to.y - 8, to.x + 8, to.y + 8, kRed) === 0,
+        `${menuGrey} grey pixels with the menu; ${dipole.detail}; ${negative} blue at the negative charge`);
+
+  // The field lines: Alt+O, Alt+G, Alt+L, Alt+O.
+  await tapKeys(page, alt('o', 'g', 'l'));
+  await tapKeys(page, alt('o'), 1000, 60000);
+  picture = await canvasPicture(page);
+  const crossings = (p) => {
+    let runs = 0;
+    for (let y = 0, inside = false; y < kScreen.h; ++y) {
+      const line = at(p, kMidColumn, y) === kBlue;
+      if (line && !inside) ++runs;
+      inside = line;
+    }
+    return runs;
+  };
+  const lines = crossings(picture);
+  check(`${name}: the keys draw the field lines`, lines >= 8, `${lines} lines cross column ${kMidColumn}`);
+
+  // A help page read: a tap on "Operaçoes", Alt+A, Alt+U; Alt+P turns the page; Esc, Esc close.
+  await tapScreen(page, 590, 20);
+  await tapKeys(page, alt('a', 'u'));
+  const page1 = await canvasPicture(page);
+  await tapKeys(page, alt('p'));
+  const page2 = await canvasPicture(page);
+  const white1 = count(page1, kTextWindow.x1, kTextWindow.y1, kTextWindow.x2, kTextWindow.y2, 0xffffff);
+  const white2 = count(page2, kTextWindow.x1, kTextWindow.y1, kTextWindow.x2, kTextWindow.y2, 0xffffff);
+  await tapKeys(page, ['Esc', 'Esc']);
+  picture = await canvasPicture(page);
+  check(`${name}: a help page shown, turned with Alt+P and closed with Esc`,
+        white1 > 500 && white2 > 500 && region(page1, kTextWindow) !== region(page2, kTextWindow) &&
+          crossings(picture) === 0 && count(picture, 0, 0, 539, 479, kGrey) === 0,
+        `${white1} and ${white2} white pixels on the two pages; after Esc ${crossings(picture)} lines ` +
+          `left`);
+
+  // "Sair" and "Confirma?" tapped on the picture.
+  await tapScreen(page, 590, 459);
+  const map2 = await screenMap(page);
+  await page.touchscreen.tap(map2.x(270), map2.y(260));
+  const ended = await page
+    .waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 10000 })
+    .then(() => true)
+    .catch(() => false);
+  const status = await page.evaluate(() => document.body.dataset.exitStatus);
+  check(`${name}: taps on "Sair" and "Confirma?" end the program with status 0`,
+        ended && status === '0', `state ${ended ? 'ended' : 'still running'}, exit status ${status}`);
+  check(`no script errors in the ${name} page`, errors.length === 0, errors.join('; '));
+  await context.close();
+}
+
+// With a mouse the keys wait behind a small button; shown, they work with the
+// mouse and the picture makes room for them; the last key hides them again.
+async function keysWithAMouse(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  const { page, errors } = await open(context, '');
+  await waitMainScreen(page);
+  const visible = (id) => page.evaluate((id) => {
+    const e = document.getElementById(id);
+    return !e.hidden && getComputedStyle(e).display !== 'none';
+  }, id);
+  const hiddenAtFirst = !(await visible('keys')) && (await visible('keys-show'));
+  const whole = await page.locator('#screen').boundingBox();
+  const button = await page.locator('#keys-show').boundingBox();
+  check('with a mouse: the button that shows the keys lies in the margin, off the picture',
+        button && !overlap(button, whole) && button.width >= 24,
+        button ? `${button.width} x ${button.height} at (${button.x}, ${button.y})` : 'no button');
+  await page.click('#keys-show');
+  await page.waitForFunction(() => {
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const k = document.getElementById('keys').getBoundingClientRect();
+    return k.width > 0 && c.right <= k.left;
+  }, null, { timeout: 5000 }).catch(() => {});
+  const made = await page.locator('#screen').boundingBox();
+  const keys = await page.locator('#keys').boundingBox();
+  check('with a mouse: the keys are hidden until the button shows them, and the picture moves aside',
+        hiddenAtFirst && (await visible('keys')) && !(await visible('keys-show')) && !overlap(made, keys),
+        `picture ${whole.width} x ${whole.height} at (${whole.x}, ${whole.y}), then at (${made.x}, ` +
+          `${made.y}) beside keys at x ${Math.round(keys.x)}`);
+  const areaGrey = async () => count(await canvasPicture(page), 0, 0, 539, 479, kGrey);
+  for (const key of ['Alt', 'd']) {
+    const before = (await stats(page)).presents;
+    await page.click(`#keys [data-key="${key}"]`);
+    if (key !== 'Alt') await settle(page, before, 300, 5000);
+  }
+  const menuGrey = await areaGrey();
+  const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  const before = (await stats(page)).presents;
+  await page.keyboard.press('Escape');
+  await settle(page, before, 300, 5000);
+  check('with a mouse: clicks on Alt and D open the data menu, and the keyboard still closes it',
+        menuGrey > 2000 && (await areaGrey()) === 0 && focused === 'screen',
+        `${menuGrey} grey pixels with the menu; the focus on ${focused}`);
+  await page.click('#keys [data-key="hide"]');
+  await page.waitForFunction((x) => document.getElementById('screen').getBoundingClientRect().x === x,
+                             whole.x, { timeout: 5000 }).catch(() => {});
+  const back = await page.locator('#screen').boundingBox();
+  check('with a mouse: the last key hides the keys, and the picture takes its place again',
+        !(await visible('keys')) && (await visible('keys-show')) && back.x === whole.x &&
+          back.width === whole.width, `picture ${back.width} x ${back.height} at (${back.x}, ${back.y})`);
+  await leave(page, 'keys with a mouse');
+  check('no script errors in the page with the keys and a mouse', errors.length === 0, errors.join('; '));
+  await context.close();
+}
+
 // --- Running it ----------------------------------------------------------------------
 
 function findBrowser() {
@@ -522,6 +974,7 @@ function findBrowser() {
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-chromium-'));
 let context = null;
+let touchBrowser = null;
 const watchdog = setTimeout(() => {
   console.log('FAIL the browser test did not finish within 240 s');
   console.log(`${passed} checks passed, ${failed + 1} failed`);
@@ -530,14 +983,18 @@ const watchdog = setTimeout(() => {
 try {
   const executablePath = findBrowser();
   if (!check('Chromium is on PATH', executablePath !== '')) throw new Error('no browser');
-  context = await chromium.launchPersistentContext(profile, {
+  const launch = {
     executablePath,
     headless: true,
     // Chromium's sandbox needs a user namespace that root does not get.
     chromiumSandbox: process.getuid() !== 0,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
+  };
+  context = await chromium.launchPersistentContext(profile, {
+    ...launch,
     viewport: { width: 1280, height: 1024 },
+    acceptDownloads: true,
     timeout: 30000,
   });
   context.setDefaultTimeout(20000);
@@ -549,11 +1006,17 @@ try {
   for (const p of context.pages()) await p.close().catch(() => {});
   await dipoleRoad(context, cdp);
   await settingsFromAddress(context);
+  await arrangements(context);
   if (desktop) await sameAsDesktop(context);
+  // Touch needs contexts of their own: a browser without a persistent profile.
+  touchBrowser = await chromium.launch({ ...launch, timeout: 30000 });
+  for (const [name, viewport] of kTouchViewports) await touchRoad(touchBrowser, name, viewport);
+  await keysWithAMouse(touchBrowser);
 } catch (e) {
   check('the browser test ran to its end', false, e.message.split('\n')[0]);
 } finally {
   if (context) await context.close().catch(() => {});
+  if (touchBrowser) await touchBrowser.close().catch(() => {});
   fs.rmSync(profile, { recursive: true, force: true });
   clearTimeout(watchdog);
 }

@@ -56,7 +56,7 @@ if ! timeout 900 "$root/tools/build-web.sh" "$build" >"$tmp/build.log" 2>&1; the
   tail -n 40 "$tmp/build.log"
   fail "tools/build-web.sh failed"
 fi
-for file in index.html page.js fieldlab.js fieldlab.wasm; do
+for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
   [ -s "$build/site/$file" ] || fail "the build left no $file in $build/site"
 done
 

@@ -1,0 +1,72 @@
+#include "editing/arrangements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "editing/free_charge.h"
+#include "field/charges.h"
+#include "platform/arrangement_link.h"
+#include "screen/drawing_area.h"
+#include "screen/globals.h"
+#include "toolkit/display.h"
+
+namespace {
+
+constexpr long double kMinMass = 1, kMaxMass = 300;  // electron masses, as the dialog allows
+
+// The number of electron masses that the dialog turns into this mass again (it
+// stores their product, rounded), within the dialog's range where one is.
+Real48 ElectronMasses(Real48 mass) {
+  const Real48 quotient = mass / kElectronMass;
+  if (quotient == 0) return quotient;
+  const long double step =
+      std::ldexp(1.0L, std::ilogb(static_cast<long double>(quotient)) - Real48::kFractionBits);
+  for (const int k : {0, -1, 1, -2, 2}) {
+    const Real48 m = quotient + k * step;
+    if (m >= kMinMass && m <= kMaxMass && Real48(m * kElectronMass) == mass) return m;
+  }
+  return quotient;
+}
+
+}  // namespace
+
+platform::Arrangement CurrentArrangement() {
+  platform::Arrangement a;
+  for (const Charge* c = ChargeList; c != nullptr; c = c->Next) {
+    a.charges.push_back({static_cast<int>(std::lround(c->Value)), c->X, MaxY - c->Y});
+  }
+  // Placing keeps the list in ascending order of magnitude, and the examples'
+  // lists are in that order too. Placed from the last to the first, each charge
+  // goes ahead of all those placed before it, which builds this list again.
+  std::reverse(a.charges.begin(), a.charges.end());
+  a.lines_reference = static_cast<int>(std::lround(MaxChargeMagnitude));
+  a.precision = PrecisionPercent;
+  a.speed = SpeedFactor;
+  a.free_charge = platform::ArrangedFreeCharge{FreeCharge.Value, FreeCharge.VX, -FreeCharge.VY,
+                                               ElectronMasses(FreeCharge.Mass)};
+  return a;
+}
+
+void OpenArrangement(const platform::Arrangement& a) {
+  ClearChargeList(ChargeList);
+  for (const platform::ArrangedCharge& c : a.charges) {
+    LinkChargeByMagnitude(ChargeList, NewCharge(c.value, static_cast<std::int16_t>(c.x),
+                                                static_cast<std::int16_t>(MaxY - c.y)));
+  }
+  MaxChargeMagnitude = a.lines_reference;
+  ChargesDefined = !a.charges.empty();
+  if (a.precision) PrecisionPercent = *a.precision;
+  if (a.speed) SpeedFactor = *a.speed;
+  if (const auto& f = a.free_charge) {
+    FreeCharge.Value = f->charge;
+    FreeCharge.VX = f->vx;
+    FreeCharge.VY = -f->vy;
+    FreeCharge.Mass = f->mass * kElectronMass;
+  }
+  ClearDrawingArea();
+}
+
+void OpenRequestedArrangement() {
+  if (const auto a = platform::TakeArrangementRequest()) OpenArrangement(*a);
+}

@@ -1,0 +1,407 @@
+// What a tablet or a phone needs to work FieldLab: on-screen keys for what
+// only a keyboard gives (the number box's keys, the cursor keys, Enter, Esc,
+// and Alt with the hot letters of the menus), and touches on the picture as
+// the mouse.
+//
+// The keys send the same keydown events as a keyboard, so the program's host
+// takes them as it takes the keyboard's. Alt latches: the next key goes with
+// Alt (Alt then D is Alt+D), and Alt lets go. They show at once on a device
+// whose pointer is a finger; a small button in the picture's margin shows them
+// on any other, and the last key hides them.
+//
+// A touch on the picture moves the pointer, and lifting the finger there
+// clicks: a finger hides what it points at, so the coordinates follow it while
+// it moves and the click lands where it was lifted (a charge placed where the
+// readout said). A touch lifted off the picture, or cancelled, does not click.
+//
+// The keys take a strip below the picture or a column beside it, whichever
+// leaves the larger 4:3 picture; pictureArea() is the rest of the page, where
+// the host fits the picture.
+'use strict';
+
+var FieldLabTouch = (function () {
+  var kGap = 4; // between keys, CSS pixels
+  var kGroupGap = 12; // between the two groups of keys and round them
+  var kMinKey = 44; // a fingertip
+  var kKey = 56;
+  var kMaxWidth = 72;
+
+  // Each key: its label, and the key and code of the keyboard event it sends.
+  function digit(d) {
+    return { label: d, key: d, code: 'Digit' + d };
+  }
+  function letter(c) {
+    return { label: c.toUpperCase(), key: c, code: 'Key' + c.toUpperCase() };
+  }
+  var kKeys = {
+    '-': { label: '-', key: '-', code: 'Minus' },
+    '.': { label: '.', key: '.', code: 'Period' },
+    E: { label: 'E', key: 'E', code: 'KeyE', shift: true },
+    Del: { label: 'Del', key: 'Delete', code: 'Delete' },
+    Ins: { label: 'Ins', key: 'Insert', code: 'Insert' },
+    Up: { label: '↑', key: 'ArrowUp', code: 'ArrowUp' },
+    Down: { label: '↓', key: 'ArrowDown', code: 'ArrowDown' },
+    Left: { label: '←', key: 'ArrowLeft', code: 'ArrowLeft' },
+    Right: { label: '→', key: 'ArrowRight', code: 'ArrowRight' },
+    Enter: { label: 'Enter', key: 'Enter', code: 'Enter' },
+    Esc: { label: 'Esc', key: 'Escape', code: 'Escape' },
+    Alt: { label: 'Alt', latch: true },
+    hide: { label: '⌨', title: 'Esconder as teclas', hide: true },
+  };
+  '0123456789'.split('').forEach(function (d) {
+    kKeys[d] = digit(d);
+  });
+  // The letters the menus and dialogs mark.
+  var kHotLetters = 'acdefghilmopqrsuvxy';
+  kHotLetters.split('').forEach(function (c) {
+    kKeys[c] = letter(c);
+  });
+
+  // Two groups, each in a wide shape (7 x 3, a strip below the picture) and a
+  // tall one (3 x 7, a column beside it).
+  var kGroups = [
+    {
+      wide: [
+        ['7', '8', '9', '-', 'Esc', 'Up', 'Enter'],
+        ['4', '5', '6', '.', 'Left', 'Down', 'Right'],
+        ['1', '2', '3', '0', 'E', 'Del', 'Ins'],
+      ],
+      tall: [
+        ['7', '8', '9'],
+        ['4', '5', '6'],
+        ['1', '2', '3'],
+        ['-', '0', '.'],
+        ['E', 'Del', 'Ins'],
+        ['Esc', 'Up', 'Enter'],
+        ['Left', 'Down', 'Right'],
+      ],
+    },
+    {
+      wide: [
+        ['Alt', 'a', 'c', 'd', 'e', 'f', 'g'],
+        ['h', 'i', 'l', 'm', 'o', 'p', 'q'],
+        ['r', 's', 'u', 'v', 'x', 'y', 'hide'],
+      ],
+      tall: [
+        ['Alt', 'a', 'c'],
+        ['d', 'e', 'f'],
+        ['g', 'h', 'i'],
+        ['l', 'm', 'o'],
+        ['p', 'q', 'r'],
+        ['s', 'u', 'v'],
+        ['x', 'y', 'hide'],
+      ],
+    },
+  ];
+
+  var panel = document.createElement('div');
+  panel.id = 'keys';
+  panel.hidden = true;
+  var groups = kGroups.map(function () {
+    var g = document.createElement('div');
+    g.className = 'keys-group';
+    panel.appendChild(g);
+    return g;
+  });
+  var showButton = document.createElement('button');
+  showButton.id = 'keys-show';
+  showButton.type = 'button';
+  showButton.textContent = '⌨';
+  showButton.title = 'Mostrar as teclas';
+  showButton.setAttribute('aria-label', showButton.title);
+  document.body.appendChild(panel);
+  document.body.appendChild(showButton);
+
+  var shown = window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
+  var altLatched = false;
+  var shape = ''; // the shape the buttons are built in
+  var arranged = null; // the arrangement last applied, and for which page size
+
+  // --- Sending keys ---------------------------------------------------------------
+
+  function send(k, alt) {
+    var init = {
+      key: k.key,
+      code: k.code,
+      shiftKey: k.shift === true,
+      altKey: alt,
+      bubbles: true,
+      cancelable: true,
+    };
+    window.dispatchEvent(new KeyboardEvent('keydown', init));
+    window.dispatchEvent(new KeyboardEvent('keyup', init));
+  }
+
+  function setAlt(on) {
+    altLatched = on;
+    var alt = panel.querySelector('[data-key="Alt"]');
+    if (alt) alt.setAttribute('aria-pressed', on ? 'true' : 'false');
+  }
+
+  function pressed(name) {
+    var k = kKeys[name];
+    if (k.latch) {
+      setAlt(!altLatched);
+    } else if (k.hide) {
+      setShown(false);
+    } else {
+      send(k, altLatched);
+      setAlt(false);
+    }
+  }
+
+  function build(newShape) {
+    shape = newShape;
+    kGroups.forEach(function (group, i) {
+      var g = groups[i];
+      g.textContent = '';
+      group[newShape].forEach(function (row) {
+        row.forEach(function (name) {
+          var k = kKeys[name];
+          var b = document.createElement('button');
+          b.type = 'button';
+          b.className = 'key';
+          b.dataset.key = name;
+          b.textContent = k.label;
+          if (k.label.length > 1) b.classList.add('word');
+          if (k.title) {
+            b.title = k.title;
+            b.setAttribute('aria-label', k.title);
+          }
+          if (k.latch) b.setAttribute('aria-pressed', altLatched ? 'true' : 'false');
+          b.addEventListener('click', function () {
+            pressed(name);
+          });
+          g.appendChild(b);
+        });
+      });
+    });
+  }
+
+  // The keys keep the focus where it was (the canvas), so that the keyboard's
+  // Enter or space does not press the key last tapped.
+  panel.addEventListener('mousedown', function (e) {
+    e.preventDefault();
+  });
+  showButton.addEventListener('mousedown', function (e) {
+    e.preventDefault();
+  });
+  showButton.addEventListener('click', function () {
+    setShown(true);
+  });
+
+  // --- Where the keys go ----------------------------------------------------------
+
+  function clamp(v, low, high) {
+    return Math.max(low, Math.min(high, v));
+  }
+
+  // The largest 4:3 picture's width in a w x h area.
+  function pictureWidth(w, h) {
+    return Math.max(0, Math.min(w, (h * 4) / 3));
+  }
+
+  var kShapes = { wide: { columns: 7, rows: 3 }, tall: { columns: 3, rows: 7 } };
+
+  // The size of a key that lets n keys in a line, in g groups, fill a length.
+  function fit(length, n, g) {
+    return (length - (g + 1) * kGroupGap - (n - g) * kGap) / n;
+  }
+
+  // The ways to place the keys in a page of w x h: a strip below, the groups
+  // one above the other; or a column beside, the groups one above the other
+  // or side by side. Each with its keys' size, its own and the area it leaves.
+  function candidates(w, h) {
+    var wideKey = clamp(fit(w, 7, 1), 0, kMaxWidth);
+    var list = [
+      { shape: 'wide', side: 'below', across: 1, kw: wideKey, kh: clamp(wideKey, kMinKey, kKey) },
+    ];
+    [1, 2].forEach(function (across) {
+      var kh = clamp(fit(h, 14 / across, 2 / across), 0, kKey);
+      list.push({ shape: 'tall', side: 'beside', across: across, kw: Math.max(kh, kMinKey), kh: kh });
+    });
+    list.forEach(function (c) {
+      var d = kShapes[c.shape];
+      var down = 2 / c.across;
+      c.width = c.across * (d.columns * c.kw + (d.columns - 1) * kGap) + (c.across + 1) * kGroupGap;
+      c.height = down * (d.rows * c.kh + (d.rows - 1) * kGap) + (down + 1) * kGroupGap;
+      c.area =
+        c.side === 'below'
+          ? { left: 0, top: 0, width: w, height: Math.max(0, h - c.height) }
+          : { left: 0, top: 0, width: Math.max(0, w - c.width), height: h };
+      c.tappable = c.kw >= kMinKey && c.kh >= kMinKey;
+      c.picture = pictureWidth(c.area.width, c.area.height);
+    });
+    return list;
+  }
+
+  // The arrangement with keys large enough to tap (any, if none is) that
+  // leaves the largest picture.
+  function choose(w, h) {
+    var list = candidates(w, h);
+    var tappable = list.filter(function (c) {
+      return c.tappable;
+    });
+    return (tappable.length > 0 ? tappable : list).reduce(function (best, c) {
+      return c.picture > best.picture ? c : best;
+    });
+  }
+
+  function apply(w, h) {
+    if (arranged && arranged.w === w && arranged.h === h && arranged.shown === shown) {
+      return arranged.area;
+    }
+    var whole = { left: 0, top: 0, width: w, height: h };
+    panel.hidden = !shown;
+    showButton.hidden = shown;
+    if (!shown) {
+      arranged = { w: w, h: h, shown: shown, area: whole };
+      return whole;
+    }
+    var c = choose(w, h);
+    if (c.shape !== shape) build(c.shape);
+    var s = panel.style;
+    s.width = c.width + 'px';
+    s.height = c.height + 'px';
+    s.gridTemplateColumns = 'repeat(' + c.across + ', auto)';
+    if (c.side === 'below') {
+      s.left = Math.max(0, (w - c.width) / 2) + 'px';
+      s.top = h - c.height + 'px';
+    } else {
+      s.left = w - c.width + 'px';
+      s.top = Math.max(0, (h - c.height) / 2) + 'px';
+    }
+    groups.forEach(function (g) {
+      g.style.gridTemplateColumns = 'repeat(' + kShapes[c.shape].columns + ', ' + c.kw + 'px)';
+      g.style.gridAutoRows = c.kh + 'px';
+    });
+    arranged = { w: w, h: h, shown: shown, area: c.area };
+    return c.area;
+  }
+
+  // The part of the page left for the picture, in CSS pixels.
+  function pictureArea() {
+    return apply(window.innerWidth, window.innerHeight);
+  }
+
+  function setShown(on) {
+    if (on === shown) return;
+    shown = on;
+    setAlt(false);
+    pictureArea();
+    // The host lays the picture out again when the page's size changes: the
+    // space it may take just did.
+    window.dispatchEvent(new Event('resize'));
+  }
+
+  window.addEventListener('resize', pictureArea);
+  pictureArea();
+
+  // The button that shows the keys goes in the widest margin the picture
+  // leaves, where it hides nothing of it; only a page of the picture's very
+  // shape has none, and there it covers the picture's top left corner.
+  var kButton = 28;
+  function pictureAt(left, top, width, height) {
+    var w = window.innerWidth;
+    var h = window.innerHeight;
+    var margins = [
+      { size: top, x: 0, y: 0, across: false },
+      { size: h - top - height, x: 0, y: top + height, across: false },
+      { size: left, x: 0, y: 0, across: true },
+      { size: w - left - width, x: left + width, y: 0, across: true },
+    ];
+    var m = margins.reduce(function (best, c) {
+      return c.size > best.size ? c : best;
+    });
+    var inset = m.size >= kButton ? (m.size - kButton) / 2 : 2;
+    var s = showButton.style;
+    s.width = s.height = kButton + 'px';
+    s.left = (m.across ? m.x + inset : 2) + 'px';
+    s.top = (m.across ? 2 : m.y + inset) + 'px';
+  }
+
+  // --- Touches on the picture -------------------------------------------------------
+
+  var canvas = document.getElementById('screen');
+  var touchId = null;
+
+  function mouse(type, touch) {
+    canvas.dispatchEvent(
+      new MouseEvent(type, {
+        bubbles: true,
+        cancelable: true,
+        clientX: touch.clientX,
+        clientY: touch.clientY,
+        button: 0,
+        buttons: type === 'mousedown' ? 1 : 0,
+      }),
+    );
+  }
+
+  function ours(e) {
+    for (var i = 0; i < e.changedTouches.length; ++i) {
+      if (e.changedTouches[i].identifier === touchId) return e.changedTouches[i];
+    }
+    return null;
+  }
+
+  function onPicture(touch) {
+    var r = canvas.getBoundingClientRect();
+    return (
+      touch.clientX >= r.left &&
+      touch.clientX < r.right &&
+      touch.clientY >= r.top &&
+      touch.clientY < r.bottom
+    );
+  }
+
+  // Handled here, the touches make no mouse events of the browser's own (and
+  // neither scroll nor zoom the page).
+  canvas.addEventListener(
+    'touchstart',
+    function (e) {
+      e.preventDefault();
+      if (touchId !== null) return; // one finger is the pointer; the others are ignored
+      var touch = e.changedTouches[0];
+      touchId = touch.identifier;
+      mouse('mousemove', touch);
+    },
+    { passive: false },
+  );
+  canvas.addEventListener(
+    'touchmove',
+    function (e) {
+      e.preventDefault();
+      var touch = ours(e);
+      if (touch) mouse('mousemove', touch);
+    },
+    { passive: false },
+  );
+  canvas.addEventListener(
+    'touchend',
+    function (e) {
+      e.preventDefault();
+      var touch = ours(e);
+      if (!touch) return;
+      touchId = null;
+      mouse('mousemove', touch);
+      if (onPicture(touch)) {
+        mouse('mousedown', touch);
+        mouse('mouseup', touch);
+      }
+    },
+    { passive: false },
+  );
+  canvas.addEventListener('touchcancel', function (e) {
+    if (ours(e)) touchId = null;
+  });
+
+  return {
+    pictureArea: pictureArea,
+    pictureAt: pictureAt,
+    shown: function () {
+      return shown;
+    },
+    setShown: setShown,
+  };
+})();
