@@ -15,7 +15,7 @@ case $purpose in
   fuzz) packages=(clang-14 libclang-rt-14-dev cmake make libpng-dev) ;;
   test)
     packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev
-              libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick
+              libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils evilwm imagemagick
               emscripten chromium clang-14 libclang-rt-14-dev)
     # A node from elsewhere brings its own npm; Debian's would replace that node.
     command -v npm >/dev/null || packages+=(npm)

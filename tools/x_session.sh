@@ -2,12 +2,14 @@
 # A private X server and FieldLab's window on it, for the window test and the
 # measurement scripts. Source it; $tmp must name the caller's scratch folder.
 
-# Starts Xvfb on a display number it picks itself (runs side by side do not
-# meet), sets xvfb_pid and exports DISPLAY. Fails when no server is up within
-# 10 s; its messages are in $tmp/xvfb.log.
+# Starts Xvfb with a screen of $xvfb_screen (WIDTHxHEIGHT, 1280x1024 unless
+# set) on a display number it picks itself (runs side by side do not meet),
+# sets xvfb_pid and exports DISPLAY. Fails when no server is up within 10 s;
+# its messages are in $tmp/xvfb.log.
 start_xvfb() {
   : >"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024}x24" -nolisten tcp 3>"$tmp/display" \
+    >"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local i
   for ((i = 0; i < 100; ++i)); do
@@ -30,6 +32,24 @@ find_fieldlab_window() {
     [ -n "$window" ] && return 0
     kill -0 "$program_pid" 2>/dev/null || return 1
     sleep 0.05
+  done
+  return 1
+}
+
+# Starts evilwm on $DISPLAY, without borders, and sets wm_pid: full screen needs
+# a window manager that grants it. (X's own "fixed" font: the one Xvfb always
+# has.) Fails when none is up within 10 s; its messages are in $tmp/wm.log.
+start_window_manager() {
+  local i
+  for ((i = 0; i < 100; ++i)); do
+    if [ -z "${wm_pid:-}" ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+      # A server just started may not take clients yet: started again until it does.
+      evilwm --bw 0 --fn fixed >>"$tmp/wm.log" 2>&1 &
+      wm_pid=$!
+    fi
+    # Up once it has set the root window's property that names it.
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
   done
   return 1
 }

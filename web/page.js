@@ -5,7 +5,9 @@
 //
 // The page's state is in the body's data-state attribute ("loading", "running",
 // "ended") and, once ended, data-exit-status; window.FieldLabPage.stats counts
-// presents, rests and yields for measuring.
+// presents, rests and yields for measuring; FieldLabPage.framebuffer is a
+// canvas that holds the screen as the program drew it (with its pointer), and
+// FieldLabPage.picture() tells where the picture is.
 //
 // An arrangement of charges comes from the address: ?open=URL, a file of this
 // site, fetched before the program starts, or the items themselves
@@ -18,6 +20,13 @@
 var FieldLabPage = (function () {
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
+  // The screen at its own size, and with its columns and rows repeated.
+  var framebuffer = document.createElement('canvas');
+  var framebufferContext = framebuffer.getContext('2d', { alpha: false });
+  var repeated = document.createElement('canvas');
+  var repeatedContext = repeated.getContext('2d', { alpha: false });
+  var picture = { x: 0, y: 0, width: 0, height: 0, across: 1, down: 1 };
+  var shown = false; // the framebuffer holds a picture
   var statusLine = document.getElementById('status');
   var stats = {
     presents: 0,
@@ -169,7 +178,21 @@ var FieldLabPage = (function () {
     if (resume) resume();
   };
 
+  // The program lays the picture out again on a resize. A new device pixel
+  // ratio (the page dragged to another monitor) may come without one: it is
+  // looked for at each sleep and turn, and given to the program as a resize,
+  // once the program sleeps or yields.
+  var density = window.devicePixelRatio;
+  function noticeDensity() {
+    if (window.devicePixelRatio === density) return;
+    density = window.devicePixelRatio;
+    setTimeout(function () {
+      window.dispatchEvent(new Event('resize'));
+    }, 0);
+  }
+
   function sleep(milliseconds) {
+    noticeDensity();
     var started = performance.now();
     return new Promise(function (resolve) {
       var timer = 0;
@@ -187,6 +210,7 @@ var FieldLabPage = (function () {
 
   // A turn for the browser without a timer's minimum delay.
   function yieldNow() {
+    noticeDensity();
     stats.yields += 1;
     return new Promise(function (resolve) {
       yielded = resolve;
@@ -209,27 +233,63 @@ var FieldLabPage = (function () {
     return { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
   }
 
-  function place(left, top, width, height, uploadWidth, uploadHeight, smooth) {
-    if (canvas.width !== uploadWidth || canvas.height !== uploadHeight) {
-      canvas.width = Math.max(1, uploadWidth);
-      canvas.height = Math.max(1, uploadHeight);
+  // The picture's place and size in device pixels (the program's layout), and
+  // the whole factors its columns and rows are repeated by before the linear
+  // scaling to that size. The canvas covers the page, a canvas pixel for each
+  // device pixel, with the black bars drawn in it: a canvas that does not begin
+  // on a whole CSS pixel is resampled by the browser at fractional device pixel
+  // ratios, blurring it.
+  function place(x, y, width, height, across, down, density) {
+    var w = Math.max(1, Math.ceil(window.innerWidth * density));
+    var h = Math.max(1, Math.ceil(window.innerHeight * density));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
     }
-    canvas.style.left = left + 'px';
-    canvas.style.top = top + 'px';
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    canvas.classList.toggle('smooth', smooth);
-    if (window.FieldLabTouch) FieldLabTouch.pictureAt(left, top, width, height);
+    canvas.style.width = w / density + 'px';
+    canvas.style.height = h / density + 'px';
+    picture = { x: x, y: y, width: width, height: height, across: across, down: down };
+    render(); // a new size clears the canvas: the last picture again, at once
+    if (window.FieldLabTouch) {
+      FieldLabTouch.pictureAt(x / density, y / density, width / density, height / density);
+    }
+  }
+
+  function render() {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    var p = picture;
+    if (!shown || p.width <= 0 || p.height <= 0) return;
+    var w = p.across * framebuffer.width;
+    var h = p.down * framebuffer.height;
+    if (w === p.width && h === p.height) {
+      context.imageSmoothingEnabled = false;
+      context.drawImage(framebuffer, p.x, p.y, w, h);
+      return;
+    }
+    if (repeated.width !== w || repeated.height !== h) {
+      repeated.width = w;
+      repeated.height = h;
+    }
+    repeatedContext.imageSmoothingEnabled = false;
+    repeatedContext.drawImage(framebuffer, 0, 0, w, h);
+    // Bilinear: only the pixels over an edge between the repeated blocks blend.
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(repeated, p.x, p.y, p.width, p.height);
   }
 
   function present(rgba, width, height) {
-    if (width === 0 || height === 0) {
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, canvas.width, canvas.height);
-    } else {
+    shown = width > 0 && height > 0;
+    if (shown) {
+      if (framebuffer.width !== width || framebuffer.height !== height) {
+        framebuffer.width = width;
+        framebuffer.height = height;
+      }
       var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);
-      context.putImageData(new ImageData(pixels, width, height), 0, 0);
+      framebufferContext.putImageData(new ImageData(pixels, width, height), 0, 0);
     }
+    render();
     stats.presents += 1;
     stats.lastPresentMs = performance.now();
     if (stats.firstPresentMs < 0) stats.firstPresentMs = stats.lastPresentMs;
@@ -394,6 +454,11 @@ var FieldLabPage = (function () {
 
   return {
     stats: stats,
+    framebuffer: framebuffer,
+    // Where the picture is in the canvas, in device pixels.
+    picture: function () {
+      return { x: picture.x, y: picture.y, width: picture.width, height: picture.height };
+    },
     pictureArea: pictureArea,
     place: place,
     present: present,

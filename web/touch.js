@@ -301,7 +301,9 @@ var FieldLabTouch = (function () {
   // leaves, where it hides nothing of it; only a page of the picture's very
   // shape has none, and there it covers the picture's top left corner.
   var kButton = 28;
+  var picture = { left: 0, top: 0, width: 0, height: 0 }; // in CSS pixels
   function pictureAt(left, top, width, height) {
+    picture = { left: left, top: top, width: width, height: height };
     var w = window.innerWidth;
     var h = window.innerHeight;
     var margins = [
@@ -345,13 +347,14 @@ var FieldLabTouch = (function () {
     return null;
   }
 
+  // The canvas covers the page; the picture is the part the host placed.
   function onPicture(touch) {
-    var r = canvas.getBoundingClientRect();
+    var p = picture;
     return (
-      touch.clientX >= r.left &&
-      touch.clientX < r.right &&
-      touch.clientY >= r.top &&
-      touch.clientY < r.bottom
+      touch.clientX >= p.left &&
+      touch.clientX < p.left + p.width &&
+      touch.clientY >= p.top &&
+      touch.clientY < p.top + p.height
     );
   }
 
@@ -363,6 +366,7 @@ var FieldLabTouch = (function () {
       e.preventDefault();
       if (touchId !== null) return; // one finger is the pointer; the others are ignored
       var touch = e.changedTouches[0];
+      if (!onPicture(touch)) return; // on the black bars beside it
       touchId = touch.identifier;
       mouse('mousemove', touch);
     },

@@ -2,84 +2,67 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <optional>
 
 namespace platform {
 namespace {
-constexpr double kShapeTolerance = 1.10;  // a whole row height may miss 4:3 by this factor
+
+int WholeFactorAbove(long long size, int screen) {
+  return std::max(1, static_cast<int>((size + screen - 1) / screen));
+}
+
+Layout Centred(long long width, long long height, int output_w, int output_h, int w, int h) {
+  Layout layout;
+  layout.width = static_cast<int>(width);
+  layout.height = static_cast<int>(height);
+  layout.x = static_cast<int>((output_w - width) / 2);
+  layout.y = static_cast<int>((output_h - height) / 2);
+  layout.across = WholeFactorAbove(width, w);
+  layout.down = WholeFactorAbove(height, h);
+  return layout;
+}
+
 }  // namespace
 
-Layout ChooseLayout(int w, int h, double aspect, int area_w, int area_h, int forced_sx) {
-  if (w <= 0 || h <= 0) return {};
-  const int top = forced_sx > 0 ? forced_sx : std::max(1, area_w / w);
-  for (int sx = top; sx >= 1; --sx) {
-    const double ideal = sx * aspect;  // exact 4:3 row height in output pixels
-    std::optional<Layout> best;
-    double best_miss = 0;
-    for (const double candidate : {std::floor(ideal), std::ceil(ideal)}) {
-      const int sy = static_cast<int>(candidate);
-      if (sy < 1) continue;
-      const double miss = std::fabs(std::log(sy / ideal));
-      if (miss > std::log(kShapeTolerance)) continue;
-      if (forced_sx == 0 && h * sy > area_h) continue;
-      if (!best || miss < best_miss) {
-        best = Layout{sx, sy, w * sx, h * sy, 1};
-        best_miss = miss;
-      }
-    }
-    if (best) return *best;
-    const int exact_h = static_cast<int>(std::lround(h * ideal));
-    if (forced_sx > 0 || exact_h <= area_h || sx == 1) {
-      return Layout{sx, 0, w * sx, exact_h, std::max(1, static_cast<int>(std::ceil(ideal)))};
+Layout ChooseLayout(int output_w, int output_h, int w, int h, int forced_scale) {
+  if (w <= 0 || h <= 0 || output_w <= 0 || output_h <= 0) return {};
+  for (int scale = forced_scale; scale >= 1; --scale) {
+    // Every card's width is a multiple of 4: the 4:3 height is whole.
+    const long long width = static_cast<long long>(scale) * w;
+    const long long height = width * 3 / 4;
+    if (width <= output_w && height <= output_h) {
+      return Centred(width, height, output_w, output_h, w, h);
     }
   }
-  return {};
+  // The height of a width, rounded to the nearest: one rule for both limits, so
+  // that an output of the picture's own size gives that picture again.
+  const auto height_of = [](long long width) { return (3 * width + 2) / 4; };
+  long long width = output_w;
+  if (height_of(width) > output_h) width = (4LL * output_h + 1) / 3;  // the widest that fits
+  return Centred(std::max(1LL, width), std::max(1LL, height_of(width)), output_w, output_h, w, h);
 }
 
-bool NeedsSmoothScaling(const Layout& layout) {
-  return layout.sy == 0;
+bool NeedsSmoothScaling(const Layout& layout, int w, int h) {
+  return layout.width != layout.across * w || layout.height != layout.down * h;
 }
 
-void UploadSize(const Layout& layout, int w, int h, int& upload_w, int& upload_h) {
-  const bool fractional = NeedsSmoothScaling(layout);
-  upload_w = fractional ? w * layout.sx : w;
-  upload_h = fractional ? h * layout.prescale : h;
-}
-
-void FillUpload(const Layout& layout, const std::uint8_t* indices, int w, int h,
-                const std::uint32_t (&palette)[16], std::uint8_t* out, std::ptrdiff_t pitch) {
-  const bool fractional = NeedsSmoothScaling(layout);
-  const int across = fractional ? layout.sx : 1;
-  const int down = fractional ? layout.prescale : 1;
+void FillImage(const std::uint8_t* indices, int w, int h, const std::uint32_t (&palette)[16],
+               std::uint8_t* out, std::ptrdiff_t pitch) {
   for (int y = 0; y < h; ++y) {
-    auto* row =
-        reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * down * pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
     const std::uint8_t* in = indices + static_cast<std::ptrdiff_t>(y) * w;
-    if (across == 1) {
-      for (int x = 0; x < w; ++x) row[x] = palette[in[x] & 15];
-    } else {
-      for (int x = 0; x < w; ++x) std::fill_n(row + x * across, across, palette[in[x] & 15]);
-    }
-    for (int r = 1; r < down; ++r) {
-      std::memcpy(out + (static_cast<std::ptrdiff_t>(y) * down + r) * pitch, row,
-                  static_cast<std::size_t>(w) * across * sizeof(std::uint32_t));
-    }
+    for (int x = 0; x < w; ++x) row[x] = palette[in[x] & 15];
   }
 }
 
-Placement CentredPlacement(const Layout& layout, int output_w, int output_h) {
-  Placement p;
-  p.x = (output_w - layout.width) / 2;
-  p.y = (output_h - layout.height) / 2;
-  p.width = layout.width;
-  p.height = layout.height;
-  return p;
+Placement PlacementOf(const Layout& layout, double output_per_unit_x, double output_per_unit_y) {
+  return {layout.x, layout.y, layout.width, layout.height, output_per_unit_x, output_per_unit_y};
 }
 
 std::pair<int, int> ScreenPixelAt(const Placement& p, int w, int h, int ux, int uy) {
-  const double px = ux * p.output_per_unit_x - p.x;
-  const double py = uy * p.output_per_unit_y - p.y;
+  // The pointer unit's centre: on a fractional scale the output pixel under it
+  // shows mostly the screen pixel under its centre.
+  const double px = (ux + 0.5) * p.output_per_unit_x - p.x;
+  const double py = (uy + 0.5) * p.output_per_unit_y - p.y;
   const int x = static_cast<int>(std::floor(px * w / std::max(1, p.width)));
   const int y = static_cast<int>(std::floor(py * h / std::max(1, p.height)));
   return {std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)};
@@ -88,7 +71,8 @@ std::pair<int, int> ScreenPixelAt(const Placement& p, int w, int h, int ux, int 
 std::pair<int, int> PointerPointFor(const Placement& p, int w, int h, int x, int y) {
   const double px = p.x + (x + 0.5) * p.width / std::max(1, w);
   const double py = p.y + (y + 0.5) * p.height / std::max(1, h);
-  return {static_cast<int>(px / p.output_per_unit_x), static_cast<int>(py / p.output_per_unit_y)};
+  return {static_cast<int>(std::floor(px / p.output_per_unit_x)),
+          static_cast<int>(std::floor(py / p.output_per_unit_y))};
 }
 
 }  // namespace platform

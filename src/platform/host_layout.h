@@ -1,12 +1,14 @@
 // The picture's size and place for hosts that show the screen in a window or a
-// page: the screen in the 4:3 shape of its monitor, with whole scale factors.
+// page: the largest picture in the 4:3 shape of the old monitor that fits the
+// output, centred, with black bars beside or above and below it.
 //
-// Each screen pixel is a whole number of output pixels wide and, where the 4:3
-// shape allows it within 10 %, a whole number high (nearest scaling, no moiré).
-// Where no whole height is that close (EGA, CGA and Hercules at small sizes),
-// rows are first repeated a whole number of times in the image the host uploads
-// and then scaled down to the exact 4:3 height with linear filtering: a slight
-// softness at row edges instead of uneven rows.
+// Kept crisp as emulators do ("sharp bilinear"): the host repeats columns and
+// rows by the whole factors just above the picture's own (nearest), then scales
+// that image down to the picture's size with linear filtering. Only the output
+// pixels that straddle an edge between two screen pixels blend them; where the
+// picture is a whole multiple of the screen the second step changes nothing.
+// The screens of the time had no square pixels (640 x 350 is 1 : 1.37), so
+// their rows take a factor of their own.
 #pragma once
 
 #include <cstddef>
@@ -16,28 +18,26 @@
 namespace platform {
 
 struct Layout {
-  int sx = 1;     // output pixels per screen pixel, across
-  int sy = 1;     // down; 0 when the height is fractional
-  int width = 0;  // the picture in output pixels
-  int height = 0;
-  int prescale = 1;  // fractional: rows repeated in the image before the linear scaling
+  int x = 0, y = 0;           // the picture's top left corner in the output
+  int width = 0, height = 0;  // the picture in output pixels, 4:3
+  int across = 1, down = 1;   // the whole factors columns and rows are repeated by first
 };
 
-// The largest whole horizontal factor that fits the area (or forced_sx), with
-// the whole row height nearest the 4:3 shape when it is close enough. The screen
-// is w x h pixels; aspect is the height of one pixel relative to its width at 4:3.
-Layout ChooseLayout(int w, int h, double aspect, int area_w, int area_h, int forced_sx);
+// The picture of a w x h screen in an output of output_w x output_h pixels: the
+// largest 4:3 picture that fits, or, when forced_scale > 0, each screen pixel
+// forced_scale output pixels wide; a forced scale that does not fit gives the
+// largest whole one that does (and the largest picture where not even 1 fits).
+Layout ChooseLayout(int output_w, int output_h, int w, int h, int forced_scale);
 
-// The image the host uploads for a w x h screen: the screen itself where the
-// output scales it by whole factors (nearest), or, for a fractional height, with
-// columns and rows already repeated so that the linear scaling keeps columns sharp.
-bool NeedsSmoothScaling(const Layout& layout);
-void UploadSize(const Layout& layout, int w, int h, int& upload_w, int& upload_h);
+// Whether the repeated image must still be scaled (linearly) to the picture's
+// size: false where the picture is a whole multiple of the screen.
+bool NeedsSmoothScaling(const Layout& layout, int w, int h);
 
-// Fills the upload image from the screen's colour indices through a palette of
-// 16 pixel values in the host's own format; pitch is the image's row in bytes.
-void FillUpload(const Layout& layout, const std::uint8_t* indices, int w, int h,
-                const std::uint32_t (&palette)[16], std::uint8_t* out, std::ptrdiff_t pitch);
+// Fills an image of the screen (w x h) from its colour indices through a
+// palette of 16 pixel values in the host's own format; pitch is the image's row
+// in bytes.
+void FillImage(const std::uint8_t* indices, int w, int h, const std::uint32_t (&palette)[16],
+               std::uint8_t* out, std::ptrdiff_t pitch);
 
 // Where the picture lies in the output, and how many output pixels one unit of
 // the host's pointer coordinates spans (a high-density display has more than one).
@@ -46,11 +46,10 @@ struct Placement {
   double output_per_unit_x = 1, output_per_unit_y = 1;
 };
 
-// The picture centred in an output of the given size.
-Placement CentredPlacement(const Layout& layout, int output_w, int output_h);
+Placement PlacementOf(const Layout& layout, double output_per_unit_x, double output_per_unit_y);
 
-// Pointer coordinates to the screen pixel under them (clamped to the screen),
-// and the pointer coordinates of a pixel's centre.
+// The screen pixel under the pointer unit (ux, uy), by the unit's centre
+// (clamped to the screen), and a pointer unit whose centre lies on pixel (x, y).
 std::pair<int, int> ScreenPixelAt(const Placement& p, int w, int h, int ux, int uy);
 std::pair<int, int> PointerPointFor(const Placement& p, int w, int h, int x, int y);
 

@@ -73,9 +73,8 @@ PresentPacing::Clock::duration PresentPacing::SleepWithin(Clock::time_point dead
   return wait;
 }
 
-bool PresentPacing::Quiet(Clock::time_point now, bool input_pending) const {
-  return !input_pending && now - last_activity_ >= kQuietBeforeRest &&
-         now - last_working_ >= kWorkingGrace;
+bool PresentPacing::Quiet(Clock::time_point now) const {
+  return now - last_activity_ >= kQuietBeforeRest && now - last_working_ >= kWorkingGrace;
 }
 
 void PresentPacing::Presented(Clock::time_point start, Clock::time_point end) {
@@ -92,25 +91,22 @@ void PresentPacing::Presented(Clock::time_point start, Clock::time_point end) {
 void PointerQueue::Push(const PointerEvent& event) {
   last_x_ = event.x;
   last_y_ = event.y;
-  events_.push_back(event);
+  // Moves that wait behind a click: only the last one matters.
+  if (!event.buttons && !events_.empty() && !events_.back().buttons) {
+    events_.back() = event;
+  } else {
+    events_.push_back(event);
+  }
   Apply();
 }
 
-void PointerQueue::CountPoll() {
-  if (polls_since_button_ < kPollsPerButtonChange) ++polls_since_button_;
-}
-
 void PointerQueue::Apply() {
-  while (!events_.empty()) {
+  while (!events_.empty() && !TheMouse().buttons_unread) {
     const PointerEvent e = events_.front();
-    if (e.buttons && polls_since_button_ < kPollsPerButtonChange) return;
     events_.pop_front();
     const auto [x, y] = to_screen_(e.x, e.y);
     HostMovePointer(x, y);
-    if (e.buttons) {
-      HostSetButtons(e.left, e.right);
-      polls_since_button_ = 0;
-    }
+    if (e.buttons) HostSetButtons(e.left, e.right);
   }
 }
 

@@ -63,8 +63,8 @@ class PresentPacing {
   // How long a delay that ends at deadline may sleep now: up to the deadline,
   // or to the next present when the screen has changed.
   Clock::duration SleepWithin(Clock::time_point deadline, Clock::time_point now) const;
-  // No input waiting to be handed on, nothing changed for a while, no drawing lately.
-  bool Quiet(Clock::time_point now, bool input_pending) const;
+  // Nothing changed for a while, no drawing lately.
+  bool Quiet(Clock::time_point now) const;
 
   // A present ran from start to end and showed the screen and pointer as they are now.
   void Presented(Clock::time_point start, Clock::time_point end);
@@ -87,8 +87,10 @@ class PresentPacing {
 };
 
 // Pointer events in the host's coordinates, handed to the mouse driver in
-// order. A button change stays for a few polls before the next, so the program
-// sees a click whose press and release came in the same batch of events.
+// order. A change of the buttons stays, as the program sees it, until the
+// program has read the buttons once (the driver's buttons_unread), and the
+// events behind it wait with it: a click shorter than the program's pause
+// between two reads is still seen down, at the place of the press, and then up.
 struct PointerEvent {
   bool buttons = false;  // false: a move alone
   bool left = false, right = false;
@@ -97,14 +99,14 @@ struct PointerEvent {
 
 class PointerQueue {
  public:
-  static constexpr int kPollsPerButtonChange = 3;
   // Host coordinates to the screen pixel under them, as the picture lies when applied.
   using ToScreen = std::function<std::pair<int, int>(int, int)>;
 
   explicit PointerQueue(ToScreen to_screen) : to_screen_(std::move(to_screen)) {}
 
+  // Queues the event and hands on what may go now.
   void Push(const PointerEvent& event);
-  void CountPoll();
+  // Hands on the events that no unread change of the buttons holds back.
   void Apply();
   // The program moved the pointer: moves still queued would take it back.
   void DropMoves();
@@ -115,7 +117,6 @@ class PointerQueue {
  private:
   ToScreen to_screen_;
   std::deque<PointerEvent> events_;
-  int polls_since_button_ = kPollsPerButtonChange;
   int last_x_ = 0, last_y_ = 0;
 };
 

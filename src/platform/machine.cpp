@@ -5,10 +5,10 @@
 namespace platform {
 namespace {
 constexpr DisplayCard kCards[] = {
-    {"vga", kDriverVga, kModeVgaHi, 640, 480, true, 1.0},
-    {"ega", kDriverEga, kModeEgaHi, 640, 350, true, 640.0 * 3 / 4 / 350},
-    {"cga", kDriverCga, kModeCgaHi, 640, 200, false, 640.0 * 3 / 4 / 200},
-    {"herc", kDriverHercMono, kModeHercMono, 720, 348, false, 720.0 * 3 / 4 / 348},
+    {"vga", kDriverVga, kModeVgaHi, 640, 480, true},
+    {"ega", kDriverEga, kModeEgaHi, 640, 350, true},
+    {"cga", kDriverCga, kModeCgaHi, 640, 200, false},
+    {"herc", kDriverHercMono, kModeHercMono, 720, 348, false},
 };
 
 struct PaletteTable {

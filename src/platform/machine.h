@@ -16,8 +16,6 @@ struct DisplayCard {
   int width;
   int height;
   bool colour;
-  // Height of one pixel relative to its width when the screen fills a 4:3 monitor.
-  double pixel_aspect;
 };
 
 const DisplayCard& VgaCard();

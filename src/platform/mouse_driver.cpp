@@ -55,6 +55,8 @@ void HostSetButtons(bool left, bool right) {
   mouse.left = left;
   mouse.right = right;
   mouse.release_after_read = false;
+  // Without a driver nothing reads the buttons, so nothing may wait for a read.
+  mouse.buttons_unread = TheMachine().mouse_installed;
 }
 
 void HostClick() {
@@ -95,6 +97,8 @@ void MouseInterrupt(Registers& regs) {
       platform::ResetPointer();
       regs.AX = 0xFFFF;
       regs.BX = 2;
+      // The reset centres the pointer: the desktop's follows, as after function 4.
+      platform::CurrentHost().PointerMovedByProgram(mouse.x, mouse.y);
       break;
     case 1:
       if (mouse.visibility < 0) ++mouse.visibility;
@@ -107,6 +111,7 @@ void MouseInterrupt(Registers& regs) {
       regs.CX = static_cast<std::uint16_t>(mouse.x);
       regs.DX = static_cast<std::uint16_t>(mouse.y);
       regs.BX = static_cast<std::uint16_t>((mouse.left ? 1 : 0) | (mouse.right ? 2 : 0));
+      mouse.buttons_unread = false;
       if (mouse.release_after_read && mouse.left) {
         mouse.left = false;
         mouse.release_after_read = false;

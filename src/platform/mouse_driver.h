@@ -25,12 +25,15 @@ struct MouseDriverState {
   std::array<std::uint16_t, 32> masks{};
   // A click from a script: the button goes up once the program has read it down.
   bool release_after_read = false;
+  // The buttons as the host last set them have not been read yet (function 3).
+  bool buttons_unread = false;
 };
 
 MouseDriverState& TheMouse();
 void ResetMouseDriver();  // the state at power-on (default pointer, hidden, centred)
 
-// Host side: the desktop pointer and buttons.
+// Host side: the desktop pointer and buttons. A host that queues its events
+// holds the next change of the buttons back while buttons_unread is set.
 void HostMovePointer(int x, int y);
 void HostSetButtons(bool left, bool right);
 void HostClick();  // left down now, up after the program has read it down

@@ -1,5 +1,8 @@
 #include "platform/paced_host.h"
 
+#include <iostream>
+#include <string>
+
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -18,7 +21,7 @@ PacedHost::PacedHost(const Options& options, SpeakerSweeps& speaker, const Paced
 void PacedHost::Poll(bool working) {
   ++polls_;
   const bool read_clock = pacing_.CountPoll(working);
-  pointer_.CountPoll();
+  // The program may have read the buttons since the last call: a click held back goes on.
   if (!pointer_.Empty()) pointer_.Apply();
   // Reading the clock costs as much as a small drawing step: only every few polls.
   if (!read_clock) return;
@@ -31,7 +34,8 @@ void PacedHost::Poll(bool working) {
     Present();
     if (working) ++working_presents_;
   }
-  if (!working && pacing_.Quiet(now, !pointer_.Empty())) {
+  // Events held back wait for a read of the buttons, which a rest does not delay.
+  if (!working && pacing_.Quiet(now)) {
     Rest();
   } else if (now - last_yield_ >= timings_.yield_interval) {
     TakeTurn(Clock::duration::zero());
@@ -41,14 +45,12 @@ void PacedHost::Poll(bool working) {
 void PacedHost::WaitForInput() {
   const auto now = Now();
   ++polls_;
-  pointer_.CountPoll();
   Pump(now);
   pointer_.Apply();
   pacing_.NoteChanges(now);
   speaker_.Tick(now, true);
   if (!KeyboardEmpty()) return;
   if (pacing_.Dirty()) Present();
-  if (!pointer_.Empty()) return;  // the queued clicks go on with the next calls
   SleepAndTakeEvents(timings_.input_wait);
 }
 
@@ -59,7 +61,6 @@ void PacedHost::Delay(unsigned ms) {
     auto now = Now();
     pacing_.NoteActivity(now);
     if (now - last_pump_ >= timings_.pump_interval) Pump(now);
-    pointer_.CountPoll();
     pointer_.Apply();
     if (pacing_.PresentDue(now)) Present();
     now = Now();
@@ -104,9 +105,7 @@ void PacedHost::Present() {
   const Framebuffer& fb = TheMachine().screen;
   const std::size_t count = static_cast<std::size_t>(fb.width) * fb.height;
   if (fb.width > 0 && fb.pixels.size() >= count) {
-    int uw = 0, uh = 0;
-    UploadSize(layout_, fb.width, fb.height, uw, uh);
-    if (uw != upload_w_ || uh != upload_h_) UpdateLayout();
+    if (fb.width != laid_out_w_ || fb.height != laid_out_h_) UpdateLayout();
     // The pointer is drawn into a copy: the program's screen stays as it drew it.
     shown_.assign(fb.pixels.begin(), fb.pixels.begin() + static_cast<std::ptrdiff_t>(count));
     ComposePointer(shown_.data(), fb.width, fb.height, fb.colour);
@@ -117,12 +116,19 @@ void PacedHost::Present() {
   pacing_.Presented(start, Now());
 }
 
-void PacedHost::SetLayout(const Layout& layout, const Placement& placement) {
+void PacedHost::SetLayout(const Layout& layout, double output_per_unit_x,
+                          double output_per_unit_y) {
   layout_ = layout;
-  placement_ = placement;
-  int w = 0, h = 0;
-  ScreenSize(w, h);
-  UploadSize(layout_, w, h, upload_w_, upload_h_);
+  placement_ = PlacementOf(layout, output_per_unit_x, output_per_unit_y);
+  ScreenSize(laid_out_w_, laid_out_h_);
+  const int scale = options_.scale;
+  if (scale > 0 && layout.width > 0 && layout.width != scale * laid_out_w_ && !scale_refused_) {
+    scale_refused_ = true;
+    const int whole = layout.width % laid_out_w_ == 0 ? layout.width / laid_out_w_ : 0;
+    std::cerr << "fieldlab: --scale " << scale << " does not fit; the picture is " << layout.width
+              << " x " << layout.height
+              << (whole > 0 ? " (scale " + std::to_string(whole) + ")" : std::string()) << "\n";
+  }
   pacing_.ForcePresent();
 }
 

@@ -94,13 +94,13 @@ class PacedHost : public Host {
   void Present();
   void ForcePresent() { pacing_.ForcePresent(); }
 
-  // Where the picture goes (a new layout is presented at the next chance).
-  void SetLayout(const Layout& layout, const Placement& placement);
+  // Where the picture goes, for the screen's current size, and how many output
+  // pixels a unit of the pointer's coordinates spans (a new layout is presented
+  // at the next chance). A forced scale that the output cannot take is said
+  // once, on standard error.
+  void SetLayout(const Layout& layout, double output_per_unit_x, double output_per_unit_y);
   const Layout& CurrentLayout() const { return layout_; }
   const Placement& CurrentPlacement() const { return placement_; }
-  // The image the host uploads for the layout.
-  int UploadWidth() const { return upload_w_; }
-  int UploadHeight() const { return upload_h_; }
   // The screen's size: the framebuffer once the display is open, the card's before.
   void ScreenSize(int& w, int& h) const;
   const Options& HostOptions() const { return options_; }
@@ -126,7 +126,8 @@ class PacedHost : public Host {
 
   Layout layout_;
   Placement placement_;
-  int upload_w_ = 0, upload_h_ = 0;
+  int laid_out_w_ = 0, laid_out_h_ = 0;  // the screen's size the layout is for
+  bool scale_refused_ = false;
   std::vector<std::uint8_t> shown_;
 
   bool left_ = false, right_ = false;

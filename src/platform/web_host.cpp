@@ -11,11 +11,11 @@
 // changing, or waits for a key, sleeps until an input event wakes it (or for
 // 20 to 100 ms), so a waiting page takes almost no CPU.
 //
-// Picture: the 4:3 shape with whole scale factors in device pixels
-// (host_layout.h), in the part of the page that the on-screen keys leave; the
-// canvas is scaled by the browser with image-rendering: pixelated, or smoothly
-// from a row-repeated image where no whole row height fits. A page smaller than
-// the picture at its smallest shows it scaled down to fit, smoothly.
+// Picture: the largest 4:3 picture that fits the part of the page (or of its
+// full screen) that the on-screen keys leave, in device pixels (host_layout.h);
+// the page's script keeps it crisp with the canvas one device pixel a canvas
+// pixel, and lays it out anew when the page's size or its device pixel ratio
+// changes.
 //
 // Touches and the on-screen keys reach the program as the mouse's and the
 // keyboard's events (web/touch.js makes them).
@@ -70,9 +70,9 @@ EM_JS(void, PictureArea, (double* area), {
   var a = FieldLabPage.pictureArea();
   HEAPF64.set([a.left, a.top, a.width, a.height], area >> 3);
 });
-EM_JS(void, PlaceCanvas, (double left, double top, double width, double height,
-                          int upload_w, int upload_h, int smooth), {
-  FieldLabPage.place(left, top, width, height, upload_w, upload_h, smooth !== 0);
+EM_JS(void, PlaceCanvas, (int x, int y, int width, int height, int across, int down,
+                          double density), {
+  FieldLabPage.place(x, y, width, height, across, down, density);
 });
 EM_JS(void, PresentImage, (const std::uint8_t* rgba, int w, int h), {
   FieldLabPage.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
@@ -248,6 +248,8 @@ class WebSpeaker final : public SpeakerSweeps {
 
 // --- The host ----------------------------------------------------------------
 
+constexpr const char* kCanvas = "#screen";  // the page's canvas, web/index.html
+
 class WebHost final : public PacedHost {
  public:
   WebHost(const Options& options, WebSpeaker& speaker)
@@ -259,16 +261,19 @@ class WebHost final : public PacedHost {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, self, true, &WebHost::OnKeyDown);
     emscripten_set_keyup_callback(window, self, true, &WebHost::OnKeyUp);
-    emscripten_set_mousedown_callback(window, self, true, &WebHost::OnMouse);
+    // A press counts on the picture only: a tap on the on-screen keys, or a click
+    // beside the picture, is no click on the screen, and would stay down until
+    // the program next reads the buttons. Releases and moves count anywhere.
+    emscripten_set_mousedown_callback(kCanvas, self, true, &WebHost::OnMouse);
     emscripten_set_mouseup_callback(window, self, true, &WebHost::OnMouse);
     emscripten_set_mousemove_callback(window, self, true, &WebHost::OnMouse);
     emscripten_set_blur_callback(window, self, true, &WebHost::OnBlur);
     emscripten_set_resize_callback(window, self, false, &WebHost::OnResize);
     if (!HostOptions().mute) speaker_.Open();
+    ReportRunning();  // a forced scale's warning is then the console's, not the page's
     UpdateLayout();
     Start();
     open_ = true;
-    ReportRunning();
   }
 
   void Close() {
@@ -276,7 +281,7 @@ class WebHost final : public PacedHost {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, nullptr);
     emscripten_set_keyup_callback(window, nullptr, true, nullptr);
-    emscripten_set_mousedown_callback(window, nullptr, true, nullptr);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, true, nullptr);
     emscripten_set_mouseup_callback(window, nullptr, true, nullptr);
     emscripten_set_mousemove_callback(window, nullptr, true, nullptr);
     emscripten_set_blur_callback(window, nullptr, true, nullptr);
@@ -309,15 +314,12 @@ class WebHost final : public PacedHost {
       const std::uint32_t rgb = PaletteRgb(i, colour);
       palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
     }
-    const int uw = UploadWidth(), uh = UploadHeight();
-    rgba_.resize(static_cast<std::size_t>(uw) * uh * 4);
-    FillUpload(CurrentLayout(), indices, w, h, palette, rgba_.data(),
-               static_cast<std::ptrdiff_t>(uw) * 4);
-    PresentImage(rgba_.data(), uw, uh);
+    rgba_.resize(static_cast<std::size_t>(w) * h * 4);
+    FillImage(indices, w, h, palette, rgba_.data(), static_cast<std::ptrdiff_t>(w) * 4);
+    PresentImage(rgba_.data(), w, h);
   }
 
   void UpdateLayout() override {
-    const Options& options = HostOptions();
     const double density = std::max(0.25, emscripten_get_device_pixel_ratio());
     double area[4] = {};
     PictureArea(area);
@@ -327,27 +329,12 @@ class WebHost final : public PacedHost {
     const int area_h = static_cast<int>(area[3] * density);
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const Layout layout =
-        ChooseLayout(w, h, options.card->pixel_aspect, area_w, area_h, options.scale);
-    bool smooth = NeedsSmoothScaling(layout);
-    int shown_w = layout.width, shown_h = layout.height;
-    if (options.scale == 0 && (shown_w > area_w || shown_h > area_h) && area_w > 0 && area_h > 0) {
-      // Smaller than the picture at its smallest: scaled down to fit.
-      const double fit =
-          std::min(static_cast<double>(area_w) / shown_w, static_cast<double>(area_h) / shown_h);
-      shown_w = std::max(1, static_cast<int>(shown_w * fit));
-      shown_h = std::max(1, static_cast<int>(shown_h * fit));
-      smooth = true;
-    }
-    const Placement placement{area_x + std::max(0, (area_w - shown_w) / 2),
-                              area_y + std::max(0, (area_h - shown_h) / 2),
-                              shown_w,
-                              shown_h,
-                              density,
-                              density};
-    SetLayout(layout, placement);
-    PlaceCanvas(placement.x / density, placement.y / density, shown_w / density, shown_h / density,
-                UploadWidth(), UploadHeight(), smooth ? 1 : 0);
+    Layout layout = ChooseLayout(area_w, area_h, w, h, HostOptions().scale);
+    layout.x += area_x;
+    layout.y += area_y;
+    SetLayout(layout, density, density);
+    PlaceCanvas(layout.x, layout.y, layout.width, layout.height, layout.across, layout.down,
+                density);
   }
 
   // Browsers do not let a page move the pointer; the moves queued still go, so

@@ -2,17 +2,20 @@
 // the desktop's keys and pointer into the console's keys and the mouse
 // driver's state, and plays the speaker through the sound device.
 //
-// Picture: the 4:3 shape with whole scale factors (host_layout.h), nearest
-// scaling in the renderer, or linear from a row-repeated texture where no whole
-// row height fits.
+// Picture: the largest 4:3 picture that fits the window or the full screen
+// (host_layout.h), kept crisp in the renderer: the screen's texture is drawn by
+// whole factors (nearest) into a texture of the renderer's, which is drawn to
+// the picture's size with linear filtering; at whole factors the screen's
+// texture goes straight to the window.
 //
 // Timing: the paced host's flow (paced_host.h); events are pumped at most once
 // a millisecond; a program that polls with nothing changing rests on
 // SDL_WaitEventTimeout, so a waiting program takes almost no CPU.
 //
 // Limits: one window; AltGr (Ctrl+Alt, or the mode key) is not taken for Alt;
-// the pointer is warped only while the desktop pointer is over the window and
-// where the platform allows it; without a sound device the program is silent.
+// the desktop pointer follows the program's moves of the pointer only while the
+// window has the keyboard focus, and where the platform allows it; without a
+// sound device the program is silent.
 // FIELDLAB_WINDOW_STATS in the environment prints counts on standard error at
 // the end (presents, rests, pumps), for measuring.
 //
@@ -69,6 +72,8 @@ constexpr PacedTimings kWindowTimings{
     .input_wait = milliseconds(100),
 };
 constexpr auto kFrameWait = std::chrono::seconds(2);  // for the window manager's frame
+constexpr auto kTitleNoteTime = std::chrono::seconds(2);
+constexpr const char* kTitle = "FieldLab";
 
 constexpr double kAmplitude = kSpeakerLevel * 32767;
 
@@ -322,6 +327,21 @@ std::string StampedName(const std::string& extension) {
   return name;
 }
 
+// Why SDL found no display to show a window on, when it fell back to a video
+// driver that shows nothing (its own words say no more than "x11 not available"):
+// the display the environment names cannot be opened, or it names none.
+std::string NoDisplayReason() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (x11 != nullptr && *x11 != '\0') {
+    return std::string("cannot open the X display \"") + x11 + "\" (DISPLAY)";
+  }
+  if (wayland != nullptr && *wayland != '\0') {
+    return std::string("cannot open the Wayland display \"") + wayland + "\" (WAYLAND_DISPLAY)";
+  }
+  return "no display to open: DISPLAY is not set";
+}
+
 // --- The host ----------------------------------------------------------------
 
 class WindowHost final : public PacedHost {
@@ -341,30 +361,33 @@ class WindowHost final : public PacedHost {
       // Without a display, the libraries SDL tries print complaints of their own;
       // the program says why in its one line instead.
       const QuietStandardError quiet;
-      if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+      if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return std::string(SDL_GetError()) + ": " + NoDisplayReason();
+      }
     }
     video_ = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver != nullptr ? driver : "";
     if ((name == "dummy" || name == "offscreen") && !DriverChosenByUser(name)) {
-      return "no display available (SDL video driver '" + name + "')";
+      return NoDisplayReason();
     }
 
     const Options& options = HostOptions();
     const DisplayCard& card = *options.card;
     SDL_Rect usable{0, 0, 1280, 1024};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    window_layout_ =
-        ChooseLayout(card.width, card.height, card.pixel_aspect, usable.w, usable.h, options.scale);
-    window_ = SDL_CreateWindow("FieldLab", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_layout_ = ChooseLayout(usable.w, usable.h, card.width, card.height, options.scale);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                window_layout_.width, window_layout_.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return SDL_GetError();
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return SDL_GetError();
-    const Layout smallest = ChooseLayout(card.width, card.height, card.pixel_aspect, 0, 0, 1);
-    SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
+    // Below scale 1 the picture loses columns and rows: only on a desktop too small for it.
+    SDL_SetWindowMinimumSize(window_, std::min(card.width, window_layout_.width),
+                             std::min(card.width * 3 / 4, window_layout_.height));
 
     SDL_ShowWindow(window_);
     usable_ = usable;
@@ -372,7 +395,7 @@ class WindowHost final : public PacedHost {
     SDL_StartTextInput();
     if (options.fullscreen) SetFullscreen(true);
     UpdateLayout();
-    if (texture_ == nullptr) return SDL_GetError();
+    if (screen_ == nullptr) return SDL_GetError();
     if (!options.mute) speaker_.Open();
 
     start_ = Clock::now();
@@ -383,10 +406,9 @@ class WindowHost final : public PacedHost {
 
   void Close() {
     speaker_.Close();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    DestroyTextures();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     if (video_) SDL_Quit();
@@ -419,6 +441,7 @@ class WindowHost final : public PacedHost {
     SDL_PumpEvents();
     Drain();
     FitWindowWithFrame(now);
+    EndTitleNote(now);
     ++pumps_;
     pump_time_ += Clock::now() - now;
   }
@@ -429,57 +452,91 @@ class WindowHost final : public PacedHost {
       Handle(event);
       Drain();
     }
-    FitWindowWithFrame(Clock::now());
+    const auto now = Clock::now();
+    FitWindowWithFrame(now);
+    EndTitleNote(now);
   }
 
   // SDL keeps the events that come meanwhile for the next pump.
   void Yield(Clock::duration at_most) override { std::this_thread::sleep_for(at_most); }
 
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
+    SDL_Texture* shown = nullptr;
+    if (indices != nullptr && screen_ != nullptr) {
+      FillTexture(indices, w, h, colour);
+      shown = screen_;
+      if (repeated_ != nullptr && SDL_SetRenderTarget(renderer_, repeated_) == 0) {
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = repeated_;
+      }
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (indices != nullptr && texture_ != nullptr) {
-      FillTexture(indices, w, h, colour);
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dst_);
-    }
+    if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);
     SDL_RenderPresent(renderer_);
   }
 
-  // Where the picture goes in the output, and the texture it needs.
+  // Where the picture goes in the output, and the textures it needs.
   void UpdateLayout() override {
     int ow = 0, oh = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const DisplayCard& card = *HostOptions().card;
-    Layout layout = window_layout_;
-    if (fullscreen_ || ow != window_layout_.width || oh != window_layout_.height ||
-        w != card.width || h != card.height) {
-      layout = ChooseLayout(w, h, card.pixel_aspect, ow, oh, 0);
+    Layout layout = ChooseLayout(ow, oh, w, h, HostOptions().scale);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+      // Past the renderer's largest texture, the linear step scales up a little.
+      if (info.max_texture_width > 0) {
+        layout.across = std::clamp(info.max_texture_width / w, 1, layout.across);
+      }
+      if (info.max_texture_height > 0) {
+        layout.down = std::clamp(info.max_texture_height / h, 1, layout.down);
+      }
     }
-    Placement placement = CentredPlacement(layout, ow, oh);
-    placement.output_per_unit_x = ww > 0 ? static_cast<double>(ow) / ww : 1;
-    placement.output_per_unit_y = wh > 0 ? static_cast<double>(oh) / wh : 1;
-    SetLayout(layout, placement);
-    dst_ = {placement.x, placement.y, placement.width, placement.height};
+    SetLayout(layout, ww > 0 ? static_cast<double>(ow) / ww : 1,
+              wh > 0 ? static_cast<double>(oh) / wh : 1);
+    dst_ = {layout.x, layout.y, layout.width, layout.height};
 
-    const int tw = UploadWidth(), th = UploadHeight();
-    if (texture_ == nullptr || tw != texture_w_ || th != texture_h_) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   tw, th);
-      texture_w_ = tw;
-      texture_h_ = th;
+    if (screen_ == nullptr || w != screen_w_ || h != screen_h_) {
+      if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+      screen_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      screen_w_ = w;
+      screen_h_ = h;
     }
-    if (texture_ != nullptr) {
+    const bool smooth = NeedsSmoothScaling(layout, w, h);
+    const int rw = smooth ? layout.across * w : 0, rh = smooth ? layout.down * h : 0;
+    if (rw != repeated_w_ || rh != repeated_h_ || (smooth && repeated_ == nullptr)) {
+      if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
+      repeated_ = nullptr;
+      if (smooth) {
+        repeated_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      rw, rh);
+      }
+      if (repeated_ != nullptr) SDL_SetTextureScaleMode(repeated_, SDL_ScaleModeLinear);
+      repeated_w_ = rw;
+      repeated_h_ = rh;
+    }
+    if (screen_ != nullptr) {
+      // Without a texture to repeat into (no render targets), the screen's own
+      // is scaled linearly: soft, but in its shape.
       SDL_SetTextureScaleMode(
-          texture_, NeedsSmoothScaling(layout) ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+          screen_, smooth && repeated_ == nullptr ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
   }
 
+  void DestroyTextures() {
+    if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+    if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
+    screen_ = repeated_ = nullptr;
+    repeated_w_ = repeated_h_ = 0;
+  }
+
   bool FollowProgramPointer(int x, int y) override {
-    if (SDL_GetMouseFocus() != window_) return false;
+    // While another window has the focus, the pointer is the desktop's.
+    if (SDL_GetKeyboardFocus() != window_) return false;
     // Motion already on its way would take the pointer back where it was.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
@@ -507,7 +564,7 @@ class WindowHost final : public PacedHost {
   void FitWindowWithFrame(Clock::time_point now) {
     if (frame_fitted_) return;
     const Options& options = HostOptions();
-    if (options.scale > 0 || fullscreen_ || now - start_ > kFrameWait) {
+    if (fullscreen_ || now - start_ > kFrameWait) {
       frame_fitted_ = true;
       return;
     }
@@ -518,8 +575,7 @@ class WindowHost final : public PacedHost {
     const DisplayCard& card = *options.card;
     const SDL_Rect& usable = usable_;
     if (window_layout_.width <= usable.w && window_layout_.height + top <= usable.h) return;
-    window_layout_ =
-        ChooseLayout(card.width, card.height, card.pixel_aspect, usable.w, usable.h - top, 0);
+    window_layout_ = ChooseLayout(usable.w, usable.h - top, card.width, card.height, options.scale);
     SDL_SetWindowSize(window_, window_layout_.width, window_layout_.height);
     SDL_SetWindowPosition(window_, usable.x + (usable.w - window_layout_.width) / 2,
                           usable.y + top + (usable.h - top - window_layout_.height) / 2);
@@ -568,10 +624,11 @@ class WindowHost final : public PacedHost {
               event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
         }
         break;
-      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_TARGETS_RESET:  // the repeated image is drawn anew at each present
+        ForcePresent();
+        break;
       case SDL_RENDER_DEVICE_RESET:
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
+        DestroyTextures();
         UpdateLayout();
         break;
       default:
@@ -607,23 +664,32 @@ class WindowHost final : public PacedHost {
     if (decision.action == KeyAction::kSaveArrangement) SaveArrangement();
   }
 
-  static void ReportWritten(const char* what, const std::string& name,
-                            const std::optional<std::string>& error) {
-    if (error) {
-      std::cerr << "fieldlab: cannot write " << name << ": " << *error << "\n";
-    } else {
-      std::cerr << "fieldlab: " << what << " " << name << "\n";
-    }
+  // Said on standard error, and for a while in the title, where it is seen too
+  // when FieldLab was started from a launcher: the file a key wrote, or why not.
+  void ReportWritten(const char* what, const std::string& name,
+                     const std::optional<std::string>& error) {
+    const std::string note =
+        error ? "cannot write " + name + ": " + *error : std::string(what) + " " + name;
+    std::cerr << "fieldlab: " << note << "\n";
+    SDL_SetWindowTitle(window_, (std::string(kTitle) + ": " + note).c_str());
+    title_note_until_ = Clock::now() + kTitleNoteTime;
+    title_note_ = true;
   }
 
-  void Screenshot() const {
+  void EndTitleNote(Clock::time_point now) {
+    if (!title_note_ || now < title_note_until_) return;
+    SDL_SetWindowTitle(window_, kTitle);
+    title_note_ = false;
+  }
+
+  void Screenshot() {
     const Framebuffer& fb = TheMachine().screen;
     if (fb.width <= 0) return;
     const std::string name = StampedName(".png");
     ReportWritten("screenshot", name, WritePng(name, fb));
   }
 
-  static void SaveArrangement() {
+  void SaveArrangement() {
     const auto arrangement = ArrangementOnScreen();
     if (!arrangement) return;  // the program has not started yet
     const std::string name = StampedName(".txt");
@@ -635,23 +701,27 @@ class WindowHost final : public PacedHost {
     for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000U | PaletteRgb(i, colour);
     void* memory = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &memory, &pitch) != 0) return;
-    FillUpload(CurrentLayout(), indices, w, h, palette, static_cast<std::uint8_t*>(memory), pitch);
-    SDL_UnlockTexture(texture_);
+    if (SDL_LockTexture(screen_, nullptr, &memory, &pitch) != 0) return;
+    FillImage(indices, w, h, palette, static_cast<std::uint8_t*>(memory), pitch);
+    SDL_UnlockTexture(screen_);
   }
 
   Speaker& speaker_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
+  SDL_Texture* screen_ = nullptr;    // the screen as it is
+  SDL_Texture* repeated_ = nullptr;  // its columns and rows repeated, for the linear step
+  int screen_w_ = 0, screen_h_ = 0;
+  int repeated_w_ = 0, repeated_h_ = 0;
   Layout window_layout_;  // the window's own size, as opened
   SDL_Rect usable_{};
   bool frame_fitted_ = false;
   SDL_Rect dst_{};
   bool fullscreen_ = false;
   bool drop_text_ = false;
+  bool title_note_ = false;  // the title tells of a file written until title_note_until_
+  Clock::time_point title_note_until_{};
 
   Clock::time_point start_{};
   Clock::duration pump_time_{};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -13,8 +16,9 @@ using std::chrono::milliseconds;
 
 class HostPacing : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::ResetMachine(platform::VgaCard(), true);
+  void SetUp() override { Start(true); }
+  static void Start(bool mouse_installed) {
+    platform::ResetMachine(platform::VgaCard(), mouse_installed);
     int driver = kDriverDetect, mode = 0;
     InitGraph(driver, mode, "");
     platform::ResetMouseDriver();
@@ -55,16 +59,15 @@ TEST_F(HostPacing, ADelaySleepsToItsEndUnlessAPresentFallsDueFirst) {
 TEST_F(HostPacing, RestsOnlyAfterAQuietSpellAndLongAfterADrawingsStopCheck) {
   platform::PresentPacing pacing;
   pacing.Start(t0);
-  EXPECT_FALSE(pacing.Quiet(t0 + milliseconds(10), false));
-  EXPECT_TRUE(pacing.Quiet(t0 + milliseconds(20), false));
-  EXPECT_FALSE(pacing.Quiet(t0 + milliseconds(20), true));  // input still to hand on
+  EXPECT_FALSE(pacing.Quiet(t0 + milliseconds(10)));
+  EXPECT_TRUE(pacing.Quiet(t0 + milliseconds(20)));
 
   const Clock::time_point t1 = t0 + milliseconds(100);
   while (!pacing.CountPoll(true)) {
   }
   pacing.ClockRead(t1);
-  EXPECT_FALSE(pacing.Quiet(t1 + milliseconds(299), false));
-  EXPECT_TRUE(pacing.Quiet(t1 + milliseconds(300), false));
+  EXPECT_FALSE(pacing.Quiet(t1 + milliseconds(299)));
+  EXPECT_TRUE(pacing.Quiet(t1 + milliseconds(300)));
 }
 
 TEST_F(HostPacing, SlowPresentsAreSpacedOutDuringDrawingsOnly) {
@@ -81,25 +84,117 @@ TEST_F(HostPacing, SlowPresentsAreSpacedOutDuringDrawingsOnly) {
   EXPECT_LE(during, milliseconds(120));
 }
 
-TEST_F(HostPacing, AClickInOneBatchOfEventsReachesTheProgramAsPressThenRelease) {
-  platform::PointerQueue queue([](int x, int y) { return std::pair{x / 2, y / 2}; });
-  queue.Push({false, false, false, 100, 60});
-  queue.Push({true, true, false, 100, 60});
-  queue.Push({true, false, false, 100, 60});
-  queue.Push({false, false, false, 140, 60});
-  EXPECT_EQ(platform::TheMouse().x, 50);
-  EXPECT_EQ(platform::TheMouse().y, 30);
-  EXPECT_TRUE(platform::TheMouse().left);
-  for (int poll = 1; poll < platform::PointerQueue::kPollsPerButtonChange; ++poll) {
-    queue.CountPoll();
-    queue.Apply();
-    EXPECT_TRUE(platform::TheMouse().left) << "poll " << poll;
-  }
-  queue.CountPoll();
+// What the program gets from function 3: the host's poll inside the read hands
+// on what it may first, as the paced host's does.
+struct Seen {
+  bool left;
+  int x, y;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen ReadButtons(platform::PointerQueue& queue) {
   queue.Apply();
-  EXPECT_FALSE(platform::TheMouse().left);
-  EXPECT_EQ(platform::TheMouse().x, 70);
+  Registers r;
+  r.AX = 3;
+  MouseInterrupt(r);
+  return {(r.BX & 1) != 0, r.CX, r.DX};
+}
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+  return out << (s.left ? "down" : "up") << " at (" << s.x << ", " << s.y << ")";
+}
+
+// A step of the host: an event (in host coordinates, twice the screen's), a
+// read by the program, or the host's own polls in between (a delay's).
+struct Step {
+  enum Kind { kMove, kPress, kRelease, kRead, kPolls } kind;
+  int x = 0, y = 0;
+};
+
+TEST_F(HostPacing, EveryChangeOfTheButtonsIsReadOnceAtThePlaceItHappened) {
+  using S = Step;
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Seen> reads;
+  } kCases[] = {
+      {"a click while the program pauses is read after the pause",
+       {{S::kMove, 200, 120},
+        {S::kPress, 200, 120},
+        {S::kRelease, 200, 120},
+        {S::kPolls},
+        {S::kRead},
+        {S::kPolls},
+        {S::kRead}},
+       {{true, 100, 60}, {false, 100, 60}}},
+      {"two clicks in a row are two downs",
+       {{S::kPress, 20, 20},
+        {S::kRelease, 20, 20},
+        {S::kPress, 60, 40},
+        {S::kRelease, 60, 40},
+        {S::kRead},
+        {S::kRead},
+        {S::kRead},
+        {S::kRead}},
+       {{true, 10, 10}, {false, 10, 10}, {true, 30, 20}, {false, 30, 20}}},
+      {"moves after a press wait until it is read",
+       {{S::kPress, 20, 20},
+        {S::kMove, 100, 100},
+        {S::kPolls},
+        {S::kRead},
+        {S::kMove, 120, 100},
+        {S::kRelease, 140, 100},
+        {S::kMove, 160, 100},
+        {S::kRead},
+        {S::kRead}},
+       {{true, 10, 10}, {false, 70, 50}, {false, 80, 50}}},
+      {"a release is read before the next press",
+       {{S::kPress, 20, 20},
+        {S::kRead},
+        {S::kRelease, 20, 20},
+        {S::kPress, 20, 20},
+        {S::kPolls},
+        {S::kRead},
+        {S::kRead}},
+       {{true, 10, 10}, {false, 10, 10}, {true, 10, 10}}},
+      {"the pointer moves while the button is held",
+       {{S::kPress, 20, 20}, {S::kRead}, {S::kMove, 40, 40}, {S::kRead}, {S::kRead}},
+       {{true, 10, 10}, {true, 20, 20}, {true, 20, 20}}},
+  };
+  for (const auto& c : kCases) {
+    platform::ResetMouseDriver();
+    platform::PointerQueue queue([](int x, int y) { return std::pair{x / 2, y / 2}; });
+    std::vector<Seen> reads;
+    for (const Step& step : c.steps) {
+      switch (step.kind) {
+        case S::kMove:
+          queue.Push({false, false, false, step.x, step.y});
+          break;
+        case S::kPress:
+        case S::kRelease:
+          queue.Push({true, step.kind == S::kPress, false, step.x, step.y});
+          break;
+        case S::kRead:
+          reads.push_back(ReadButtons(queue));
+          break;
+        case S::kPolls:
+          for (int poll = 0; poll < 1000; ++poll) queue.Apply();
+          break;
+      }
+    }
+    EXPECT_EQ(reads, c.reads) << c.name;
+    EXPECT_TRUE(queue.Empty()) << c.name;
+  }
+}
+
+TEST_F(HostPacing, WithoutADriverNoClickWaitsForARead) {
+  Start(false);
+  platform::PointerQueue queue([](int x, int y) { return std::pair{x, y}; });
+  queue.Push({true, true, false, 10, 10});
+  queue.Push({true, false, false, 30, 30});
   EXPECT_TRUE(queue.Empty());
+  EXPECT_FALSE(platform::TheMouse().left);
+  EXPECT_EQ(platform::TheMouse().x, 30);
 }
 
 TEST_F(HostPacing, AMoveByTheProgramDropsQueuedMovesButNotButtons) {
@@ -109,9 +204,7 @@ TEST_F(HostPacing, AMoveByTheProgramDropsQueuedMovesButNotButtons) {
   queue.Push({true, false, false, 30, 30});
   queue.Push({false, false, false, 40, 40});
   queue.DropMoves();
-  for (int poll = 0; poll < platform::PointerQueue::kPollsPerButtonChange; ++poll) {
-    queue.CountPoll();
-  }
+  EXPECT_EQ(ReadButtons(queue), (Seen{true, 10, 10}));
   queue.Apply();
   EXPECT_FALSE(platform::TheMouse().left);
   EXPECT_EQ(platform::TheMouse().x, 30);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/graph.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 
 namespace {
@@ -66,6 +70,28 @@ TEST_F(MouseDriver, ReadsPositionAndButtonsAndMovesThePointer) {
   r = Call(3);
   EXPECT_EQ(r.CX, 639);
   EXPECT_EQ(r.DX, 479);
+}
+
+// The host hears of every move the program makes, a reset's to the centre too.
+class MovesHeard final : public platform::Host {
+ public:
+  std::vector<std::pair<int, int>> moves;
+  void Poll(bool) override {}
+  void WaitForInput() override {}
+  void Delay(unsigned) override {}
+  void Sound(unsigned) override {}
+  void NoSound() override {}
+  void PointerMovedByProgram(int x, int y) override { moves.emplace_back(x, y); }
+  void ScreenChanged() override {}
+};
+
+TEST_F(MouseDriver, TheHostHearsOfTheProgramsMovesAndResets) {
+  MovesHeard host;
+  platform::SetHost(&host);
+  Call(4, 0, 100, 50);
+  Call(0);
+  platform::SetHost(nullptr);
+  EXPECT_EQ(host.moves, (std::vector<std::pair<int, int>>{{100, 50}, {320, 240}}));
 }
 
 TEST_F(MouseDriver, AClickComesUpOnceTheProgramHasReadItDown) {

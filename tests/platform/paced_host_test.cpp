@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,7 @@ class FakeHost final : public PacedHost {
   };
   struct Shown {
     Clock::time_point start, end;
-    int w, h, upload_w, upload_h;
+    int w, h, laid_out_h;
   };
 
   FakeHost(const platform::Options& options, RecordingSpeaker& speaker)
@@ -80,12 +81,16 @@ class FakeHost final : public PacedHost {
   void MotionAt(Clock::time_point at, int x, int y) {
     Schedule(at, [this, x, y] { PointerMotion(x, y); });
   }
+  void LeftButtonAt(Clock::time_point at, bool down, int x, int y) {
+    Schedule(at, [this, down, x, y] { PointerButton(MouseButton::kLeft, down, x, y); });
+  }
 
   std::vector<Sleep> sleeps;
   std::vector<Clock::time_point> yields;
   std::vector<Shown> shown;
   std::vector<std::uint8_t> last_picture;
   int layouts = 0;
+  int laid_out_h = 0;  // the screen's height at the last layout
   bool follows_pointer = true;
   Clock::duration present_cost{};
 
@@ -113,7 +118,7 @@ class FakeHost final : public PacedHost {
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool) override {
     const Clock::time_point start = now_;
     now_ += present_cost;
-    shown.push_back({start, now_, w, h, UploadWidth(), UploadHeight()});
+    shown.push_back({start, now_, w, h, laid_out_h});
     if (indices != nullptr) last_picture.assign(indices, indices + static_cast<std::size_t>(w) * h);
   }
 
@@ -121,9 +126,9 @@ class FakeHost final : public PacedHost {
     ++layouts;
     int w = 0, h = 0;
     ScreenSize(w, h);
-    const platform::Layout layout =
-        platform::ChooseLayout(w, h, HostOptions().card->pixel_aspect, 0, 0, 1);
-    SetLayout(layout, platform::CentredPlacement(layout, layout.width, layout.height));
+    // An output that the screen at scale 1 fills.
+    SetLayout(platform::ChooseLayout(w, w * 3 / 4, w, h, 1), 1, 1);
+    laid_out_h = h;
   }
 
   bool FollowProgramPointer(int, int) override { return follows_pointer; }
@@ -148,6 +153,16 @@ class FakeHost final : public PacedHost {
   std::deque<std::pair<Clock::time_point, std::function<void()>>> pending_;
 };
 
+struct Read {
+  bool left;
+  int x, y;
+  bool operator==(const Read&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Read& r) {
+  return out << (r.left ? "down" : "up") << " at (" << r.x << ", " << r.y << ")";
+}
+
 class PacedHostFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,6 +181,14 @@ class PacedHostFlow : public ::testing::Test {
     Registers show;
     show.AX = 1;
     MouseInterrupt(show);
+  }
+
+  // Function 3, as the program reads the buttons (the current host polls first).
+  static Read ReadMouse() {
+    Registers r;
+    r.AX = 3;
+    MouseInterrupt(r);
+    return {(r.BX & 1) != 0, r.CX, r.DX};
   }
 
   // Polls as a loop of the program does, kPollStep apart, until done() or a bound.
@@ -232,19 +255,67 @@ TEST_F(PacedHostFlow, AWaitForInputShowsTheScreenSleepsAndReturnsWhenAKeyWakesIt
   EXPECT_EQ(host.sleeps.size(), 1U);
 }
 
-TEST_F(PacedHostFlow, AWaitDoesNotSleepWhileAClickIsStillQueued) {
+// A click held back for the program's read of the buttons: a wait for a key, or
+// a loop that polls only the keyboard, cannot hand it on, and sleeps.
+TEST_F(PacedHostFlow, AClickWaitingForTheProgramsReadLetsAWaitForAKeySleep) {
   FakeHost host(options_, speaker_);
+  platform::SetHost(&host);
   host.Start();
   host.PointerButton(MouseButton::kLeft, true, 10, 10);
   host.PointerButton(MouseButton::kLeft, false, 10, 10);
-  for (int wait = 1; wait < platform::PointerQueue::kPollsPerButtonChange; ++wait) {
-    host.WaitForInput();
-    EXPECT_TRUE(host.sleeps.empty()) << "wait " << wait;
-    EXPECT_TRUE(platform::TheMouse().left) << "wait " << wait;
-  }
   host.WaitForInput();
-  EXPECT_FALSE(platform::TheMouse().left);
   EXPECT_EQ(host.sleeps.size(), 1U);
+  PollUntil(host, false, [&] { return host.sleeps.size() > 1; });
+  EXPECT_GT(host.sleeps.size(), 1U);
+  EXPECT_TRUE(ReadMouse().left);
+  EXPECT_FALSE(ReadMouse().left);
+}
+
+// A picking that reads the buttons and then pauses 200 ms, over and over: each
+// click, however short, is read down once at the place of its press.
+TEST_F(PacedHostFlow, APickingThatPausesBetweenReadsSeesEveryClickWhereItWasPressed) {
+  struct Click {
+    int press_ms, release_ms, x, y;
+  };
+  const struct {
+    const char* name;
+    std::vector<Click> clicks;
+    std::vector<Read> reads;  // at 0, 200, 400 ... ms
+  } kCases[] = {
+      {"a click of 20 ms",
+       {{50, 70, 100, 100}},
+       {{false, 320, 240}, {true, 100, 100}, {false, 300, 200}, {false, 300, 200}}},
+      {"two clicks within one pause",
+       {{50, 70, 100, 100}, {90, 110, 200, 100}},
+       {{false, 320, 240},
+        {true, 100, 100},
+        {false, 300, 200},
+        {true, 200, 100},
+        {false, 300, 200}}},
+      {"a press held across a read",
+       {{50, 350, 100, 100}},
+       {{false, 320, 240}, {true, 100, 100}, {false, 300, 200}, {false, 300, 200}}},
+  };
+  for (const auto& c : kCases) {
+    platform::ResetMouseDriver();
+    FakeHost host(options_, speaker_);
+    platform::SetHost(&host);
+    host.Start();
+    const Clock::time_point t0 = host.Time();
+    for (const Click& click : c.clicks) {
+      host.LeftButtonAt(t0 + milliseconds(click.press_ms), true, click.x, click.y);
+      // The mouse goes on moving before the button comes up.
+      host.MotionAt(t0 + milliseconds(click.press_ms + 5), 300, 200);
+      host.LeftButtonAt(t0 + milliseconds(click.release_ms), false, 300, 200);
+    }
+    std::vector<Read> reads;
+    for (std::size_t i = 0; i < c.reads.size(); ++i) {
+      reads.push_back(ReadMouse());
+      host.Delay(200);
+    }
+    EXPECT_EQ(reads, c.reads) << c.name;
+    platform::SetHost(nullptr);
+  }
 }
 
 TEST_F(PacedHostFlow, ADrawingNeverSleepsPresentsAtMostOnceAFrameAndYieldsEveryInterval) {
@@ -327,10 +398,21 @@ TEST_F(PacedHostFlow, AScreenOfAnotherSizeIsLaidOutBeforeItIsShown) {
   EXPECT_EQ(host.layouts, layouts + 1);
   const auto& shown = host.shown.back();
   EXPECT_EQ(shown.h, 350);
-  int upload_w = 0, upload_h = 0;
-  platform::UploadSize(host.CurrentLayout(), 640, 350, upload_w, upload_h);
-  EXPECT_EQ(shown.upload_w, upload_w);
-  EXPECT_EQ(shown.upload_h, upload_h);
+  EXPECT_EQ(shown.laid_out_h, 350);
+}
+
+TEST_F(PacedHostFlow, AForcedScaleThatDoesNotFitIsSaidOnce) {
+  // The fake's output takes the screen at scale 1 only.
+  for (const int scale : {1, 3}) {
+    options_.scale = scale;
+    testing::internal::CaptureStderr();
+    FakeHost host(options_, speaker_);
+    host.ScreenChanged();
+    host.ScreenChanged();
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        scale == 1 ? "" : "fieldlab: --scale 3 does not fit; the picture is 640 x 480 (scale 1)\n");
+  }
 }
 
 TEST_F(PacedHostFlow, AMoveByTheProgramDropsTheQueuedMovesWhereThePointerFollowsIt) {
@@ -348,11 +430,12 @@ TEST_F(PacedHostFlow, AMoveByTheProgramDropsTheQueuedMovesWhereThePointerFollows
     move.CX = 200;
     move.DX = 100;
     MouseInterrupt(move);
-    for (int poll = 0; poll < platform::PointerQueue::kPollsPerButtonChange; ++poll) {
-      host.Poll(false);
-    }
+    EXPECT_TRUE(ReadMouse().left) << follows;
     // The release still puts the pointer where the button came up.
-    EXPECT_FALSE(platform::TheMouse().left) << follows;
+    const Read up = ReadMouse();
+    EXPECT_FALSE(up.left) << follows;
+    EXPECT_EQ(up.x, 10) << follows;
+    host.Poll(false);
     EXPECT_EQ(platform::TheMouse().x, follows ? 10 : 50) << follows;
     platform::SetHost(nullptr);
   }

@@ -5,7 +5,7 @@
 //
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
 // (Alt+O, Alt+G, Alt+L, Alt+O); the charges and the lines checked by their
-// pixels in the canvas, the screenshot checked to show the canvas crisply at a
+// pixels in the screen, the screenshot checked to show the screen crisply at a
 // whole scale factor, the page idle afterwards; then Alt+S, Alt+C end the
 // program. Also: settings from the address (CGA, no mouse, no sound), a bad
 // setting, and, with --desktop (a desktop build of fieldlab, run headless with
@@ -20,7 +20,11 @@
 // on-screen keys' sizes and places, a charge typed on them and placed by a
 // finger whose moves the coordinates follow, an example chosen, the field
 // lines, a help page, "Sair" confirmed; and the keys shown, used and hidden
-// with a mouse.
+// with a mouse. Last, the picture at the viewports of laptops, desktops, a
+// tablet and a phone, at device pixel ratios of 1, 1.25 and 2, after a resize
+// and a change of the ratio: its place and size, its crispness in the
+// screenshot, and clicks on its pixels (against the desktop's screen after the
+// same click).
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits
@@ -159,12 +163,75 @@ function hex(colour) {
   return '#' + colour.toString(16).padStart(6, '0').toUpperCase();
 }
 
+// Whether a screenshot shows the screen (fb) crisply in rect, as sharp bilinear
+// scaling shows it: an output pixel that lies within one screen pixel has its
+// colour exactly, one over an edge between screen pixels a colour between
+// theirs; the rows and columns around rect are black.
+function crispness(shot, fb, rect) {
+  // The screen pixels an output column or row covers, first and last.
+  const span = (i, size, count) => [Math.floor((i * count) / size),
+                                    Math.floor(((i + 1) * count - 1) / size)];
+  let wrong = 0;
+  let blended = 0;
+  let first = '';
+  for (let j = 0; j < rect.h; ++j) {
+    const [ya, yb] = span(j, rect.h, fb.height);
+    for (let i = 0; i < rect.w; ++i) {
+      const [xa, xb] = span(i, rect.w, fb.width);
+      const got = at(shot, rect.x + i, rect.y + j);
+      let ok = true;
+      if (xa === xb && ya === yb) {
+        ok = got === at(fb, xa, ya);
+      } else {
+        for (const shift of [16, 8, 0]) {
+          let low = 255;
+          let high = 0;
+          for (let y = ya; y <= yb; ++y) {
+            for (let x = xa; x <= xb; ++x) {
+              const c = (at(fb, x, y) >> shift) & 255;
+              low = Math.min(low, c);
+              high = Math.max(high, c);
+            }
+          }
+          const c = (got >> shift) & 255;
+          ok = ok && c >= low && c <= high;
+        }
+        if (ok && got !== at(fb, xa, ya) && got !== at(fb, xb, yb)) ++blended;
+      }
+      if (!ok && wrong++ === 0) {
+        first = `(${rect.x + i}, ${rect.y + j}) shows ${hex(got)} over screen pixels ` +
+                `(${xa}-${xb}, ${ya}-${yb})`;
+      }
+    }
+  }
+  let bars = 0;
+  for (let i = -1; i <= rect.w; ++i) {
+    for (const y of [rect.y - 1, rect.y + rect.h]) {
+      const x = rect.x + i;
+      if (x >= 0 && x < shot.width && y >= 0 && y < shot.height && at(shot, x, y) !== 0) ++bars;
+    }
+  }
+  for (let j = 0; j < rect.h; ++j) {
+    for (const x of [rect.x - 1, rect.x + rect.w]) {
+      const y = rect.y + j;
+      if (x >= 0 && x < shot.width && at(shot, x, y) !== 0) ++bars;
+    }
+  }
+  return {
+    ok: wrong === 0 && bars === 0,
+    blended,
+    detail: `${wrong} of ${rect.w * rect.h} pixels wrong${first ? ', first ' + first : ''}, ` +
+            `${blended} blended over edges, ${bars} pixels beside the picture not black`,
+  };
+}
+
 // --- The page -------------------------------------------------------------------
 
+// The screen as the program drew it (the page keeps it at its own size).
 async function canvasPicture(page) {
   // The bytes come over as base64: far quicker than an array of numbers.
   const { width, height, data } = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = FieldLabPage.framebuffer;
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < pixels.length; i += 0x8000) {
@@ -216,16 +283,16 @@ async function open(context, query) {
   return { page, errors };
 }
 
-async function waitMainScreen(page, face = kGrey) {
-  // The side panel's face at its place in the canvas: the main screen is drawn.
+async function waitMainScreen(page, face = kGrey, where = kSidePanel) {
+  // The side panel's face (or another colour) at its place: the main screen is drawn.
   return page.waitForFunction(
     ({ x, y, face }) => {
-      const canvas = document.getElementById('screen');
+      const canvas = FieldLabPage.framebuffer;
       if (canvas.width !== 640) return false;
       const p = canvas.getContext('2d').getImageData(x, y, 1, 1).data;
       return ((p[0] << 16) | (p[1] << 8) | p[2]) === face ? performance.now() : false;
     },
-    { ...kSidePanel, face },
+    { ...where, face },
     { timeout: 20000, polling: 'raf' },
   );
 }
@@ -263,9 +330,9 @@ async function dipoleRoad(context, cdp) {
 
   // The mouse: the pointer follows it, a click on "Dados" opens the data menu
   // over the drawing area, and Esc closes it.
-  const box = await page.locator('#screen').boundingBox();
-  const scale = box.width / kScreen.w;
-  const pageX = (x) => box.x + (x + 0.5) * scale;
+  // At 1280 x 1024 the picture is 1280 x 960: every screen pixel a block of 2 x 2.
+  const box = await page.evaluate(() => FieldLabPage.picture());
+  const pageX = (x) => box.x + (x + 0.5) * (box.width / kScreen.w);
   const pageY = (y) => box.y + (y + 0.5) * (box.height / kScreen.h);
   const areaGrey = async () => count(await canvasPicture(page), 0, 0, 539, 479, kGrey);
   let presented = (await stats(page)).presents;
@@ -311,7 +378,7 @@ async function dipoleRoad(context, cdp) {
   const canvas = await canvasPicture(page);
   const shot = decodePng(fs.readFileSync(shotFile));
 
-  check('the canvas holds the screen as it is (640 x 480)',
+  check('the framebuffer holds the screen as it is (640 x 480)',
         canvas.width === kScreen.w && canvas.height === kScreen.h, `${canvas.width} x ${canvas.height}`);
   const p = kPositive;
   const n = kNegative;
@@ -339,30 +406,10 @@ async function dipoleRoad(context, cdp) {
   check('the side panel is there', at(canvas, kSidePanel.x, kSidePanel.y) === kGrey,
         hex(at(canvas, kSidePanel.x, kSidePanel.y)));
 
-  // Every screen pixel is a whole block of the screenshot's pixels.
-  const sx = Math.round(box.width / kScreen.w);
-  const sy = Math.round(box.height / kScreen.h);
-  let wrong = 0;
-  let firstWrong = '';
-  const whole = sx >= 1 && sx * kScreen.w === box.width && sy * kScreen.h === box.height;
-  if (whole) {
-    for (let y = 0; y < kScreen.h; ++y) {
-      for (let x = 0; x < kScreen.w; ++x) {
-        const want = at(canvas, x, y);
-        for (let dy = 0; dy < sy; ++dy) {
-          for (let dx = 0; dx < sx; ++dx) {
-            const got = at(shot, box.x + x * sx + dx, box.y + y * sy + dy);
-            if (got !== want) {
-              if (wrong === 0) firstWrong = `(${x}, ${y}) shows ${hex(got)}, not ${hex(want)}`;
-              ++wrong;
-            }
-          }
-        }
-      }
-    }
-  }
-  check(`the screenshot shows the canvas crisply at ${sx} x ${sy}`, whole && wrong === 0,
-        whole ? `${wrong} pixels differ ${firstWrong}` : `the canvas is ${box.width} x ${box.height}`);
+  const crisp = crispness(shot, canvas, { x: 0, y: 32, w: 1280, h: 960 });
+  check('the screenshot shows the screen crisply at 2 x 2, at (0, 32)',
+        box.x === 0 && box.y === 32 && box.width === 1280 && box.height === 960 && crisp.ok,
+        `the picture is ${box.width} x ${box.height} at (${box.x}, ${box.y}); ${crisp.detail}`);
 
   // Idle: nothing presented, no turns taken for work, only sleeps.
   const before = await stats(page);
@@ -397,6 +444,28 @@ async function dipoleRoad(context, cdp) {
         `${keys} keys and ${seen.length - keys} Alt presses seen` +
           (wrongly.length ? `; wrong: ${JSON.stringify(wrongly)}` : ''));
 
+  // One equipotential: its picking looks at the buttons every 200 ms, and a
+  // click of 20 ms between two looks is still taken. Untaken, the picking would
+  // go on refreshing the potential, and the page would not settle.
+  await press(page, ['Alt+O', 'Alt+G', 'Alt+D']);
+  await page.keyboard.press('Alt+O');
+  for (let tries = 0; tries < 100 && (await areaGrey()) > 0; ++tries) await page.waitForTimeout(50);
+  const beforeClick = await canvasPicture(page);
+  presented = (await stats(page)).presents;
+  await page.mouse.move(pageX(220), pageY(140));
+  await page.mouse.down();
+  await page.waitForTimeout(20);
+  await page.mouse.up();
+  const settled = await settle(page, presented, 1000, 10000).then(() => true, () => false);
+  const afterClick = await canvasPicture(page);
+  let picked = 0;
+  for (let y = 0; y < kScreen.h; ++y) {
+    for (let x = 0; x < 539; ++x) if (at(afterClick, x, y) !== at(beforeClick, x, y)) ++picked;
+  }
+  // More than the crosshair pointer's 28 pixels.
+  check('a click of 20 ms picks the point of one equipotential', settled && picked >= 100,
+        `${picked} pixels of the drawing area changed; ${settled ? '' : 'not '}waiting again`);
+
   await leave(page, 'dipole');
   check('no script errors in the page', errors.length === 0, errors.join('; '));
   await page.close();
@@ -408,7 +477,7 @@ async function settingsFromAddress(context) {
   const { page, errors } = await open(context, '?display=cga&mouse=0&mute=1');
   const grown = await page
     .waitForFunction(() => {
-      const c = document.getElementById('screen');
+      const c = FieldLabPage.framebuffer;
       return c.height === 200 && FieldLabPage.stats.presents > 0;
     }, null, { timeout: 10000 })
     .then(() => true)
@@ -416,11 +485,10 @@ async function settingsFromAddress(context) {
   await page.waitForTimeout(300);
   const canvas = await canvasPicture(page);
   const colours = new Set(canvas.rgb);
-  const box = await page.locator('#screen').boundingBox();
-  check('display=cga: a 640 x 200 screen of two colours, shown at 4:3',
+  const box = await page.evaluate(() => FieldLabPage.picture());
+  check('display=cga: a 640 x 200 screen of two colours, shown at 4:3 (1280 x 960)',
         grown && canvas.width === 640 && canvas.height === 200 && colours.size === 2 &&
-          colours.has(0) && colours.has(0xffffff) &&
-          Math.abs(box.width / box.height / (4 / 3) - 1) <= 0.1, // whole rows, within 10 % of 4:3
+          colours.has(0) && colours.has(0xffffff) && box.width === 1280 && box.height === 960,
         `${canvas.width} x ${canvas.height}, ${colours.size} colours, shown ${box.width} x ${box.height}`);
   const muted = await page.evaluate(() => [FieldLabPage.soundState(), FieldLabPage.stats.sweeps]);
   await leave(page, 'display=cga&mouse=0&mute=1');
@@ -468,21 +536,25 @@ function scriptLine(step) {
   return 'key ' + (kScriptKeys[step] || step.toLowerCase());
 }
 
-function desktopPicture(name, steps, palette) {
+// The desktop program's screen after the script's lines, run headless with the options.
+function desktopShot(name, lines, options) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-desktop-'));
   try {
     const file = path.join(dir, `${name}.png`);
-    const script = [...steps.map(scriptLine), `shot ${file}`, 'key alt+s', 'key alt+c', ''];
+    const script = [...lines, `shot ${file}`, 'key alt+s', 'key alt+c', ''];
     fs.writeFileSync(path.join(dir, 'script.txt'), script.join('\n'));
-    const paletteArgs = palette ? ['--palette', palette] : [];
-    execFileSync(desktop, ['--headless', '--no-mouse', ...paletteArgs,
-                           '--script', path.join(dir, 'script.txt')],
+    execFileSync(desktop, ['--headless', ...options, '--script', path.join(dir, 'script.txt')],
                  { timeout: 60000, stdio: ['ignore', 'ignore', 'pipe'] });
     fs.copyFileSync(file, path.join(outDir, `${name}-desktop.png`));
     return decodePng(fs.readFileSync(file));
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+function desktopPicture(name, steps, palette) {
+  return desktopShot(name, steps.map(scriptLine),
+                     ['--no-mouse', ...(palette ? ['--palette', palette] : [])]);
 }
 
 async function sameAsDesktop(context) {
@@ -697,9 +769,18 @@ function overlap(a, b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Where things are on the page: the canvas's box and a screen pixel's centre in it.
+// The picture's box in CSS pixels (the canvas covers the page).
+async function pictureBox(page) {
+  return page.evaluate(() => {
+    const p = FieldLabPage.picture();
+    const d = window.devicePixelRatio;
+    return { x: p.x / d, y: p.y / d, width: p.width / d, height: p.height / d };
+  });
+}
+
+// Where things are on the page: the picture's box and a screen pixel's centre in it.
 async function screenMap(page) {
-  const box = await page.locator('#screen').boundingBox();
+  const box = await pictureBox(page);
   return {
     box,
     x: (x) => box.x + ((x + 0.5) * box.width) / kScreen.w,
@@ -776,7 +857,11 @@ async function touchRoad(browser, name, viewport) {
       shown: !panel.hidden && getComputedStyle(panel).display !== 'none',
       panel: r(panel),
       keys: [...panel.querySelectorAll('.key')].map((k) => ({ name: k.dataset.key, ...r(k) })),
-      canvas: r(document.getElementById('screen')),
+      picture: (() => {
+        const p = FieldLabPage.picture();
+        const d = window.devicePixelRatio;
+        return { x: p.x / d, y: p.y / d, width: p.width / d, height: p.height / d };
+      })(),
     };
   });
   const names = layout.keys.map((k) => k.name);
@@ -787,7 +872,7 @@ async function touchRoad(browser, name, viewport) {
   const outside = layout.keys
     .filter((k) => k.x < 0 || k.y < 0 || k.right > viewport.width + 0.5 || k.bottom > viewport.height + 0.5)
     .map((k) => k.name);
-  const c = layout.canvas;
+  const c = layout.picture;
   check(`${name}: the on-screen keys show on a touch device, all of them, at least 44 x 44 px`,
         layout.shown && missing.length === 0 && small.length === 0 && outside.length === 0,
         `${layout.keys.length} keys of ${Math.round(layout.keys[0].width)} x ` +
@@ -915,18 +1000,18 @@ async function keysWithAMouse(browser) {
     return !e.hidden && getComputedStyle(e).display !== 'none';
   }, id);
   const hiddenAtFirst = !(await visible('keys')) && (await visible('keys-show'));
-  const whole = await page.locator('#screen').boundingBox();
+  const whole = await pictureBox(page);
   const button = await page.locator('#keys-show').boundingBox();
   check('with a mouse: the button that shows the keys lies in the margin, off the picture',
         button && !overlap(button, whole) && button.width >= 24,
         button ? `${button.width} x ${button.height} at (${button.x}, ${button.y})` : 'no button');
   await page.click('#keys-show');
   await page.waitForFunction(() => {
-    const c = document.getElementById('screen').getBoundingClientRect();
+    const p = FieldLabPage.picture();
     const k = document.getElementById('keys').getBoundingClientRect();
-    return k.width > 0 && c.right <= k.left;
+    return k.width > 0 && (p.x + p.width) / window.devicePixelRatio <= k.left;
   }, null, { timeout: 5000 }).catch(() => {});
-  const made = await page.locator('#screen').boundingBox();
+  const made = await pictureBox(page);
   const keys = await page.locator('#keys').boundingBox();
   check('with a mouse: the keys are hidden until the button shows them, and the picture moves aside',
         hiddenAtFirst && (await visible('keys')) && !(await visible('keys-show')) && !overlap(made, keys),
@@ -947,15 +1032,182 @@ async function keysWithAMouse(browser) {
         menuGrey > 2000 && (await areaGrey()) === 0 && focused === 'screen',
         `${menuGrey} grey pixels with the menu; the focus on ${focused}`);
   await page.click('#keys [data-key="hide"]');
-  await page.waitForFunction((x) => document.getElementById('screen').getBoundingClientRect().x === x,
+  await page.waitForFunction((x) => FieldLabPage.picture().x / window.devicePixelRatio === x,
                              whole.x, { timeout: 5000 }).catch(() => {});
-  const back = await page.locator('#screen').boundingBox();
+  const back = await pictureBox(page);
   check('with a mouse: the last key hides the keys, and the picture takes its place again',
         !(await visible('keys')) && (await visible('keys-show')) && back.x === whole.x &&
           back.width === whole.width, `picture ${back.width} x ${back.height} at (${back.x}, ${back.y})`);
   await leave(page, 'keys with a mouse');
   check('no script errors in the page with the keys and a mouse', errors.length === 0, errors.join('; '));
   await context.close();
+}
+
+// --- The picture at the sizes of screens and devices ---------------------------------
+
+// Viewports in CSS pixels, device pixel ratios, and the picture each shows in
+// device pixels ([x, y, width, height]): the largest 4:3 picture that fits, centred.
+const kLayouts = [
+  { viewport: [1366, 768], density: 1, picture: [171, 0, 1024, 768],
+    // The page dragged to a monitor of twice the density: no resize comes.
+    redensified: { density: 2, picture: [342, 0, 2048, 1536] } },
+  { viewport: [1366, 768], density: 1.25, picture: [213, 0, 1280, 960] }, // 1707 x 960: 2 x 2
+  { viewport: [1920, 1080], density: 1, picture: [240, 0, 1440, 1080],
+    resized: { viewport: [1366, 768], picture: [171, 0, 1024, 768] } },
+  { viewport: [1920, 1080], density: 2, picture: [480, 0, 2880, 2160] },
+  { viewport: [1024, 768], density: 1, picture: [0, 0, 1024, 768] },
+  { viewport: [390, 844], density: 1, picture: [0, 275, 390, 293] },
+  // A forced scale: centred where it fits, else the largest whole one that does.
+  { viewport: [1920, 1080], density: 1, scale: 2, picture: [320, 60, 1280, 960] },
+  { viewport: [1366, 768], density: 1, scale: 2, picture: [363, 144, 640, 480] },
+];
+const kClicks = [[123, 77], [531, 469]];
+const kPointerReach = 16; // the drawn pointer covers at most this far from its hot spot
+
+// The desktop's screen after a click on each of kClicks, by pixel.
+const clickedOnDesktop = new Map();
+function desktopClicked(x, y) {
+  const key = `${x},${y}`;
+  if (!clickedOnDesktop.has(key)) {
+    clickedOnDesktop.set(key, desktopShot(`click-${x}-${y}`, [`click ${x} ${y}`],
+                                          ['--mute', '--palette', 'paper']));
+  }
+  return clickedOnDesktop.get(key);
+}
+
+// The rectangle of what is not black in a picture, as [x, y, width, height].
+function shownRect(shot) {
+  let left = shot.width;
+  let top = shot.height;
+  let right = -1;
+  let bottom = -1;
+  for (let y = 0; y < shot.height; ++y) {
+    for (let x = 0; x < shot.width; ++x) {
+      if (at(shot, x, y) === 0) continue;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+    }
+  }
+  return [left, top, right - left + 1, bottom - top + 1];
+}
+
+// In a page laid out for `name` (in the paper palette, whose picture shows each
+// of its edges against the black bars): the canvas covering the page a device
+// pixel each, the picture's place and size, clicks on its pixels, and the
+// screenshot showing the screen crisply.
+async function checkLayout(page, name, density, [px, py, pw, ph], cdp = null) {
+  const laidOut = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    return { canvas: [c.width, c.height, r.left, r.top, r.width, r.height], picture: FieldLabPage.picture(),
+             page: [window.innerWidth, window.innerHeight], ratio: window.devicePixelRatio };
+  });
+  const [cw, ch, cx, cy, cssW, cssH] = laidOut.canvas;
+  const [vw, vh] = laidOut.page;
+  check(`${name}: the canvas covers the page, a canvas pixel a device pixel`,
+        laidOut.ratio === density && cw === Math.ceil(vw * density) &&
+          ch === Math.ceil(vh * density) && cx === 0 && cy === 0 &&
+          Math.abs(cssW * density - cw) < 0.05 && Math.abs(cssH * density - ch) < 0.05,
+        `canvas ${cw} x ${ch}, ${cssW} x ${cssH} CSS pixels at (${cx}, ${cy}), ` +
+          `device pixel ratio ${laidOut.ratio}`);
+
+  const file = path.join(outDir, `layout-${name.replace(/[^0-9a-z.]+/g, '-')}.png`);
+  // The button that shows the on-screen keys sits in a margin: not the picture's.
+  const button = (visibility) => page.evaluate((v) => {
+    const b = document.getElementById('keys-show');
+    if (b) b.style.visibility = v;
+  }, visibility);
+  await button('hidden');
+  if (cdp) {
+    // Playwright's screenshot keeps the device pixel ratio it set; the browser's own has the new one.
+    const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+    fs.writeFileSync(file, Buffer.from(data, 'base64'));
+  } else {
+    await page.screenshot({ path: file });
+  }
+  await button('');
+  const shot = decodePng(fs.readFileSync(file));
+  const shown = shownRect(shot);
+  const p = laidOut.picture;
+  check(`${name}: the picture is ${pw} x ${ph} device pixels at (${px}, ${py})`,
+        shown.join() === [px, py, pw, ph].join() && [p.x, p.y, p.width, p.height].join() ===
+          [px, py, pw, ph].join(),
+        `the screenshot shows ${shown[2]} x ${shown[3]} at (${shown[0]}, ${shown[1]}), ` +
+          `laid out ${p.width} x ${p.height} at (${p.x}, ${p.y})`);
+  const fb = await canvasPicture(page);
+  const crisp = crispness(shot, fb, { x: px, y: py, w: pw, h: ph });
+  const whole = pw % kScreen.w === 0 && ph % kScreen.h === 0;
+  check(`${name}: the screenshot shows the screen crisply` +
+          (whole ? `, at ${pw / kScreen.w} x ${ph / kScreen.h}` : ''),
+        crisp.ok && (!whole || crisp.blended === 0), crisp.detail);
+
+  // Where a screen pixel spans a CSS pixel or more, a click lands on it: the
+  // side panel's coordinates are the desktop's after the same click.
+  if (desktop && pw / density >= kScreen.w) {
+    const missed = [];
+    for (const [x, y] of kClicks) {
+      const before = (await stats(page)).presents;
+      await page.mouse.click((px + (x + 0.5) * pw / kScreen.w) / density,
+                             (py + (y + 0.5) * ph / kScreen.h) / density);
+      await settle(page, before, 250, 5000);
+      const got = await canvasPicture(page);
+      const wanted = desktopClicked(x, y);
+      let differing = 0;
+      for (let v = 0; v < kScreen.h; ++v) {
+        for (let u = 0; u < kScreen.w; ++u) {
+          if (Math.abs(u - x) <= kPointerReach && Math.abs(v - y) <= kPointerReach) continue;
+          if (at(got, u, v) !== at(wanted, u, v)) ++differing;
+        }
+      }
+      if (differing > 0) missed.push(`(${x}, ${y}): ${differing} pixels differ`);
+    }
+    check(`${name}: clicks land on the pixels under the pointer`, missed.length === 0,
+          missed.length ? missed.join('; ') : kClicks.map(([x, y]) => `(${x}, ${y})`).join(', '));
+  }
+}
+
+async function layouts(browser) {
+  for (const c of kLayouts) {
+    const [w, h] = c.viewport;
+    const context = await browser.newContext({ viewport: { width: w, height: h },
+                                               deviceScaleFactor: c.density });
+    context.setDefaultTimeout(20000);
+    const { page, errors } = await open(context, '?mute=1&palette=paper' +
+                                                 (c.scale ? `&scale=${c.scale}` : ''));
+    await waitMainScreen(page, 0xffffff, { x: 10, y: 10 }); // the paper's white drawing area
+    const name = `${w} x ${h} at ${c.density}` + (c.scale ? `, scale=${c.scale}` : '');
+    await checkLayout(page, name, c.density, c.picture);
+    if (c.resized) {
+      const [rw, rh] = c.resized.viewport;
+      await page.setViewportSize({ width: rw, height: rh });
+      const laidOut = await page
+        .waitForFunction((width) => FieldLabPage.picture().width === width,
+                         c.resized.picture[2], { timeout: 5000 })
+        .then(() => true)
+        .catch(() => false);
+      check(`${name}, resized to ${rw} x ${rh}: the page lays the picture out again`, laidOut);
+      await checkLayout(page, `${name} resized to ${rw} x ${rh}`, c.density, c.resized.picture);
+    }
+    if (c.redensified) {
+      const { density, picture } = c.redensified;
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setDeviceMetricsOverride',
+                     { width: w, height: h, deviceScaleFactor: density, mobile: false });
+      const laidOut = await page
+        .waitForFunction((width) => FieldLabPage.picture().width === width, picture[2],
+                         { timeout: 5000 })
+        .then(() => true)
+        .catch(() => false);
+      check(`${name}, the device pixel ratio changed to ${density}: the page lays the ` +
+            'picture out again', laidOut);
+      await checkLayout(page, `${name} changed to ${density}`, density, picture, cdp);
+    }
+    await leave(page, name);
+    check(`no script errors in the ${name} page`, errors.length === 0, errors.join('; '));
+    await context.close();
+  }
 }
 
 // --- Running it ----------------------------------------------------------------------
@@ -974,12 +1226,12 @@ function findBrowser() {
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-chromium-'));
 let context = null;
-let touchBrowser = null;
+let browser = null;
 const watchdog = setTimeout(() => {
-  console.log('FAIL the browser test did not finish within 240 s');
+  console.log('FAIL the browser test did not finish within 360 s');
   console.log(`${passed} checks passed, ${failed + 1} failed`);
   process.exit(1);
-}, 240000);
+}, 360000);
 try {
   const executablePath = findBrowser();
   if (!check('Chromium is on PATH', executablePath !== '')) throw new Error('no browser');
@@ -1008,15 +1260,17 @@ try {
   await settingsFromAddress(context);
   await arrangements(context);
   if (desktop) await sameAsDesktop(context);
-  // Touch needs contexts of their own: a browser without a persistent profile.
-  touchBrowser = await chromium.launch({ ...launch, timeout: 30000 });
-  for (const [name, viewport] of kTouchViewports) await touchRoad(touchBrowser, name, viewport);
-  await keysWithAMouse(touchBrowser);
+  // Touch and the device pixel ratios need contexts of their own: a browser
+  // without a persistent profile.
+  browser = await chromium.launch({ ...launch, timeout: 30000 });
+  for (const [name, viewport] of kTouchViewports) await touchRoad(browser, name, viewport);
+  await keysWithAMouse(browser);
+  await layouts(browser);
 } catch (e) {
   check('the browser test ran to its end', false, e.message.split('\n')[0]);
 } finally {
   if (context) await context.close().catch(() => {});
-  if (touchBrowser) await touchBrowser.close().catch(() => {});
+  if (browser) await browser.close().catch(() => {});
   fs.rmSync(profile, { recursive: true, force: true });
   clearTimeout(watchdog);
 }

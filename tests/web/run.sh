@@ -91,9 +91,9 @@ done
 
 echo "== the page in Chromium, served at http://127.0.0.1:$port/"
 mkdir -p "$out"
-timeout 300 node "$here/browser_test.mjs" --url "http://127.0.0.1:$port/" --out "$out" \
+timeout 420 node "$here/browser_test.mjs" --url "http://127.0.0.1:$port/" --out "$out" \
   "${desktop_args[@]}"
 status=$?
-[ $status -eq 124 ] && fail "the browser test did not finish within 300 s"
+[ $status -eq 124 ] && fail "the browser test did not finish within 420 s"
 [ $status -eq 0 ] || fail "the browser test failed (exit status $status)"
 echo "1 passed, 0 failed"
