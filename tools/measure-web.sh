@@ -8,7 +8,10 @@
 #  - the time from navigation to the first screen, on this machine and over a
 #    slowed network (150 ms round trip, 4 Mbit/s);
 #  - the browser's CPU while the page waits on its main screen, before the
-#    first key and after it.
+#    first key and after it;
+#  - the time of each example's field lines and map in the page
+#    (tools/page_timing.mjs) and of the same drawings' arithmetic under node
+#    (tools/physics_pictures --time), medians of the runs.
 #
 # usage: tools/measure-web.sh [-n RUNS] [-s SECONDS] [BUILD_DIR]
 #   BUILD_DIR  the web build (default build-web); -n runs of each (default 5);
@@ -68,11 +71,28 @@ serve() {
   exit 1
 }
 
+cmake --build "$build" -j"$(nproc)" --target physics_pictures >"$tmp/tools.log" 2>&1 ||
+  { tail -n 40 "$tmp/tools.log"; exit 1; }
+
+echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
+tools/page_size.sh "$build/site"
+
+echo "== the arithmetic under node: VGA drawings, median of $runs runs (ms)"
+for ((i = 0; i < runs; ++i)); do
+  node "$build/physics_pictures.js" --random 0 --time --only vga/ >"$tmp/node$i.txt" || exit 1
+done
+cat "$tmp"/node*.txt | awk '{ t[$1] = t[$1] " " $3 } END { for (k in t) print k, t[k] }' |
+  sort | while read -r name times; do
+    echo "$name $(echo "$times" | tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+  done
+
 echo "== served by python3 -m http.server"
 serve "python3 -m http.server" python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$build/site"
 node tools/measure-web.mjs --url "http://127.0.0.1:$port/" --runs "$runs" --span "$span"
 echo "-- over a slowed network"
 node tools/measure-web.mjs --url "http://127.0.0.1:$port/" --runs "$runs" --latency 150 --kbps 4000
+echo "-- each example's field lines and map in the page"
+node tools/page_timing.mjs --url "http://127.0.0.1:$port/" --runs "$runs"
 stop_server
 
 echo "== served by tools/serve-web.py"

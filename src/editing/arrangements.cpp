@@ -18,13 +18,14 @@ constexpr long double kMinMass = 1, kMaxMass = 300;  // electron masses, as the 
 // The number of electron masses that the dialog turns into this mass again (it
 // stores their product, rounded), within the dialog's range where one is.
 Real48 ElectronMasses(Real48 mass) {
-  const Real48 quotient = mass / kElectronMass;
+  const Real48 quotient = static_cast<Extended>(mass) / kElectronMass;
   if (quotient == 0) return quotient;
   const long double step =
       std::ldexp(1.0L, std::ilogb(static_cast<long double>(quotient)) - Real48::kFractionBits);
   for (const int k : {0, -1, 1, -2, 2}) {
     const Real48 m = quotient + k * step;
-    if (m >= kMinMass && m <= kMaxMass && Real48(m * kElectronMass) == mass) return m;
+    if (m >= kMinMass && m <= kMaxMass && Real48(static_cast<Extended>(m) * kElectronMass) == mass)
+      return m;
   }
   return quotient;
 }
@@ -62,7 +63,7 @@ void OpenArrangement(const platform::Arrangement& a) {
     FreeCharge.Value = f->charge;
     FreeCharge.VX = f->vx;
     FreeCharge.VY = -f->vy;
-    FreeCharge.Mass = f->mass * kElectronMass;
+    FreeCharge.Mass = static_cast<Extended>(f->mass) * kElectronMass;
   }
   ClearDrawingArea();
 }

@@ -82,11 +82,12 @@ void FreeChargeDialog() {
   values[kChargeSetting] = FreeCharge.Value;
   values[kVxSetting] = FreeCharge.VX;
   values[kVySetting] = FreeCharge.VY == 0 ? 0.0L : -FreeCharge.VY;
-  values[kMassSetting] = std::trunc(FreeCharge.Mass / kElectronMass);
+  values[kMassSetting] = Trunc(static_cast<Extended>(FreeCharge.Mass) / kElectronMass);
   std::int16_t positions[kSettings];
   for (int i = 0; i < kSettings; ++i) positions[i] = PositionOf(i, values[i]);
   // The mass's first thumb is placed from the mass itself, not its whole part.
-  positions[kMassSetting] = Trunc16((FreeCharge.Mass - kElectronMass) * kMassSteps / kMassSpan);
+  positions[kMassSetting] =
+      Trunc16((static_cast<long double>(FreeCharge.Mass) - kElectronMass) * kMassSteps / kMassSpan);
 
   DrawPanel(at(cx - 180), at(cy - 95), at(cx + 160), at(cy + 80), true);
   for (int i = 0; i < kSettings; ++i) {
@@ -124,7 +125,8 @@ void FreeChargeDialog() {
       if (confirm) {
         const Real48 m = values[kMassSetting], vy = values[kVySetting];
         FreeCharge.Value = values[kChargeSetting];
-        FreeCharge.Mass = m != 0 ? m * kElectronMass : static_cast<long double>(kElectronMass);
+        FreeCharge.Mass = m != 0 ? static_cast<Extended>(m) * kElectronMass
+                                 : static_cast<Extended>(kElectronMass);
         FreeCharge.VX = values[kVxSetting];
         FreeCharge.VY = vy == 0 ? 0.0L : -vy;
       }

@@ -27,8 +27,13 @@ bool InTracingArea(Pixel p) {
   return p.x >= 0 && p.x <= kTracingAreaMaxX && p.y >= 0 && p.y <= kTracingAreaMaxY;
 }
 
-double Deviation(const Charge* list, double v0, long double x, long double y) {
-  return std::fabs(v0 - PotentialAt(list, PixelOf(x), PixelOf(y)));
+// A stored value, or a whole number, read for arithmetic.
+Extended E(Extended v) {
+  return v;
+}
+
+double Deviation(const Charge* list, double v0, Extended x, Extended y) {
+  return static_cast<double>(Abs(v0 - E(PotentialAt(list, PixelOf(x), PixelOf(y)))));
 }
 
 // Moves both ends by whole pixels, at most 2 each way, to the candidate whose
@@ -40,20 +45,18 @@ void CorrectEnds(const Charge* list, double v0, End& f, End& b) {
   double db = Deviation(list, v0, b.x, b.y);
   for (int ox = -kCandidateReach; ox <= kCandidateReach; ++ox) {
     for (int oy = -kCandidateReach; oy <= kCandidateReach; ++oy) {
-      const long double fx = f.x + static_cast<long double>(ox);
-      const long double fy = f.y + static_cast<long double>(oy);
+      const Extended fx = E(f.x) + ox, fy = E(f.y) + oy;
       const double d_f = Deviation(list, v0, fx, fy);
       if (d_f < df) {
-        best_fx = fx;
-        best_fy = fy;
+        best_fx = static_cast<double>(fx);
+        best_fy = static_cast<double>(fy);
         df = d_f;
       }
-      const long double bx = b.x + static_cast<long double>(ox);
-      const long double by = b.y + static_cast<long double>(oy);
+      const Extended bx = E(b.x) + ox, by = E(b.y) + oy;
       const double d_b = Deviation(list, v0, bx, by);
       if (d_b < db) {
-        best_bx = bx;
-        best_by = by;
+        best_bx = static_cast<double>(bx);
+        best_by = static_cast<double>(by);
         db = d_b;
       }
     }
@@ -71,17 +74,16 @@ void CorrectEnds(const Charge* list, double v0, End& f, End& b) {
 void EquipotentialStep(const Charge* list, double& x, double& y, int sense,
                        Real48 precision_percent) {
   const FieldVector<double> field = FieldAt<double>(list, x, y);
-  const double e = std::sqrt(static_cast<long double>(field.Ex) * field.Ex +
-                             static_cast<long double>(field.Ey) * field.Ey);
+  const double e = static_cast<double>(Sqrt(E(field.Ex) * field.Ex + E(field.Ey) * field.Ey));
   if (e == 0) return;
-  const long double h = 100 / static_cast<long double>(precision_percent);
-  x = x + sense * h * field.Ey / e;
-  y = y - sense * h * field.Ex / e;
+  const Extended h = 100 / E(precision_percent);
+  x = static_cast<double>(x + sense * h * field.Ey / e);
+  y = static_cast<double>(y - sense * h * field.Ex / e);
 }
 
 void DrawEquipotentialThrough(Charge* list, std::int16_t x, std::int16_t y,
                               Real48 precision_percent, Plotter& plotter) {
-  const double v0 = PotentialAt(list, x, y);
+  const double v0 = static_cast<double>(E(PotentialAt(list, x, y)));
   End f{static_cast<double>(x), static_cast<double>(y), {x, y}, {x, y}};
   End b = f;
   std::int16_t i = 1;  // a 16-bit counter, as the step count has always been

@@ -1,20 +1,30 @@
 #include "field/evaluation.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr long double kPi = std::numbers::pi_v<long double>;
+const Extended kPi = kPiLongDouble;
 constexpr int kDirectionSlots = 16;  // DirectionsUsed holds directions 0..15
 
-long double L(long double v) {
+// A stored value, or a whole number, read for arithmetic.
+Extended E(Extended v) {
   return v;
 }
 
-long double DistanceTo(const Charge& c, Real48 x, Real48 y) {
-  const long double dy = c.Y - y, dx = c.X - x;
-  return std::sqrt(dy * dy + dx * dx);
+// What a value of the sum is held in, rounded from the arithmetic.
+template <typename Held>
+Held Stored(Extended v) {
+  return static_cast<Held>(v);
+}
+template <>
+Real48 Stored<Real48>(Extended v) {
+  return v;
+}
+
+Extended DistanceTo(const Charge& c, Real48 x, Real48 y) {
+  const Extended dy = E(c.Y) - y, dx = E(c.X) - x;
+  return Sqrt(dy * dy + dx * dx);
 }
 
 bool Marked(const Charge& c, int k) {
@@ -30,71 +40,78 @@ void Mark(Charge& c, int k) {
 
 Real48 PotentialOfCharge(const Charge& c, Real48 x, Real48 y) {
   const Real48 r = DistanceTo(c, x, y);
-  if (r == 0) return 0.0L;
-  return c.Value / r;
+  if (E(r) == 0) return {};
+  return E(c.Value) / r;
 }
 
 Real48 FieldOfCharge(const Charge& c, Real48 x, Real48 y) {
   const Real48 r = DistanceTo(c, x, y);
-  if (r == 0) return 0.0L;
-  return c.Value / r / r;
+  if (E(r) == 0) return {};
+  return E(c.Value) / r / r;
 }
 
 Real48 PotentialAt(const Charge* list, std::int16_t x, std::int16_t y) {
-  Real48 sum = 0.0L;
-  for (const Charge* c = list; c != nullptr; c = c->Next) sum = sum + PotentialOfCharge(*c, x, y);
+  Real48 sum;
+  const Real48 px = E(x), py = E(y);
+  for (const Charge* c = list; c != nullptr; c = c->Next)
+    sum = E(sum) + PotentialOfCharge(*c, px, py);
   return sum;
 }
 
 template <typename Held>
-FieldVector<Held> FieldAt(const Charge* list, long double x, long double y) {
-  Held ex = 0, ey = 0;
+FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
+  Held ex{}, ey{};
   const Real48 px = x, py = y;
   for (const Charge* c = list; c != nullptr; c = c->Next) {
-    const Held dx = x - c->X, dy = y - c->Y;
-    const Held r = std::sqrt(L(dx) * L(dx) + L(dy) * L(dy));
-    if (r == 0) continue;
+    const Held dx = Stored<Held>(x - c->X), dy = Stored<Held>(y - c->Y);
+    const Held r = Stored<Held>(Sqrt(E(dx) * E(dx) + E(dy) * E(dy)));
+    if (E(r) == 0) continue;
     const Real48 e = FieldOfCharge(*c, px, py);
-    ex = L(ex) + L(dx) / L(r) * L(e);
-    ey = L(ey) + L(dy) / L(r) * L(e);
+    ex = Stored<Held>(E(ex) + E(dx) / E(r) * E(e));
+    ey = Stored<Held>(E(ey) + E(dy) / E(r) * E(e));
   }
   return {ex, ey};
 }
 
-template FieldVector<Real48> FieldAt<Real48>(const Charge*, long double, long double);
-template FieldVector<double> FieldAt<double>(const Charge*, long double, long double);
+template FieldVector<Real48> FieldAt<Real48>(const Charge*, Extended, Extended);
+template FieldVector<double> FieldAt<double>(const Charge*, Extended, Extended);
 
 bool OutsideArea(Real48 x, Real48 y, int max_x, int max_y) {
-  return x < 0 || x > max_x - 100 || y < 0 || y > max_y;
+  return E(x) < 0 || E(x) > max_x - 100 || E(y) < 0 || E(y) > max_y;
 }
 
 Charge* ChargeReached(Charge* list, std::int16_t x, std::int16_t y) {
   for (Charge* c = list; c != nullptr; c = c->Next) {
-    const Real48 dx = x - c->X, dy = c->Y - y;
-    const Real48 r = std::sqrt(L(dx) * L(dx) + L(dy) * L(dy));
-    if (r < kCaptureRadiusPixels && !c->Drawing) return c;
+    const Real48 dx = E(x - c->X), dy = E(c->Y - y);
+    const Real48 r = Sqrt(E(dx) * E(dx) + E(dy) * E(dy));
+    if (E(r) < kCaptureRadiusPixels && !c->Drawing) return c;
   }
   return nullptr;
 }
 
 int ArrivalDirection(const Charge& c, std::int16_t x, std::int16_t y) {
-  const Real48 dx = x - c.X, dy = c.Y - y;
-  const long double n = c.LineCount;
-  if (dx == 0) return static_cast<int>(dy > 0 ? std::trunc(n / 4) : std::trunc(n * 0.75L));
-  const long double a = std::atan(std::fabs(L(dy) / L(dx)));
-  long double turn;  // the angle of the point, in the same units as a
-  if (dx > 0 && dy == 0) {
+  const Real48 dx = E(x - c.X), dy = E(c.Y - y);
+  const Extended n = c.LineCount;
+  if (E(dx) == 0) return static_cast<int>(E(dy) > 0 ? Trunc(n / 4) : Trunc(n * 0.75));
+  const Extended a = Atan(Abs(E(dy) / E(dx)));
+  Extended turn;  // the angle of the point, in the same units as a
+  if (E(dx) > 0 && E(dy) == 0) {
     return 0;
-  } else if (dx > 0 && dy > 0) {
+  } else if (E(dx) > 0 && E(dy) > 0) {
     turn = a;
-  } else if (dx < 0 && dy > 0) {
+  } else if (E(dx) < 0 && E(dy) > 0) {
     turn = kPi - a;
-  } else if (dx < 0) {
+  } else if (E(dx) < 0) {
     turn = kPi + a;
   } else {
     turn = 2 * kPi - a;
   }
-  return static_cast<int>(std::trunc(n * turn / (2 * kPi)));
+  return static_cast<int>(Trunc(n * turn / (2 * kPi)));
+}
+
+Extended ArrivalRatio(int dx, int dy) {
+  const Real48 x = E(dx), y = E(dy);
+  return Abs(E(y) / E(x));
 }
 
 void MarkArrival(Charge& c, std::int16_t x, std::int16_t y) {
@@ -115,9 +132,9 @@ bool LineCanContinue(Charge* list, std::int16_t x, std::int16_t y) {
   return false;
 }
 
-std::int16_t PixelOf(long double v) {
-  const long double r = RoundHalfEven(v);
-  if (!(r > -32768.0L)) return -32768;  // also a NaN
-  if (r > 32767.0L) return 32767;
+std::int16_t PixelOf(Extended v) {
+  const Extended r = RoundHalfEven(v);
+  if (!(r > -32768)) return -32768;  // also a NaN
+  if (r > 32767) return 32767;
   return static_cast<std::int16_t>(r);
 }

@@ -2,14 +2,16 @@
 // a charge at distance r pixels is Value / r, its field Value / r^2; no
 // physical constant enters here (the readout scales the potential to volts).
 //
-// Positions are screen pixels, y downwards. Arithmetic is done in long double
-// (the extended precision of the machine) and rounded where a value is stored;
-// which values are stored as Real48 and which as double is part of each result.
+// Positions are screen pixels, y downwards. Arithmetic is done in Extended
+// (the x87's extended precision, platform/extended.h) and rounded where a value
+// is stored; which values are stored as Real48 and which as double is part of
+// each result.
 #pragma once
 
 #include <cstdint>
 
 #include "field/charges.h"
+#include "platform/extended.h"
 #include "platform/real48.h"
 
 // A point closer than this to a charge has reached it.
@@ -34,9 +36,9 @@ struct FieldVector {
 // single equipotential. The point itself is given exactly (a Real48 or a
 // double) and reaches FieldOfCharge rounded to Real48.
 template <typename Held>
-FieldVector<Held> FieldAt(const Charge* list, long double x, long double y);
-extern template FieldVector<Real48> FieldAt<Real48>(const Charge*, long double, long double);
-extern template FieldVector<double> FieldAt<double>(const Charge*, long double, long double);
+FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y);
+extern template FieldVector<Real48> FieldAt<Real48>(const Charge*, Extended, Extended);
+extern template FieldVector<double> FieldAt<double>(const Charge*, Extended, Extended);
 
 // True when (x, y) lies left of column 0, right of column max_x - 100 (one
 // past the drawing area still counts as inside), above row 0 or below max_y.
@@ -48,6 +50,12 @@ Charge* ChargeReached(Charge* list, std::int16_t x, std::int16_t y);
 // The direction (sector of c.LineCount) in which the pixel lies as seen from c,
 // angles counterclockwise on the screen from the direction of increasing x.
 int ArrivalDirection(const Charge& c, std::int16_t x, std::int16_t y);
+// |dy / dx| as the direction of arrival takes its arc tangent (dx not 0).
+Extended ArrivalRatio(int dx, int dy);
+// The offsets up to which the emulated Extended has the desktop's arc tangents
+// (platform/extended.h): an arrival lies within the capture radius, or for a
+// fast free charge at the pixel nearest to a point within it (launch).
+constexpr int kMaxTabulatedOffset = kCaptureRadiusPixels + 1;
 // Records in c that a line arrived at the pixel: its direction, or, when that
 // one is taken already, the next one up, or else the one below.
 void MarkArrival(Charge& c, std::int16_t x, std::int16_t y);
@@ -56,4 +64,4 @@ bool LineCanContinue(Charge* list, std::int16_t x, std::int16_t y);
 
 // The pixel of a real coordinate: the nearest integer, halves to the even one,
 // kept within the 16-bit range.
-std::int16_t PixelOf(long double v);
+std::int16_t PixelOf(Extended v);

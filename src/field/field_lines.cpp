@@ -3,17 +3,21 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include "field/evaluation.h"
 
 namespace {
 
-constexpr long double kTwoPi = 2 * std::numbers::pi_v<long double>;
+const Extended kTwoPi = 2 * kPiLongDouble;
 constexpr int kMaxLines = 16;  // the largest charge's share
 constexpr int kMinLines = 2;
-constexpr long double kStartRadius = 5;  // pixels from the centre where a line begins
+constexpr int kStartRadius = 5;  // pixels from the centre where a line begins
 constexpr int kLineColour = 1, kLineMonoColour = 15;
+
+// A stored value, or a whole number, read for arithmetic.
+Extended E(Extended v) {
+  return v;
+}
 
 struct Pixel {
   std::int16_t x, y;
@@ -47,22 +51,27 @@ void TraceLine(Charge* list, Real48 x, Real48 y, int sense, Real48 speed_factor,
 void FieldLineStep(const Charge* list, Real48& x, Real48& y, bool& stop, int sense,
                    Real48 speed_factor, int max_x, int max_y) {
   const FieldVector<Real48> field = FieldAt<Real48>(list, x, y);
-  const Real48 fx = sense * field.Ex, fy = sense * field.Ey;
-  const Real48 e = std::sqrt(fx * fx + fy * fy);
+  const Real48 fx = sense * E(field.Ex), fy = sense * E(field.Ey);
+  const Real48 e = Sqrt(E(fx) * fx + E(fy) * fy);
   stop = OutsideArea(x, y, max_x, max_y);
-  if (stop || e == 0) return;
-  x = x + speed_factor * fx / e;
-  y = y + speed_factor * fy / e;
+  if (stop || E(e) == 0) return;
+  x = E(x) + E(speed_factor) * fx / e;
+  y = E(y) + E(speed_factor) * fy / e;
 }
 
 int FieldLineCount(Real48 value, Real48 reference) {
-  int n = static_cast<int>(RoundHalfEven(std::fabs(value * kMaxLines / reference)));
+  int n = static_cast<int>(RoundHalfEven(Abs(E(value) * kMaxLines / reference)));
   if (n < kMinLines) {
     n = kMinLines;
   } else if (n % 2 != 0) {
     ++n;
   }
   return n;
+}
+
+Extended StartAngle(int n, int i) {
+  const float step = static_cast<float>(kTwoPi / n);
+  return i * E(step) + E(step) / 2;
 }
 
 void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor, Plotter& plotter) {
@@ -74,15 +83,14 @@ void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor, Plot
   for (Charge* c = list; c != nullptr; c = c->Next) {
     // A negative charge's lines are followed against the field, so that every
     // line runs away from its own charge.
-    const int sense = c->Value >= 0 ? 1 : -1;
+    const int sense = E(c->Value) >= 0 ? 1 : -1;
     plotter.SetColor(plotter.ColourFor(kLineColour, kLineMonoColour));
-    const float step = static_cast<float>(kTwoPi / c->LineCount);
     c->Drawing = true;
     for (int i = 0; i < c->LineCount && !plotter.KeyWaiting(); ++i) {
       if (i < kMaxLines && (c->DirectionsUsed >> i & 1U) != 0) continue;
-      const long double theta = i * static_cast<long double>(step) + step / 2.0L;
-      const Real48 x = c->X + kStartRadius * std::cos(theta);
-      const Real48 y = c->Y - kStartRadius * std::sin(theta);
+      const Extended theta = StartAngle(c->LineCount, i);
+      const Real48 x = c->X + kStartRadius * Cos(theta);
+      const Real48 y = c->Y - kStartRadius * Sin(theta);
       TraceLine(list, x, y, sense, speed_factor, plotter);
     }
     c->Drawing = false;
@@ -91,7 +99,7 @@ void DrawAllFieldLines(Charge* list, Real48 reference, Real48 speed_factor, Plot
 
 void DrawFieldLineThrough(Charge* list, std::int16_t x, std::int16_t y, Real48 speed_factor,
                           Plotter& plotter) {
-  const int sense = PotentialAt(list, x, y) >= 0 ? 1 : -1;
+  const int sense = E(PotentialAt(list, x, y)) >= 0 ? 1 : -1;
   plotter.SetColor(plotter.ColourFor(kLineColour, kLineMonoColour));
   TraceLine(list, x, y, sense, speed_factor, plotter);
 }

@@ -5,6 +5,7 @@
 
 #include "field/charges.h"
 #include "field/plotter.h"
+#include "platform/extended.h"
 #include "platform/real48.h"
 
 // A line whose pixel is still within this many pixels, in x and in y, of its
@@ -23,6 +24,14 @@ void FieldLineStep(const Charge* list, Real48& x, Real48& y, bool& stop, int sen
 // How many lines a charge of this value sends out next to the reference
 // magnitude: in proportion, rounded to even, at least 2 and never odd.
 int FieldLineCount(Real48 value, Real48 reference);
+
+// The angle at which line i of a charge with n lines leaves it, counterclockwise
+// on the screen: the middle of direction i, from an angular step of 2 pi / n
+// held in single precision.
+Extended StartAngle(int n, int i);
+// The emulated Extended has the desktop's cosines and sines of the start angles
+// (platform/extended.h) for the line counts a drawing gives: even, from 2 to this.
+constexpr int kMaxTabulatedLines = 16;
 
 // The lines of every charge of the list, in list order; a line that ends on a
 // later charge takes one of that charge's own lines away. A waiting key ends

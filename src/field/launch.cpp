@@ -18,19 +18,29 @@ bool InFlightArea(Pixel p) {
   return p.x >= 0 && p.x <= kFlightMaxX && p.y >= 0 && p.y <= kFlightMaxY;
 }
 
+// A stored value, or a whole number, read for arithmetic.
+Extended E(Extended v) {
+  return v;
+}
+
+// The constants of the motion as the arithmetic reads them (where Extended is
+// emulated, converting a long double is slow).
+const Extended kVelocity = kVelocityScale, kStep = kTimeStep, kForce = kForceConstant,
+               kScale = kForceScale;
+
 // A fast charge can cross a fixed charge's reach between two positions. The
 // first charge of the list, not drawing, whose reach the trail from one pixel
 // to the next enters; nearest is then the pixel of the trail closest to it.
 Charge* ChargePassed(Charge* list, Pixel from, Pixel to, Pixel& nearest) {
-  const long double dx = to.x - from.x, dy = to.y - from.y;
-  const long double length2 = dx * dx + dy * dy;
+  const Extended dx = to.x - from.x, dy = to.y - from.y;
+  const Extended length2 = dx * dx + dy * dy;
   if (length2 == 0) return nullptr;
   for (Charge* c = list; c != nullptr; c = c->Next) {
     if (c->Drawing) continue;
-    long double t = ((c->X - from.x) * dx + (c->Y - from.y) * dy) / length2;
-    t = std::fmin(std::fmax(t, 0.0L), 1.0L);
-    const long double qx = from.x + t * dx, qy = from.y + t * dy;
-    if (std::hypot(qx - c->X, qy - c->Y) < kCaptureRadiusPixels) {
+    Extended t = ((c->X - from.x) * dx + (c->Y - from.y) * dy) / length2;
+    t = Min(Max(t, 0), 1);
+    const Extended qx = from.x + t * dx, qy = from.y + t * dy;
+    if (Hypot(qx - c->X, qy - c->Y) < kCaptureRadiusPixels) {
       nearest = {PixelOf(qx), PixelOf(qy)};
       return c;
     }
@@ -50,19 +60,20 @@ void Flash(Plotter& plotter, Pixel p, ImageBlock sprite) {
 void FreeChargeStep(double& x, double& y, double& vx, double& vy, const Charge* list,
                     const FreeChargeRecord& fc) {
   const FieldVector<Real48> field = FieldAt<Real48>(list, x, y);
-  const Real48 e = std::sqrt(field.Ex * field.Ex + field.Ey * field.Ey);
-  if (e != 0) {
-    const Real48 a = fc.Value * kForceConstant * kTimeStep / fc.Mass / e * kForceScale;
-    vx = vx + field.Ex * a;
-    vy = vy + field.Ey * a;
+  const Real48 e = Sqrt(E(field.Ex) * field.Ex + E(field.Ey) * field.Ey);
+  if (E(e) != 0) {
+    const Real48 a = E(fc.Value) * kForce * kStep / fc.Mass / e * kScale;
+    vx = static_cast<double>(vx + E(field.Ex) * a);
+    vy = static_cast<double>(vy + E(field.Ey) * a);
   }
-  x = x + kTimeStep * vx;
-  y = y + kTimeStep * vy;
+  x = static_cast<double>(x + kStep * vx);
+  y = static_cast<double>(y + kStep * vy);
 }
 
 void LaunchFreeCharge(Charge* list, const FreeChargeRecord& fc, ImageBlock sprite,
                       Plotter& plotter) {
-  double vx = fc.VX * kVelocityScale, vy = fc.VY * kVelocityScale;
+  double vx = static_cast<double>(E(fc.VX) * kVelocity);
+  double vy = static_cast<double>(E(fc.VY) * kVelocity);
   double x = fc.StartX, y = fc.StartY;
   Pixel pixel{PixelOf(x), PixelOf(y)};
   plotter.MoveTo(pixel.x, pixel.y);

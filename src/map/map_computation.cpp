@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr long double kGridDivisions = 50.0L;
-constexpr long double kWalkDivisions = 21.0L;
-constexpr long double kNoHighest = -1.7E38L;
-constexpr long double kNoLowest = 1.7E38L;
+constexpr int kGridDivisions = 50;
+constexpr int kWalkDivisions = 21;
+const Extended kNoHighest = -1.7E38L;
+const Extended kNoLowest = 1.7E38L;
 constexpr int kFirstDrawnLevel = 2;  // levels 0 and 1 are computed but never drawn
 
 // Corner m (1 to 4) of cell (i, j) is grid point (i + kCornerI[m], j + kCornerJ[m]):
@@ -27,8 +27,13 @@ constexpr int kContourCaseTable[27] = {
 
 // The screen coordinate of grid line k: the product k * size is formed in
 // 16-bit integers, as it always has been, and then divided in floating point.
+// A stored value, or a whole number, read for arithmetic.
+Extended E(Extended v) {
+  return v;
+}
+
 Real48 GridCoordinate(int k, std::int16_t size) {
-  return static_cast<std::int16_t>(k * size) / kGridDivisions;
+  return E(static_cast<std::int16_t>(k * size)) / kGridDivisions;
 }
 
 Real48 SamplePotential(MapWorkArea& work, const Charge* list, Real48 x, Real48 y) {
@@ -42,7 +47,7 @@ bool StopCheck(MapWorkArea& work, Plotter& plotter) {
 }
 
 int State(Real48 h) {
-  return h < 0 ? 0 : h == 0 ? 1 : 2;
+  return E(h) < 0 ? 0 : E(h) == 0 ? 1 : 2;
 }
 
 // One cell and one level: the heights, points and states of its four corners
@@ -51,15 +56,15 @@ void ContourCell(const MapWorkArea& work, int i, int j, Real48 level, Plotter& p
   Real48 h[5], xh[5], yh[5];
   int sh[5];
   for (int m = 4; m >= 1; --m) {
-    h[m] = work.MapPotential[i + kCornerI[m]][j + kCornerJ[m]] - level;
+    h[m] = E(work.MapPotential[i + kCornerI[m]][j + kCornerJ[m]]) - level;
     xh[m] = work.MapGridX[i + kCornerI[m]];
     yh[m] = work.MapGridY[j + kCornerJ[m]];
     sh[m] = State(h[m]);
   }
   // The centre's height is the mean of the corners'; its potential is never evaluated.
-  h[0] = (h[1] + h[2] + h[3] + h[4]) / 4.0L;
-  xh[0] = (work.MapGridX[i] + work.MapGridX[i + 1]) / 2.0L;
-  yh[0] = (work.MapGridY[j] + work.MapGridY[j + 1]) / 2.0L;
+  h[0] = (E(h[1]) + h[2] + h[3] + h[4]) / 4;
+  xh[0] = (E(work.MapGridX[i]) + work.MapGridX[i + 1]) / 2;
+  yh[0] = (E(work.MapGridY[j]) + work.MapGridY[j + 1]) / 2;
   sh[0] = State(h[0]);
   for (int t = 1; t <= 4; ++t) {
     const int a = t, b = 0, c = t == 4 ? 1 : t + 1;
@@ -124,18 +129,18 @@ void SampleMapGrid(MapWorkArea& work, const Charge* list, Plotter& plotter,
 void FindMapExtremes(MapWorkArea& work, Plotter& plotter, MapProgressSteps& progress) {
   work.Highest = kNoHighest;
   work.Lowest = kNoLowest;
-  work.LowestX = 0.0L;
-  work.LowestY = 0.0L;
+  work.LowestX = Real48();
+  work.LowestY = Real48();
   if (work.MapStopped) return;
   for (int i = 0; i < kMapPoints; ++i) {
     for (int j = 0; j < kMapPoints; ++j) {
       const Real48 v = work.MapPotential[i][j];
-      if (v > work.Highest) {
+      if (E(v) > work.Highest) {
         work.Highest = v;
         work.HighestX = GridCoordinate(i, work.GridWidth);
         work.HighestY = GridCoordinate(j, work.GridHeight);
       }
-      if (v < work.Lowest) {
+      if (E(v) < work.Lowest) {
         work.Lowest = v;
         work.LowestX = GridCoordinate(i, work.GridWidth);
         work.LowestY = GridCoordinate(j, work.GridHeight);
@@ -156,13 +161,13 @@ void SampleMapLevels(MapWorkArea& work, const Charge* list, Plotter& plotter,
   progress.ExtremesClosed();
   work.WalkX = work.LowestX;
   work.WalkY = work.LowestY;
-  work.WalkStepX = (work.HighestX - work.LowestX) / kWalkDivisions;
-  work.WalkStepY = (work.HighestY - work.LowestY) / kWalkDivisions;
+  work.WalkStepX = (E(work.HighestX) - work.LowestX) / kWalkDivisions;
+  work.WalkStepY = (E(work.HighestY) - work.LowestY) / kWalkDivisions;
   if (work.MapStopped) return;
   for (int k = 0; k < kMapLevels; ++k) {
     work.MapLevels[k] = SamplePotential(work, list, work.WalkX, work.WalkY);
-    work.WalkX = work.WalkX + work.WalkStepX;
-    work.WalkY = work.WalkY + work.WalkStepY;
+    work.WalkX = E(work.WalkX) + work.WalkStepX;
+    work.WalkY = E(work.WalkY) + work.WalkStepY;
     progress.LevelSampled();
     if (StopCheck(work, plotter)) return;
   }
@@ -173,7 +178,7 @@ void SortMapLevels(MapWorkArea& work, Plotter& plotter) {
   while (work.Exchanged) {
     work.Exchanged = false;
     for (int k = 0; k < kMapLevels; ++k) {
-      if (k >= 1 && work.MapLevels[k - 1] > work.MapLevels[k]) {
+      if (k >= 1 && E(work.MapLevels[k - 1]) > work.MapLevels[k]) {
         std::swap(work.MapLevels[k - 1], work.MapLevels[k]);
         work.Exchanged = true;
       }
@@ -185,21 +190,22 @@ void SortMapLevels(MapWorkArea& work, Plotter& plotter) {
 bool TraceContours(MapWorkArea& work, Plotter& plotter) {
   if (work.MapStopped) return false;
   for (int k = kFirstDrawnLevel; k < kMapLevels; ++k) {
-    if (!(work.MapLevels[k - 1] < work.MapLevels[k])) return true;
+    if (!(E(work.MapLevels[k - 1]) < work.MapLevels[k])) return true;
   }
   const auto& levels = work.MapLevels;
   for (int j = kMapCells - 1; j >= 0; --j) {
     for (int i = 0; i < kMapCells; ++i) {
       const auto& p = work.MapPotential;
-      const long double corners[4] = {p[i][j], p[i + 1][j], p[i + 1][j + 1], p[i][j + 1]};
-      long double dmin = corners[0], dmax = corners[0];
-      for (const long double v : corners) {
-        dmin = std::fmin(dmin, v);
-        dmax = std::fmax(dmax, v);
+      const Extended corners[4] = {p[i][j], p[i + 1][j], p[i + 1][j + 1], p[i][j + 1]};
+      Extended dmin = corners[0], dmax = corners[0];
+      for (const Extended v : corners) {
+        dmin = Min(dmin, v);
+        dmax = Max(dmax, v);
       }
       if (!(dmax < levels[0] || dmin > levels[kMapLevels - 1])) {
         for (int k = kFirstDrawnLevel; k < kMapLevels; ++k) {
-          if (dmin <= levels[k] && levels[k] <= dmax) ContourCell(work, i, j, levels[k], plotter);
+          if (dmin <= levels[k] && E(levels[k]) <= dmax)
+            ContourCell(work, i, j, levels[k], plotter);
         }
       }
       if (StopCheck(work, plotter)) return false;
@@ -218,14 +224,12 @@ void ComputeMapLevels(MapWorkArea& work, const Charge* list, Plotter& plotter,
 }
 
 MapPoint CrossingPoint(Real48 hp, Real48 xp, Real48 yp, Real48 hq, Real48 xq, Real48 yq) {
-  const long double divisor = hq - hp;
-  return {(hq * xp - hp * xq) / divisor, (hq * yp - hp * yq) / divisor};
+  const Extended divisor = E(hq) - hp;
+  return {(E(hq) * xp - E(hp) * xq) / divisor, (E(hq) * yp - E(hp) * yq) / divisor};
 }
 
 void DrawMapSegment(Plotter& plotter, Real48 x1, Real48 y1, Real48 x2, Real48 y2) {
-  const auto whole = [](Real48 v) {
-    return static_cast<int>(std::trunc(static_cast<long double>(v)));
-  };
+  const auto whole = [](Real48 v) { return static_cast<int>(Trunc(E(v))); };
   plotter.Line(whole(x1), whole(y1), whole(x2), whole(y2));
 }
 

@@ -265,9 +265,10 @@ TEST_F(CurrentArrangementTest, TheFreeChargesMassComesBackAsTheElectronMassesThe
   }
   for (const long double typed : masses) {
     const Real48 m = typed;
-    FreeCharge.Mass = m * kElectronMass;  // as the dialog stores it
+    FreeCharge.Mass = static_cast<Extended>(m) * kElectronMass;  // as the dialog stores it
     const Real48 shown = CurrentArrangement().free_charge->mass;
-    EXPECT_EQ(Real48(shown * kElectronMass), FreeCharge.Mass) << static_cast<double>(typed);
+    EXPECT_EQ(Real48(static_cast<Extended>(shown) * kElectronMass), FreeCharge.Mass)
+        << static_cast<double>(typed);
     EXPECT_GE(shown, 1.0L);
     EXPECT_LE(shown, 300.0L);
   }

@@ -85,7 +85,7 @@ TEST_F(FieldLines, AStepHasTheLengthOfTheSpeedFactorAlongOrAgainstTheField) {
       // Along the field for +1, against it for -1.
       EXPECT_GT(sense * (moved_x * static_cast<double>(f.Ex) + moved_y * static_cast<double>(f.Ey)),
                 0);
-      EXPECT_EQ(Real48::Round(x), static_cast<long double>(x));
+      EXPECT_EQ(Real48::Round(static_cast<long double>(x)), static_cast<long double>(x));
     }
   }
 }

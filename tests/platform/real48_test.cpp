@@ -31,7 +31,7 @@ TEST(Real48, StoringRoundsButExpressionsStayExtended) {
   EXPECT_NE(static_cast<long double>(tenth), 0.1L);
   EXPECT_LT(std::fabs(static_cast<long double>(tenth) - 0.1L), 0.1L * P2(-40));
   // The sum is formed in long double and rounded only where it is stored.
-  const long double sum = tenth + tenth;
+  const long double sum = static_cast<long double>(tenth) + tenth;
   EXPECT_EQ(sum, 2 * static_cast<long double>(tenth));
 }
 
@@ -89,5 +89,27 @@ TEST(Real48, FastRoundingAgreesWithThePortableOne) {
     ASSERT_EQ(Real48::Round(v), Real48::RoundPortably(v)) << static_cast<double>(v);
   }
 }
+
+#ifdef FIELDLAB_EMULATED_EXTENDED
+// Storing the emulated type rounds as storing a long double does, the range
+// limits included.
+TEST(Real48, StoringTheEmulatedTypeRoundsAsStoringALongDouble) {
+  std::mt19937_64 random(3);
+  for (int i = 0; i < 200000; ++i) {
+    const int exponent = static_cast<int>(random() % 280) - 140;
+    long double v = std::ldexp(static_cast<long double>(random() | (1ULL << 63)), exponent - 63);
+    if (i % 2 == 0) v = -v;
+    if (i % 5 == 0)
+      v = std::ldexp(1 + (i % 3) * std::ldexp(1.0L, -39) + std::ldexp(1.0L, -40),
+                     exponent);  // ties
+    const Real48 stored(v), emulated{Extended80(v)};
+    ASSERT_EQ(static_cast<long double>(emulated), static_cast<long double>(stored))
+        << static_cast<double>(v);
+  }
+  EXPECT_EQ(static_cast<long double>(Real48(Extended80(P2(-129)))), 0.0L);
+  EXPECT_EQ(static_cast<long double>(Real48(Extended80(P2(200)))), Real48::Max());
+  EXPECT_EQ(static_cast<long double>(Real48(Extended80(-P2(200)))), -Real48::Max());
+}
+#endif
 
 }  // namespace

@@ -166,7 +166,7 @@ struct UserState {
 UserState StateNow() {
   return {road::CopyOfChargeList(),
           FreeCharge.Value,
-          FreeCharge.Mass / kElectronMass,
+          static_cast<long double>(FreeCharge.Mass) / kElectronMass,
           FreeCharge.VX,
           FreeCharge.VY,
           PrecisionPercent,

@@ -64,14 +64,7 @@ for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
 done
 
 echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
-totals=(0 0 0)
-for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
-  sizes=()
-  for copy in "$file" "$file.gz" "$file.br"; do sizes+=("$(stat -c %s "$build/site/$copy")"); done
-  for i in 0 1 2; do totals[i]=$((totals[i] + sizes[i])); done
-  printf '     %-14s %8d bytes, %7d gzip, %7d brotli\n' "$file" "${sizes[@]}"
-done
-printf '     %-14s %8d bytes, %7d gzip, %7d brotli\n' "all" "${totals[@]}"
+bash "$root/tools/page_size.sh" "$build/site"
 
 wanted=$(node -p "require('$here/package.json').devDependencies['playwright-core']")
 have=$(node -p "try { require('$here/node_modules/playwright-core/package.json').version } catch { '' }")
