@@ -51,8 +51,9 @@ Placement PlacementOf(const Layout& layout, double output_per_unit_x, double out
 // The screen pixel under the pointer unit (ux, uy), by the unit's centre
 // (clamped to the screen), and a pointer unit whose centre lies on pixel (x, y).
 std::pair<int, int> ScreenPixelAt(const Placement& p, int w, int h, int ux, int uy);
+std::pair<int, int> PointerPointFor(const Placement& p, int w, int h, int x, int y);
+
 // Whether the pointer unit's centre lies on the picture, not on the bars beside it.
 bool OnPicture(const Placement& p, int ux, int uy);
-std::pair<int, int> PointerPointFor(const Placement& p, int w, int h, int x, int y);
 
 }  // namespace platform
