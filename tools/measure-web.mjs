@@ -144,15 +144,20 @@ async function run(executablePath) {
       await page.keyboard.press(key);
       await page.waitForTimeout(500);
     }
-    result.sound = await page.evaluate(() => FieldLabPage.soundState());
+    result.sound = await page.evaluate(soundState);
     await page.waitForTimeout(warmUp * 1000);
     result.after = await cpuShare(span);
-    result.soundAfter = await page.evaluate(() => FieldLabPage.soundState());
+    result.soundAfter = await page.evaluate(soundState);
     return result;
   } finally {
     await context.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// Pages older than the sound's suspension cannot say its state.
+function soundState() {
+  return FieldLabPage.soundState ? FieldLabPage.soundState() : 'unknown';
 }
 
 const executablePath = findBrowser();

@@ -13,17 +13,21 @@
 #    (tools/page_timing.mjs) and of the same drawings' arithmetic under node
 #    (tools/physics_pictures --time), medians of the runs.
 #
-# usage: tools/measure-web.sh [-n RUNS] [-s SECONDS] [BUILD_DIR]
+# usage: tools/measure-web.sh [-k] [-n RUNS] [-s SECONDS] [BUILD_DIR]
 #   BUILD_DIR  the web build (default build-web); -n runs of each (default 5);
-#   -s seconds each CPU span is measured (default 10)
+#   -s seconds each CPU span is measured (default 10); -k measures BUILD_DIR as
+#   it is, without building it again, so that an older commit's build (made
+#   with its own tools/build-web.sh) can be measured beside today's
 # Needs what tests/web/run.sh needs; Linux only (/proc). A measurement, not a
 # test: it prints figures and asserts nothing.
 set -u
 cd "$(dirname "$0")/.." || exit 1
 runs=5
 span=10
-while getopts "n:s:" option; do
+keep=
+while getopts "kn:s:" option; do
   case $option in
+    k) keep=1 ;;
     n) runs=$OPTARG ;;
     s) span=$OPTARG ;;
     *) exit 2 ;;
@@ -44,8 +48,10 @@ stop_server() {
 }
 trap 'stop_server; rm -rf "$tmp"' EXIT
 
-echo "== build ($build)"
-tools/build-web.sh "$build" >"$tmp/build.log" 2>&1 || { tail -n 40 "$tmp/build.log"; exit 1; }
+if [ -z "$keep" ]; then
+  echo "== build ($build)"
+  tools/build-web.sh "$build" >"$tmp/build.log" 2>&1 || { tail -n 40 "$tmp/build.log"; exit 1; }
+fi
 wanted=$(node -p "require('./tests/web/package.json').devDependencies['playwright-core']")
 have=$(node -p "try { require('./tests/web/node_modules/playwright-core/package.json').version } catch { '' }")
 if [ "$have" != "$wanted" ]; then
@@ -71,20 +77,26 @@ serve() {
   exit 1
 }
 
-cmake --build "$build" -j"$(nproc)" --target physics_pictures >"$tmp/tools.log" 2>&1 ||
-  { tail -n 40 "$tmp/tools.log"; exit 1; }
+if [ -z "$keep" ]; then
+  cmake --build "$build" -j"$(nproc)" --target physics_pictures >"$tmp/tools.log" 2>&1 ||
+    { tail -n 40 "$tmp/tools.log"; exit 1; }
+fi
 
-echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
-tools/page_size.sh "$build/site"
+if [ -s "$build/site/fieldlab.wasm.gz" ]; then
+  echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
+  tools/page_size.sh "$build/site"
+fi
 
-echo "== the arithmetic under node: VGA drawings, median of $runs runs (ms)"
-for ((i = 0; i < runs; ++i)); do
-  node "$build/physics_pictures.js" --random 0 --time --only vga/ >"$tmp/node$i.txt" || exit 1
-done
-cat "$tmp"/node*.txt | awk '{ t[$1] = t[$1] " " $3 } END { for (k in t) print k, t[k] }' |
-  sort | while read -r name times; do
-    echo "$name $(echo "$times" | tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+if [ -s "$build/physics_pictures.js" ]; then
+  echo "== the arithmetic under node: VGA drawings, median of $runs runs (ms)"
+  for ((i = 0; i < runs; ++i)); do
+    node "$build/physics_pictures.js" --random 0 --time --only vga/ >"$tmp/node$i.txt" || exit 1
   done
+  cat "$tmp"/node*.txt | awk '{ t[$1] = t[$1] " " $3 } END { for (k in t) print k, t[k] }' |
+    sort | while read -r name times; do
+      echo "$name $(echo "$times" | tr ' ' '\n' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
+    done
+fi
 
 echo "== served by python3 -m http.server"
 serve "python3 -m http.server" python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$build/site"
@@ -95,6 +107,7 @@ echo "-- each example's field lines and map in the page"
 node tools/page_timing.mjs --url "http://127.0.0.1:$port/" --runs "$runs"
 stop_server
 
+[ -s "$build/site/fieldlab.wasm.gz" ] || exit 0 # a build without the compressed copies
 echo "== served by tools/serve-web.py"
 serve tools/serve-web.py python3 -u tools/serve-web.py "$build/site" --port 0
 node tools/measure-web.mjs --url "http://127.0.0.1:$port/" --runs "$runs" --span "$span"

@@ -68,6 +68,12 @@ std::pair<int, int> ScreenPixelAt(const Placement& p, int w, int h, int ux, int 
   return {std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)};
 }
 
+bool OnPicture(const Placement& p, int ux, int uy) {
+  const double px = (ux + 0.5) * p.output_per_unit_x - p.x;
+  const double py = (uy + 0.5) * p.output_per_unit_y - p.y;
+  return px >= 0 && px < p.width && py >= 0 && py < p.height;
+}
+
 std::pair<int, int> PointerPointFor(const Placement& p, int w, int h, int x, int y) {
   const double px = p.x + (x + 0.5) * p.width / std::max(1, w);
   const double py = p.y + (y + 0.5) * p.height / std::max(1, h);

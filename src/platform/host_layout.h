@@ -53,4 +53,7 @@ Placement PlacementOf(const Layout& layout, double output_per_unit_x, double out
 std::pair<int, int> ScreenPixelAt(const Placement& p, int w, int h, int ux, int uy);
 std::pair<int, int> PointerPointFor(const Placement& p, int w, int h, int x, int y);
 
+// Whether the pointer unit's centre lies on the picture, not on the bars beside it.
+bool OnPicture(const Placement& p, int ux, int uy);
+
 }  // namespace platform

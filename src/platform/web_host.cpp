@@ -281,9 +281,10 @@ class WebHost final : public PacedHost {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, self, true, &WebHost::OnKeyDown);
     emscripten_set_keyup_callback(window, self, true, &WebHost::OnKeyUp);
-    // A press counts on the picture only: a tap on the on-screen keys, or a click
-    // beside the picture, is no click on the screen, and would stay down until
-    // the program next reads the buttons. Releases and moves count anywhere.
+    // A press counts on the picture only: a tap on the on-screen keys (over the
+    // canvas), or a click on the black bars beside the picture (the canvas's
+    // own, see HandleMouse), is no click on the screen, and would stay down
+    // until the program next reads the buttons. Releases and moves count anywhere.
     emscripten_set_mousedown_callback(kCanvas, self, true, &WebHost::OnMouse);
     emscripten_set_mouseup_callback(window, self, true, &WebHost::OnMouse);
     emscripten_set_mousemove_callback(window, self, true, &WebHost::OnMouse);
@@ -452,6 +453,7 @@ class WebHost final : public PacedHost {
       PointerMotion(x, y);
     } else {
       if (event.button != 0 && event.button != 2) return;
+      if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !OnPicture(CurrentPlacement(), x, y)) return;
       PointerButton(event.button == 0 ? MouseButton::kLeft : MouseButton::kRight,
                     type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y);
     }

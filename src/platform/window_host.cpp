@@ -641,6 +641,12 @@ class WindowHost final : public PacedHost {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        // A press on the black bars beside the picture is no click; a release
+        // counts anywhere, so that a held button always comes up.
+        if (event.type == SDL_MOUSEBUTTONDOWN &&
+            !OnPicture(CurrentPlacement(), event.button.x, event.button.y)) {
+          break;
+        }
         if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
           PointerButton(
               event.button.button == SDL_BUTTON_LEFT ? MouseButton::kLeft : MouseButton::kRight,

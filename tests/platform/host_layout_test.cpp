@@ -170,6 +170,21 @@ TEST(HostPointer, AUnitShowsThePixelUnderItsCentre) {
   EXPECT_EQ(platform::ScreenPixelAt(dense, 640, 480, 100, 50), (std::pair{100, 50}));
 }
 
+TEST(HostPointer, OnlyUnitsWhoseCentreIsInThePictureAreOnIt) {
+  const platform::Placement p{171, 0, 1024, 768, 1, 1};
+  EXPECT_TRUE(platform::OnPicture(p, 171, 0));
+  EXPECT_TRUE(platform::OnPicture(p, 1194, 767));
+  EXPECT_FALSE(platform::OnPicture(p, 170, 300));   // the bar on the left
+  EXPECT_FALSE(platform::OnPicture(p, 1195, 300));  // and on the right
+  EXPECT_FALSE(platform::OnPicture(p, 500, 768));
+  EXPECT_FALSE(platform::OnPicture(p, 500, -1));
+  // 1.25 output pixels a unit, the picture from output pixel 213: unit 170's
+  // centre is 213.125, unit 169's 211.875.
+  const platform::Placement dense{213, 0, 1280, 960, 1.25, 1.25};
+  EXPECT_TRUE(platform::OnPicture(dense, 170, 0));
+  EXPECT_FALSE(platform::OnPicture(dense, 169, 0));
+}
+
 TEST(HostImage, EachIndexThroughThePaletteAndRowsLongerThanTheScreenLeftAlone) {
   const std::uint32_t palette[16] = {100, 101, 102, 103, 104, 105, 106, 107,
                                      108, 109, 110, 111, 112, 113, 114, 115};

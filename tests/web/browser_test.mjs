@@ -728,7 +728,7 @@ async function arrangements(context) {
     await settle(page, 0, 500, 10000);
     await pressSteps(page, kFieldLineKeys);
     const canvas = await canvasPicture(page);
-    const png = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+    const png = await page.evaluate(() => FieldLabPage.framebuffer.toDataURL('image/png'));
     fs.writeFileSync(path.join(outDir, `arrangement-${name}-page.png`),
                      Buffer.from(png.split(',')[1], 'base64'));
     if (desktop) {
