@@ -23,12 +23,15 @@ start_xvfb() {
 
 # Sets window to FieldLab's visible window, looking every 0.05 s for up to 20 s
 # and giving up early when the process $program_pid has ended. Fails when none
-# appeared.
+# appeared. The window is looked for by its title, FieldLab, or by the
+# xdotool search options given (--class fieldlab while a script's caption is in
+# the title).
 find_fieldlab_window() {
   window=
-  local i
+  local i search=("$@")
+  [ ${#search[@]} -gt 0 ] || search=(--name '^FieldLab$')
   for ((i = 0; i < 400; ++i)); do
-    window=$(xdotool search --onlyvisible --name '^FieldLab$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible "${search[@]}" 2>/dev/null | head -n 1)
     [ -n "$window" ] && return 0
     kill -0 "$program_pid" 2>/dev/null || return 1
     sleep 0.05

@@ -14,6 +14,12 @@
 // (?charges=15,170,239;-15,370,239&precision=...), which the program reads. F2
 // offers the arrangement on the screen as a file and puts its items in the
 // address, so that the address can be shared.
+//
+// A lesson comes from the address too: ?script=URL, a file of this site,
+// fetched before the program starts, played at ?pace=MS. While it plays, its
+// captions show in a line under the picture, with a button that stops it; so
+// does any key of the user's, or a press on the picture or the on-screen keys.
+// The body's data-lesson attribute says "playing", "ended" or "stopped".
 /* global Module: writable */
 'use strict';
 
@@ -55,6 +61,7 @@ var FieldLabPage = (function () {
     var args = [];
     var problems = [];
     var open = null;
+    var lesson = null;
     var items = false;
     new URLSearchParams(search).forEach(function (value, name) {
       var v = value.trim().toLowerCase();
@@ -66,6 +73,15 @@ var FieldLabPage = (function () {
         case 'open':
           open = sameSiteUrl(value);
           if (!open) problems.push('open=' + value + ' (a file of this site)');
+          break;
+        case 'script':
+          lesson = sameSiteUrl(value);
+          if (!lesson) problems.push('script=' + value + ' (a file of this site)');
+          // The program takes the lesson's text from the page; the name is for its messages.
+          else args.push('--script', value);
+          break;
+        case 'pace':
+          args.push('--pace', v);
           break;
         case 'display':
           args.push('--display', v);
@@ -85,11 +101,12 @@ var FieldLabPage = (function () {
           else if (kNo.indexOf(v) < 0) problems.push('mute=' + value + ' (0 or 1)');
           break;
         default:
-          problems.push(name + ' (display, palette, mouse, mute, scale, open or charges)');
+          problems.push(name + ' (display, palette, mouse, mute, scale, open, charges, script or ' +
+                        'pace)');
       }
     });
     if (open && items) problems.push('open= with charges= (one arrangement or the other)');
-    return { args: args, problems: problems, open: open, items: items };
+    return { args: args, problems: problems, open: open, items: items, lesson: lesson };
   }
 
   function sameSiteUrl(text) {
@@ -104,10 +121,15 @@ var FieldLabPage = (function () {
   // --- Arrangements ---------------------------------------------------------------
 
   var kLargestArrangement = 64 * 1024; // bytes, as the program reads no more
+  var kLargestLesson = 1024 * 1024;
   var arrangement = null; // { file: true, name, bytes } or { file: false, name, bytes }
+  var lesson = null; // the bytes of ?script=URL
 
-  // Fetches ?open=URL: then, with the arrangement given to the program, started.
-  function fetchArrangement(url, shown, start) {
+  // Fetches a file of this site (?open=URL, ?script=URL) of at most limit
+  // bytes, then gives its bytes to take; one that cannot be fetched is said on
+  // the page, which does not start.
+  function fetchFile(url, shown, limit, take) {
+    var tooLarge = 'mais de ' + limit / 1024 + ' KB';
     function refuse(why) {
       show('Não foi possível abrir ' + shown + ': ' + why);
       document.body.dataset.state = 'ended';
@@ -118,13 +140,12 @@ var FieldLabPage = (function () {
       .then(function (response) {
         if (!response.ok) throw new Error('HTTP ' + response.status);
         var length = Number(response.headers.get('Content-Length') || 0);
-        if (length > kLargestArrangement) throw new Error('mais de 64 KB');
+        if (length > limit) throw new Error(tooLarge);
         return response.arrayBuffer();
       })
       .then(function (buffer) {
-        if (buffer.byteLength > kLargestArrangement) throw new Error('mais de 64 KB');
-        arrangement = { file: true, name: shown, bytes: new Uint8Array(buffer) };
-        start();
+        if (buffer.byteLength > limit) throw new Error(tooLarge);
+        take(new Uint8Array(buffer));
       })
       .catch(function (e) {
         refuse(e.message);
@@ -229,9 +250,46 @@ var FieldLabPage = (function () {
   // The part of the page the picture may take, in CSS pixels: all of it but
   // what the on-screen keys take (touch.js).
   function pictureArea() {
-    if (window.FieldLabTouch) return FieldLabTouch.pictureArea();
-    return { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+    var area = window.FieldLabTouch ? FieldLabTouch.pictureArea()
+      : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
+    if (!settings.lesson) return area;
+    // A lesson's caption line takes the bottom of it.
+    var line = Math.min(captionBar.offsetHeight, area.height / 4);
+    captionBar.style.left = area.left + 'px';
+    captionBar.style.width = area.width + 'px';
+    captionBar.style.top = area.top + area.height - line + 'px';
+    return { left: area.left, top: area.top, width: area.width, height: area.height - line };
   }
+
+  // --- A lesson's caption and its stop control -----------------------------------
+
+  var captionBar = document.getElementById('lesson');
+  var captionText = document.getElementById('caption');
+  var stopButton = document.getElementById('stop-lesson');
+  var stopAsked = false;
+
+  function caption(text) {
+    captionText.textContent = text;
+  }
+
+  function lessonEnded(byUser) {
+    document.body.dataset.lesson = byUser ? 'stopped' : 'ended';
+    canvas.focus();
+  }
+
+  // The program looks at this while the lesson plays.
+  function lessonStopAsked() {
+    var asked = stopAsked;
+    stopAsked = false;
+    return asked;
+  }
+
+  stopButton.addEventListener('click', function () {
+    if (document.body.dataset.lesson !== 'playing') return;
+    stopAsked = true;
+    canvas.focus(); // the keys are the program's again, not the button's
+    wake();
+  });
 
   // The picture's place and size in device pixels (the program's layout), and
   // the whole factors its columns and rows are repeated by before the linear
@@ -528,12 +586,28 @@ var FieldLabPage = (function () {
       };
       document.body.appendChild(script);
     };
+    // The files the address names, each fetched before the program starts.
+    var address = new URLSearchParams(window.location.search);
+    var fetching = 1;
+    var fetched = function () {
+      if (--fetching === 0) startProgram();
+    };
     if (settings.open) {
-      fetchArrangement(settings.open, new URLSearchParams(window.location.search).get('open'),
-                       startProgram);
-    } else {
-      startProgram();
+      fetching += 1;
+      fetchFile(settings.open, address.get('open'), kLargestArrangement, function (bytes) {
+        arrangement = { file: true, name: address.get('open'), bytes: bytes };
+        fetched();
+      });
     }
+    if (settings.lesson) {
+      fetching += 1;
+      document.body.dataset.lesson = 'playing';
+      fetchFile(settings.lesson, address.get('script'), kLargestLesson, function (bytes) {
+        lesson = bytes;
+        fetched();
+      });
+    }
+    fetched();
   }
 
   return {
@@ -561,5 +635,11 @@ var FieldLabPage = (function () {
       return arrangement;
     },
     saveArrangement: saveArrangement,
+    lesson: function () {
+      return lesson;
+    },
+    caption: caption,
+    lessonEnded: lessonEnded,
+    lessonStopAsked: lessonStopAsked,
   };
 })();

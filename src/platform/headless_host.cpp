@@ -17,13 +17,12 @@
 #include <iostream>
 #include <utility>
 
-#include "platform/arrangement.h"
 #include "platform/arrangement_link.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
-#include "platform/png.h"
 #include "platform/run.h"
+#include "platform/script_player.h"
 
 namespace platform {
 namespace {
@@ -34,8 +33,6 @@ constexpr std::uint64_t kPollCostUs = 100;  // program time one poll stands for
 constexpr int kQuietPollsToSettle = 5;
 constexpr std::uint64_t kQuietSpanToSettleUs = 20'000;
 constexpr std::uint64_t kSettleTimeoutUs = 60'000'000;
-constexpr int kPictureNotWritten = 4;  // exit statuses
-constexpr int kBadArrangement = 2;
 
 class HeadlessHost final : public Host {
  public:
@@ -91,10 +88,7 @@ class HeadlessHost final : public Host {
     }
     if (Settled()) {
       if (ArrangementRequested()) {
-        std::cerr << "script:" << open_line_
-                  << ": open: a menu or dialog is open; FieldLab opens an arrangement on its "
-                     "main screen only\n";
-        Halt(kBadArrangement);
+        OpenInAMenu(open_line_);
       }
       if (hooks_.on_settled) hooks_.on_settled();
       return true;
@@ -143,47 +137,28 @@ class HeadlessHost final : public Host {
       case ScriptLine::Kind::kShot:
         if (hooks_.on_shot) {
           hooks_.on_shot(line.file);
-        } else if (const auto error = WritePng(line.file, TheMachine().screen)) {
-          // The pictures are what the run is for: one that is missing ends it.
-          std::cerr << "fieldlab: cannot write " << line.file << ": " << *error << "\n";
-          Halt(kPictureNotWritten);
+        } else {
+          RunShotLine(line);
         }
         // A picture changes nothing: the program is as settled as it was.
         quiet_polls_ = quiet_before;
         quiet_since_us_ = quiet_since_before;
         break;
       case ScriptLine::Kind::kOpen:
-        Open(line);
+        RunOpenLine(line);
+        open_line_ = line.number;
         break;
       case ScriptLine::Kind::kSave:
-        Save(line.file);
+      case ScriptLine::Kind::kSay:
+        if (line.kind == ScriptLine::Kind::kSave) {
+          RunSaveLine(line);
+        } else {
+          // No caption to show: it is said where the run's messages go.
+          std::cerr << "fieldlab: say:" << (line.text.empty() ? "" : " ") << line.text << "\n";
+        }
         quiet_polls_ = quiet_before;  // as a picture, it changes nothing
         quiet_since_us_ = quiet_since_before;
         break;
-    }
-  }
-
-  void Open(const ScriptLine& line) {
-    Arrangement arrangement;
-    std::string error;
-    const DisplayCard& card = TheMachine().card;
-    if (!ReadArrangementFile(line.file, LimitsForScreen(card.width, card.height), arrangement,
-                             error)) {
-      std::cerr << "fieldlab: " << error << "\n";
-      Halt(kBadArrangement);
-    }
-    RequestArrangement(std::move(arrangement));
-    open_line_ = line.number;
-  }
-
-  static void Save(const std::string& file) {
-    const auto arrangement = ArrangementOnScreen();
-    const auto error = arrangement ? WriteArrangementFile(file, *arrangement)
-                                   : std::optional<std::string>("the program keeps no charges");
-    if (error) {
-      // As a missing picture, a missing arrangement ends the run.
-      std::cerr << "fieldlab: cannot write " << file << ": " << *error << "\n";
-      Halt(kPictureNotWritten);
     }
   }
 

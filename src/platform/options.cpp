@@ -6,7 +6,7 @@ namespace platform {
 
 OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& options,
                             std::string& error) {
-  bool script_given = false;
+  bool script_given = false, pace_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -60,6 +60,16 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
         return OptionsOutcome::kError;
       }
       script_given = true;
+    } else if (a == "--pace") {
+      if (!value(v)) return OptionsOutcome::kError;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc{} || end != v.data() + v.size() || n < 0 || n > 10000) {
+        error = "bad value for --pace: '" + v + "' (milliseconds, a whole number from 0 to 10000)";
+        return OptionsOutcome::kError;
+      }
+      options.pace_ms = n;
+      pace_given = true;
     } else if (a == "--open") {
       if (!value(options.open_file)) return OptionsOutcome::kError;
       if (options.open_file.empty()) {
@@ -71,8 +81,10 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
       return OptionsOutcome::kError;
     }
   }
-  if (script_given && !options.headless) {
-    error = "option --script goes with --headless";
+  // Headless, a pace is accepted and has no effect, so that a lesson can be
+  // checked with the command line that plays it.
+  if (pace_given && !script_given) {
+    error = "option --pace goes with --script";
     return OptionsOutcome::kError;
   }
   return OptionsOutcome::kRun;
@@ -81,7 +93,7 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
 std::string UsageText() {
   return "usage: fieldlab [--display vga|ega|cga|herc] [--palette classic|projector|paper]\n"
          "                [--no-mouse] [--scale N] [--fullscreen] [--mute] [--open FILE]\n"
-         "                [--headless [--script FILE]] [--help] [--version]\n"
+         "                [--script FILE [--pace MS]] [--headless] [--help] [--version]\n"
          "  --display CARD   the display card found at start: vga (640x480, 16 colours; the\n"
          "                   default), ega (640x350), cga (640x200, two colours), herc\n"
          "                   (720x348, two colours)\n"
@@ -96,6 +108,10 @@ std::string UsageText() {
          "  --mute           no sound\n"
          "  --open FILE      start with the arrangement of charges in FILE (as F2 in the\n"
          "                   window and a script's save line write them)\n"
+         "  --script FILE    play the script in FILE in the window, in real time, for a\n"
+         "                   class to follow; a key or click of the user's stops it\n"
+         "  --pace MS        with --script: milliseconds between the script's keys and\n"
+         "                   clicks, 0 to 10000 (default 400; headless, no effect)\n"
          "  --headless       no window and no sound: run a script (from FILE, or standard\n"
          "                   input) and write pictures with its shot lines\n";
 }

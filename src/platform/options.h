@@ -16,8 +16,11 @@ struct Options {
   bool fullscreen = false;
   bool mute = false;
   bool headless = false;
-  std::string script_file;  // empty: standard input
-  std::string open_file;    // an arrangement to open at start; empty: none
+  // Headless, the script (empty: standard input); else a script played in the
+  // window or the page (empty: none).
+  std::string script_file;
+  int pace_ms = 400;      // between a played script's inputs; headless runs keep their own time
+  std::string open_file;  // an arrangement to open at start; empty: none
 };
 
 enum class OptionsOutcome { kRun, kHelp, kVersion, kError };

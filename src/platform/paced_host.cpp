@@ -1,5 +1,6 @@
 #include "platform/paced_host.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -28,6 +29,7 @@ void PacedHost::Poll(bool working) {
   const auto now = Now();
   pacing_.ClockRead(now);
   if (now - last_pump_ >= timings_.pump_interval) Pump(now);
+  LookIn(now, working ? ScriptPlayer::Look::kWorkingPoll : ScriptPlayer::Look::kIdlePoll);
   pacing_.NoteChanges(now);
   speaker_.Tick(now, false);
   if (pacing_.PresentDue(now)) {
@@ -48,6 +50,7 @@ void PacedHost::WaitForInput() {
   pacing_.NoteWaitForInput();
   Pump(now);
   pointer_.Apply();
+  LookIn(now, ScriptPlayer::Look::kIdlePoll);
   pacing_.NoteChanges(now);
   speaker_.Tick(now, true);
   if (!KeyboardEmpty()) return;
@@ -63,6 +66,7 @@ void PacedHost::Delay(unsigned ms) {
     pacing_.NoteActivity(now);
     if (now - last_pump_ >= timings_.pump_interval) Pump(now);
     pointer_.Apply();
+    LookIn(now, ScriptPlayer::Look::kDelay);
     if (pacing_.PresentDue(now)) Present();
     now = Now();
     if (now >= deadline) break;
@@ -140,10 +144,18 @@ void PacedHost::ScreenSize(int& w, int& h) const {
 }
 
 void PacedHost::PointerMotion(int x, int y) {
+  // The pointer is the script's while it plays: a hand on the mouse must not
+  // change what the lesson shows.
+  if (Playing()) return;
   pointer_.Push({false, false, false, x, y});
 }
 
 void PacedHost::PointerButton(MouseButton button, bool down, int x, int y) {
+  if (Playing()) {
+    // A press hands the program over; it is not a click of its own.
+    if (down) StopPlaying();
+    return;
+  }
   (button == MouseButton::kLeft ? left_ : right_) = down;
   pointer_.Push({true, left_, right_, x, y});
 }
@@ -158,6 +170,23 @@ bool PacedHost::ReleaseButtons() {
 void PacedHost::NoteInput() {
   quiet_rests_ = 0;
   pacing_.NoteActivity(Now());
+}
+
+void PacedHost::UserKeyPushed() {
+  if (Playing()) StopPlaying();  // the player empties the keyboard
+}
+
+void PacedHost::StopPlaying() {
+  if (player_ != nullptr) player_->StopByUser();
+  NoteInput();
+}
+
+void PacedHost::LookIn(Clock::time_point now, ScriptPlayer::Look look) {
+  if (!Playing()) return;
+  if (player_->Step(now, look)) {
+    quiet_rests_ = 0;
+    pacing_.NoteActivity(now);
+  }
 }
 
 void PacedHost::Pump(Clock::time_point now) {
@@ -179,6 +208,8 @@ void PacedHost::Rest() {
 }
 
 void PacedHost::SleepAndTakeEvents(milliseconds duration) {
+  // A script's next step may fall due at any moment: it is looked at often.
+  if (Playing()) duration = std::min<milliseconds>(duration, ScriptPlayer::kLookInterval);
   SleepUntilWoken(duration);
   // The platform handed in its events while the program slept.
   last_pump_ = last_yield_ = Now();

@@ -22,6 +22,7 @@
 #include "platform/host_pacing.h"
 #include "platform/host_speaker.h"
 #include "platform/options.h"
+#include "platform/script_player.h"
 
 namespace platform {
 
@@ -60,6 +61,12 @@ class PacedHost : public Host {
   void NoSound() final;
   void PointerMovedByProgram(int x, int y) final;
   void ScreenChanged() final;
+
+  // Plays the script in real time from now on (the player must outlive the
+  // host, or be replaced first): the user's moves of the pointer are not the
+  // program's while it plays, and the user's own key or click stops it.
+  void Play(ScriptPlayer* player) { player_ = player; }
+  bool Playing() const { return player_ != nullptr && player_->Playing(); }
 
   // For measuring.
   const PresentPacing& Pacing() const { return pacing_; }
@@ -113,12 +120,18 @@ class PacedHost : public Host {
   bool ReleaseButtons();
   // Input came: the program is no longer quiet.
   void NoteInput();
+  // A key of the user's went into the keyboard buffer: while a script plays, it
+  // stops the script instead and is dropped.
+  void UserKeyPushed();
+  // The user stopped the script by other means (a control of the page's own).
+  void StopPlaying();
 
  private:
   void Pump(Clock::time_point now);
   void Rest();
   void SleepAndTakeEvents(std::chrono::milliseconds duration);
   void TakeTurn(Clock::duration at_most);
+  void LookIn(Clock::time_point now, ScriptPlayer::Look look);
 
   const Options& options_;
   SpeakerSweeps& speaker_;
@@ -133,6 +146,7 @@ class PacedHost : public Host {
   bool left_ = false, right_ = false;
   PointerQueue pointer_;
 
+  ScriptPlayer* player_ = nullptr;
   PresentPacing pacing_;
   Clock::time_point last_pump_{}, last_yield_{};
   int quiet_rests_ = 0;

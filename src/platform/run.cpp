@@ -32,6 +32,24 @@ int RunOnMachine(const Options& options, Host& host, ProgramMain program,
   return status;
 }
 
+bool LoadScript(const std::string& file, Script& script) {
+  std::string error;
+  bool parsed = false;
+  if (file.empty()) {
+    parsed = script.Load(std::cin, error);
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (in) parsed = script.Load(in, error);
+    // A folder opens like a file, but reading it fails: it is no empty script.
+    if (!in.is_open() || in.bad()) {
+      std::cerr << "fieldlab: cannot read the script '" << file << "'\n";
+      return false;
+    }
+  }
+  if (!parsed) std::cerr << error << "\n";
+  return parsed;
+}
+
 int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_window) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
@@ -65,22 +83,7 @@ int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_wind
   }
 
   Script script;
-  bool parsed = false;
-  if (options.script_file.empty()) {
-    parsed = script.Load(std::cin, error);
-  } else {
-    std::ifstream in(options.script_file, std::ios::binary);
-    if (in) parsed = script.Load(in, error);
-    // A folder opens like a file, but reading it fails: it is no empty script.
-    if (!in.is_open() || in.bad()) {
-      std::cerr << "fieldlab: cannot read the script '" << options.script_file << "'\n";
-      return 2;
-    }
-  }
-  if (!parsed) {
-    std::cerr << error << "\n";
-    return 2;
-  }
+  if (!LoadScript(options.script_file, script)) return 2;
   if (arrangement) RequestArrangement(std::move(*arrangement));
   return RunHeadless(options, script, program);
 }

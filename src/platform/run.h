@@ -33,11 +33,17 @@ struct HeadlessHooks {
   std::function<void(const std::string& file)> on_shot;
 };
 
+// Reads and checks the script in file (standard input when empty); false, having
+// said why on standard error, when it cannot be read or holds a bad line.
+bool LoadScript(const std::string& file, Script& script);
+
 // Runs the program through the script's lines, from its next one on.
 int RunHeadless(const Options& options, Script& script, ProgramMain program,
                 const HeadlessHooks& hooks = {});
 // The window host (a library of its own, so that the platform does not need SDL2;
-// with SDL2 it loads the window's module, window_module.h).
+// with SDL2 it loads the window's module, window_module.h). With a script file
+// in the options, it plays the script (script_player.h), checked before
+// anything is shown.
 int RunWindow(const Options& options, ProgramMain program);
 
 }  // namespace platform

@@ -153,6 +153,9 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
                                    : ScriptLine::Kind::kSave;
     out.file = Trimmed(args);
     if (out.file.empty()) return fail(std::string(command) + " needs a file name");
+  } else if (command == "say") {
+    out.kind = ScriptLine::Kind::kSay;
+    out.text = Trimmed(args);
   } else {
     return fail("unknown command '" + std::string(command) + "'");
   }

@@ -15,11 +15,24 @@
 namespace platform {
 
 struct ScriptLine {
-  enum class Kind { kKey, kType, kMove, kClick, kPress, kRelease, kWait, kShot, kOpen, kSave };
+  enum class Kind {
+    kKey,
+    kType,
+    kMove,
+    kClick,
+    kPress,
+    kRelease,
+    kWait,
+    kShot,
+    kOpen,
+    kSave,
+    kSay
+  };
   Kind kind = Kind::kKey;
   int number = 0;  // line number in the script, from 1
-  // kKey: the key names; kType: the text to type (UTF-8). Part of the script's
-  // text, valid while the Script it came from lives.
+  // kKey: the key names; kType: the text to type; kSay: the caption, empty to
+  // clear it (UTF-8). Part of the script's text, valid while the Script it came
+  // from lives.
   std::string_view text;
   int x = 0, y = 0;           // kMove, kClick
   unsigned milliseconds = 0;  // kWait

@@ -32,6 +32,12 @@
 // display; F2 gives the page the arrangement on the screen to offer as a file
 // and to show in its address.
 //
+// Lessons: the page fetches the script of ?script=URL before the program
+// starts and the host plays it on the paced host's player; its captions go to
+// the page's caption line, and the page's stop control, or a key or press of
+// the user's, stops it. The page writes no files: a lesson's shot, save and
+// open lines are passed over, with a note on the console.
+//
 // Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
 // the platform layer (machine, console, mouse driver, the paced host, the
 // hosts' shared keys, layout and speaker, the arrangements' text).
@@ -43,6 +49,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,6 +66,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/paced_host.h"
 #include "platform/run.h"
+#include "platform/script_player.h"
 
 namespace {
 
@@ -109,6 +118,17 @@ EM_JS(void, OfferArrangement, (const char* text, int text_size, const char* addr
                                new TextDecoder().decode(HEAPU8.subarray(address,
                                                                         address + address_size)));
 });
+// The lesson of ?script=URL, fetched by the page; copied when size holds it, the size it needs returned.
+EM_JS(int, CopyPageLesson, (std::uint8_t* out, int size), {
+  var bytes = FieldLabPage.lesson() || new Uint8Array(0);
+  if (bytes.length <= size) HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+EM_JS(void, ShowCaption, (const char* text, int size), {
+  FieldLabPage.caption(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
+});
+EM_JS(void, ReportLessonEnded, (int by_user), { FieldLabPage.lessonEnded(by_user !== 0); });
+EM_JS(int, LessonStopAsked, (), { return FieldLabPage.lessonStopAsked() ? 1 : 0; });
 EM_JS(void, ReportRunning, (), { FieldLabPage.running(); });
 EM_JS(void, ReportEnded, (int status), { FieldLabPage.ended(status); });
 // clang-format on
@@ -299,10 +319,19 @@ class WebHost final : public PacedHost {
 
   void SleepUntilWoken(milliseconds duration) override {
     SleepOrWake(static_cast<int>(duration.count()));
+    TakeStopControl();
   }
 
   // A message's turn: far shorter than a timer's.
-  void Yield(Clock::duration) override { YieldToPage(); }
+  void Yield(Clock::duration) override {
+    YieldToPage();
+    TakeStopControl();
+  }
+
+  // The page's stop control was pressed while the program slept or yielded.
+  void TakeStopControl() {
+    if (Playing() && LessonStopAsked() != 0) StopPlaying();
+  }
 
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
     if (indices == nullptr) {
@@ -381,6 +410,7 @@ class WebHost final : public PacedHost {
     bool taken = false;
     switch (decision.action) {
       case KeyAction::kPushed:
+        UserKeyPushed();
         taken = true;
         break;
       case KeyAction::kFullscreen:
@@ -399,6 +429,7 @@ class WebHost final : public PacedHost {
         taken = decision.drop_text;
         if (!taken && !AltHeld(key) && (!key.ctrl || key.alt) && IsOneCharacter(event.key)) {
           taken = PushTypedText(event.key);
+          if (taken) UserKeyPushed();
         }
         break;
     }
@@ -470,11 +501,38 @@ bool RequestPageArrangement(const Options& options) {
   return true;
 }
 
+// The lesson the address asks for (options.script_file names it), checked
+// before the program starts; false, having said why, for one with a bad line.
+bool LoadPageLesson(const Options& options, Script& script) {
+  std::string bytes(static_cast<std::size_t>(CopyPageLesson(nullptr, 0)), '\0');
+  CopyPageLesson(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  std::istringstream in(bytes);
+  std::string error;
+  if (script.Load(in, error)) return true;
+  std::cerr << "fieldlab: " << options.script_file << ": " << error << std::endl;
+  return false;
+}
+
+ScriptPlayer::Hooks PageLessonHooks() {
+  return {
+      .caption =
+          [](const std::string& text) { ShowCaption(text.data(), static_cast<int>(text.size())); },
+      .file_line =
+          [](const ScriptLine& line) {
+            std::cerr << "fieldlab: script:" << line.number
+                      << ": the page writes and reads no files; line passed over" << std::endl;
+          },
+      .ended = [](bool by_user) { ReportLessonEnded(by_user ? 1 : 0); },
+  };
+}
+
 }  // namespace
 
 // The web build's stand-in for the window: the page.
 int RunWindow(const Options& options, ProgramMain program) {
-  if (!RequestPageArrangement(options)) {
+  Script script;
+  const bool playing = !options.script_file.empty();
+  if (!RequestPageArrangement(options) || (playing && !LoadPageLesson(options, script))) {
     ReportEnded(2);
     return 2;
   }
@@ -482,8 +540,14 @@ int RunWindow(const Options& options, ProgramMain program) {
   {
     WebSpeaker speaker;
     WebHost host(options, speaker);
+    std::optional<ScriptPlayer> player;
+    if (playing) {
+      player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks());
+      host.Play(&*player);
+    }
     host.Open();
     status = RunOnMachine(options, host, program);
+    host.Play(nullptr);
   }
   ReportEnded(status);
   return status;

@@ -16,6 +16,9 @@
 // the desktop pointer follows the program's moves of the pointer only while the
 // window has the keyboard focus, and where the platform allows it; without a
 // sound device the program is silent.
+// A script played in the window (--script without --headless) runs on the
+// paced host's player; its say lines set the window's title.
+//
 // FIELDLAB_WINDOW_STATS in the environment prints counts on standard error at
 // the end (presents, rests, pumps), for measuring.
 //
@@ -29,6 +32,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +55,7 @@
 #include "platform/paced_host.h"
 #include "platform/png.h"
 #include "platform/run.h"
+#include "platform/script_player.h"
 #include "platform/window_module.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -342,6 +347,17 @@ std::string NoDisplayReason() {
   return "no display to open: DISPLAY is not set";
 }
 
+// Sets the window's title, UTF-8. SDL hands it to X through the C library's
+// character locale, which is "C" in a program that never sets it: a title with
+// letters outside ASCII would then not reach the title bar (_NET_WM_NAME).
+void SetWindowTitle(SDL_Window* window, const std::string& title) {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(window, title.c_str());
+  if (utf8) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
 // --- The host ----------------------------------------------------------------
 
 class WindowHost final : public PacedHost {
@@ -413,6 +429,13 @@ class WindowHost final : public PacedHost {
     window_ = nullptr;
     if (video_) SDL_Quit();
     video_ = false;
+  }
+
+  // A script's caption, shown in the title after the program's name; empty: none.
+  void SetCaption(const std::string& text) {
+    title_ = text.empty() ? std::string(kTitle)
+                          : std::string(kTitle) + " \xE2\x80\x94 " + text;  // an em dash
+    if (!title_note_ && window_ != nullptr) SetWindowTitle(window_, title_);
   }
 
   static double Ms(Clock::duration d) {
@@ -611,7 +634,7 @@ class WindowHost final : public PacedHost {
         break;
       case SDL_TEXTINPUT:
         // Alt+letter comes as a key; on some systems its character follows as text.
-        if (!after_alt_key && !AltHeldNow()) PushTypedText(event.text.text);
+        if (!after_alt_key && !AltHeldNow() && PushTypedText(event.text.text)) UserKeyPushed();
         break;
       case SDL_MOUSEMOTION:
         PointerMotion(event.motion.x, event.motion.y);
@@ -664,6 +687,7 @@ class WindowHost final : public PacedHost {
   void HandleKey(const SDL_KeyboardEvent& key) {
     const KeyDecision decision = TranslateKeyDown(HostKeyEventOf(key.keysym));
     drop_text_ = decision.drop_text;
+    if (decision.action == KeyAction::kPushed) UserKeyPushed();
     if (key.repeat != 0) return;
     if (decision.action == KeyAction::kFullscreen) SetFullscreen(!fullscreen_);
     if (decision.action == KeyAction::kScreenshot) Screenshot();
@@ -677,14 +701,14 @@ class WindowHost final : public PacedHost {
     const std::string note =
         error ? "cannot write " + name + ": " + *error : std::string(what) + " " + name;
     std::cerr << "fieldlab: " << note << "\n";
-    SDL_SetWindowTitle(window_, (std::string(kTitle) + ": " + note).c_str());
+    SetWindowTitle(window_, std::string(kTitle) + ": " + note);
     title_note_until_ = Clock::now() + kTitleNoteTime;
     title_note_ = true;
   }
 
   void EndTitleNote(Clock::time_point now) {
     if (!title_note_ || now < title_note_until_) return;
-    SDL_SetWindowTitle(window_, kTitle);
+    SetWindowTitle(window_, title_);
     title_note_ = false;
   }
 
@@ -726,7 +750,8 @@ class WindowHost final : public PacedHost {
   SDL_Rect dst_{};
   bool fullscreen_ = false;
   bool drop_text_ = false;
-  bool title_note_ = false;  // the title tells of a file written until title_note_until_
+  std::string title_ = kTitle;  // the program's name and the script's caption
+  bool title_note_ = false;     // the title tells of a file written until title_note_until_
   Clock::time_point title_note_until_{};
 
   Clock::time_point start_{};
@@ -737,13 +762,24 @@ class WindowHost final : public PacedHost {
 }  // namespace
 
 // C linkage, from window_module.h: the name the program looks the module's entry up by.
-int FieldLabWindowMain(const Options& options, ProgramMain program) {
+int FieldLabWindowMain(const Options& options, ProgramMain program, Script* script) {
   Speaker speaker;
   WindowHost host(options, speaker);
   const std::string failure = host.Open();
   int status = 0;
   if (failure.empty()) {
+    std::optional<ScriptPlayer> player;
+    if (script != nullptr) {
+      player.emplace(*script, std::chrono::milliseconds(options.pace_ms),
+                     ScriptPlayer::Hooks{
+                         .caption = [&host](const std::string& text) { host.SetCaption(text); },
+                         .file_line = {},
+                         .ended = {},
+                     });
+      host.Play(&*player);
+    }
     status = RunOnMachine(options, host, program);
+    host.Play(nullptr);
   } else {
     host.Close();
     // The display driver is refused at start-up, before anything polls or waits.

@@ -37,8 +37,14 @@ WindowMain LoadWindowMain(std::string& failure) {
 }  // namespace
 
 int RunWindow(const Options& options, ProgramMain program) {
+  Script script;
+  const bool playing = !options.script_file.empty();
+  // A bad script is refused before any window opens, as a bad option is.
+  if (playing && !LoadScript(options.script_file, script)) return 2;
   std::string failure;
-  if (const WindowMain window_main = LoadWindowMain(failure)) return window_main(options, program);
+  if (const WindowMain window_main = LoadWindowMain(failure)) {
+    return window_main(options, program, playing ? &script : nullptr);
+  }
   QuietHost nothing_shown;
   return RunOnMachine(options, nothing_shown, program, failure);
 }

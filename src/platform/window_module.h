@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// The module's one entry: runs the program in a window, as RunWindow does.
-extern "C" int FieldLabWindowMain(const Options& options, ProgramMain program);
+// The module's one entry: runs the program in a window, as RunWindow does,
+// playing the script when there is one (already checked).
+extern "C" int FieldLabWindowMain(const Options& options, ProgramMain program, Script* script);
 inline constexpr char kWindowMainName[] = "FieldLabWindowMain";
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/script.h"
+#include "platform/script_player.h"
 
 namespace {
 
@@ -69,6 +72,7 @@ class FakeHost final : public PacedHost {
   using PacedHost::PointerMotion;
   using PacedHost::Present;
   using PacedHost::Start;
+  using PacedHost::UserKeyPushed;
 
   Clock::time_point Time() const { return now_; }
   void Advance(Clock::duration d) {
@@ -470,6 +474,48 @@ TEST_F(PacedHostFlow, TonesWithinPollsPlayAsOneSweepAndATonePlaysSteadilyOverADe
   using Sweep = std::pair<unsigned, unsigned>;
   EXPECT_EQ(speaker_.sweeps, std::vector<Sweep>{Sweep(1500, 2000)});
   EXPECT_EQ(speaker_.steady, (std::vector<unsigned>{440, 0}));
+}
+
+// While a script plays, the pointer is the script's: the user's moves do not
+// reach the program. The user's own press, or key, stops the script at once
+// and is not the program's; the user's moves count again from then on.
+TEST_F(PacedHostFlow, WhileAScriptPlaysTheUsersMovesWaitAndTheirPressOrKeyStopsIt) {
+  for (const bool by_key : {false, true}) {
+    SetUp();
+    FakeHost host(options_, speaker_);
+    platform::SetHost(&host);
+    host.Start();
+    ShowPointer();
+    std::istringstream in("key a\nwait 10000\nkey b\n");
+    platform::Script script;
+    std::string error;
+    ASSERT_TRUE(script.Load(in, error)) << error;
+    platform::ScriptPlayer player(script, milliseconds(100), {});
+    host.Play(&player);
+    const Clock::time_point start = host.Time();
+    host.MotionAt(start + milliseconds(300), 10, 10);
+    if (!by_key) host.LeftButtonAt(start + milliseconds(600), true, 20, 20);
+    std::string keys;
+    testing::internal::CaptureStderr();
+    PollUntil(host, false, [&] {
+      if (by_key && host.Time() >= start + milliseconds(600) && player.Playing()) {
+        platform::PushKey('q');
+        host.UserKeyPushed();
+      }
+      while (!platform::KeyboardEmpty()) keys += ReadKey();
+      return host.Time() >= start + std::chrono::seconds(1);
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(keys, "a") << by_key;
+    EXPECT_FALSE(player.Playing()) << by_key;
+    EXPECT_EQ(said, "fieldlab: script stopped by the user at line 2\n") << by_key;
+    const Read after = ReadMouse();
+    EXPECT_EQ(after, (Read{false, 320, 240})) << by_key;
+    host.MotionAt(host.Time() + milliseconds(10), 30, 40);
+    PollUntil(host, false, [&] { return platform::TheMouse().x == 30; });
+    EXPECT_EQ(ReadMouse(), (Read{false, 30, 40})) << by_key;
+    platform::SetHost(nullptr);
+  }
 }
 
 }  // namespace

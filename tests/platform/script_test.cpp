@@ -242,6 +242,40 @@ TEST(Script, APicturesNameIsTheRestOfTheLineWithoutSurroundingBlanks) {
   }
 }
 
+// A caption is the rest of the line without the blanks around it, in UTF-8;
+// a say line without one clears it.
+TEST(Script, ASaysCaptionIsTheRestOfTheLineTrimmed) {
+  const struct {
+    const char* line;
+    const char* caption;
+  } cases[] = {
+      {"say O dipolo", "O dipolo"},
+      {"say \t  Linhas de for\xC3\xA7" "a \f", "Linhas de for\xC3\xA7" "a"},
+      {"  say   a  b  ", "a  b"},
+      {"say", ""},
+      {"say \t ", ""},
+      {"say # not a comment", "# not a comment"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(std::string(c.line) + "\n");
+    platform::Script script;
+    std::string error;
+    ASSERT_TRUE(script.Load(in, error)) << c.line << ": " << error;
+    ScriptLine line;
+    ASSERT_TRUE(script.Next(line)) << c.line;
+    EXPECT_EQ(line.kind, ScriptLine::Kind::kSay) << c.line;
+    EXPECT_EQ(line.text, c.caption) << c.line;
+  }
+  // Checked on loading as every line: a caption of bytes that are not UTF-8
+  // would reach a window's title or a page as garbage.
+  for (const std::string& bad :
+       {"says hello\n"s, "Say hello\n"s, "say caf\xE9\n"s, "say a\0b\n"s}) {
+    std::string error;
+    Parse("key a\n" + bad, &error);
+    EXPECT_EQ(error.rfind("script:2: ", 0), 0u) << bad << " gave '" << error << "'";
+  }
+}
+
 TEST(Script, AWaitTooLongNamesTheLargestAllowed) {
   std::string error;
   const auto lines = Parse("wait 86400000\n", &error);
@@ -270,12 +304,27 @@ TEST(Options, ParsesTheCommandLine) {
   ASSERT_EQ(platform::ParseOptions({"--open", "dipole.txt"}, o, error),
             platform::OptionsOutcome::kRun);
   EXPECT_EQ(o.open_file, "dipole.txt");
+  // A script without --headless plays in the window, at the pace given.
+  platform::Options played;
+  EXPECT_EQ(played.pace_ms, 400);
+  ASSERT_EQ(platform::ParseOptions({"--script", "aula.txt", "--pace", "0"}, played, error),
+            platform::OptionsOutcome::kRun);
+  EXPECT_FALSE(played.headless);
+  EXPECT_EQ(played.script_file, "aula.txt");
+  EXPECT_EQ(played.pace_ms, 0);
+  ASSERT_EQ(
+      platform::ParseOptions({"--pace", "10000", "--headless", "--script", "a.txt"}, played, error),
+      platform::OptionsOutcome::kRun);
+  EXPECT_EQ(played.pace_ms, 10000);
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"--display", "mda"},
                                               {"--display"},
                                               {"--scale", "0"},
                                               {"--scale", "x"},
                                               {"--frobnicate"},
-                                              {"--script", "s.txt"},
+                                              {"--pace", "50"},
+                                              {"--script", "s.txt", "--pace", "1.5"},
+                                              {"--script", "s.txt", "--pace", "10001"},
+                                              {"--script", "s.txt", "--pace"},
                                               {"--headless", "--script", ""},
                                               {"--open"},
                                               {"--open", ""},

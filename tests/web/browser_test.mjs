@@ -18,6 +18,10 @@
 // desktop shows with --open, a file of another site or a wrong one is refused,
 // and F2 downloads the file and puts the arrangement's address in the address
 // bar, which shows the same picture again.
+// Lessons: ?script=lessons/dipolo.txt (a file of the site) at ?pace=50 shows
+// the lesson's captions in turn under the picture and ends on the picture the
+// desktop draws headless from the same script; the stop control, or a key of
+// the user's, stops carga-livre.txt half-way and leaves the program working.
 // Then by touch alone, on a phone (390 x 844) and a tablet (1024 x 768): the
 // on-screen keys' sizes and places, a charge typed on them and placed by a
 // finger whose moves the coordinates follow, an example chosen, the field
@@ -752,6 +756,8 @@ async function arrangements(context) {
 
   const refused = [
     ['?open=https://example.org/lesson.txt', 'open=https://example.org/lesson.txt'],
+    ['?script=https://example.org/aula.txt', 'script=https://example.org/aula.txt'],
+    ['?pace=50', 'option --pace goes with --script'],
     ['?open=lessons/typed.txt&charges=1,1,1', 'open= with charges='],
     ['?open=lessons/missing.txt', 'Não foi possível abrir lessons/missing.txt: HTTP 404'],
     ['?open=lessons/bad.txt', "fieldlab: lessons/bad.txt:2: the charge '20' is not a whole number"],
@@ -798,6 +804,110 @@ async function arrangements(context) {
   check('the address F2 made shows the same charges', n === 0, `${n} pixels of the drawing area differ`);
   await leave(again, 'the address F2 made');
   await again.close();
+}
+
+// --- Lessons -------------------------------------------------------------------------
+
+async function lessonText(context, name) {
+  const response = await context.request.get(new URL(`lessons/${name}`, baseUrl).href);
+  return response.ok() ? response.text() : '';
+}
+
+// The captions of a lesson's say lines, in order.
+function captionsOf(text) {
+  return text.split('\n').filter((line) => /^say(\s|$)/.test(line)).map((line) => line.slice(3).trim());
+}
+
+// Opens a lesson's page and records each caption it shows, from the one there now.
+async function openLesson(context, query) {
+  const opened = await open(context, query);
+  const { page } = opened;
+  opened.said = [];
+  page.on('console', (message) => opened.said.push(message.text()));
+  await page.evaluate(() => {
+    const node = document.getElementById('caption');
+    window.seenCaptions = [node.textContent];
+    new MutationObserver(() => window.seenCaptions.push(node.textContent))
+      .observe(node, { childList: true, characterData: true, subtree: true });
+  });
+  return opened;
+}
+
+async function seenCaptions(page) {
+  const seen = await page.evaluate(() => window.seenCaptions);
+  return seen.filter((c, i) => c !== '' && c !== seen[i - 1]);
+}
+
+async function lessons(context) {
+  const text = await lessonText(context, 'dipolo.txt');
+  const wanted = captionsOf(text);
+  check('the site serves lessons/dipolo.txt, with captions', wanted.length >= 3,
+        `${wanted.length} say lines`);
+  const { page, errors } = await openLesson(context, '?mouse=0&mute=1&pace=50&script=lessons/dipolo.txt');
+  const ended = await page
+    .waitForFunction(() => document.body.dataset.lesson === 'ended', null, { timeout: 40000 })
+    .then(() => true)
+    .catch(() => false);
+  check('?script=lessons/dipolo.txt&pace=50 plays the lesson to its end', ended,
+        `the lesson is ${await page.evaluate(() => document.body.dataset.lesson)}`);
+  const seen = await seenCaptions(page);
+  check('the caption line shows each caption of the lesson in turn',
+        JSON.stringify(seen) === JSON.stringify(wanted), seen.join(' | '));
+  const stopShown = await page.evaluate(
+    () => getComputedStyle(document.getElementById('stop-lesson')).display !== 'none');
+  check('the stop control goes once the lesson has ended', !stopShown);
+  if (desktop) {
+    let picture = null;
+    try {
+      picture = desktopShot('lesson-dipolo', text.split('\n'), ['--no-mouse']);
+    } catch (e) {
+      check('the lesson: the desktop program\'s picture', false, e.message.split('\n')[0]);
+    }
+    if (picture) {
+      const n = differing(await canvasPicture(page), picture);
+      check('the lesson ends on the picture the desktop draws headless from it', n === 0,
+            `${n} pixels differ`);
+    }
+  }
+  await leave(page, 'after the lesson');
+  check('no script errors in the lesson\'s page', errors.length === 0, errors.join('; '));
+  await page.close();
+
+  // Stopped half-way, at the default pace, after its second caption.
+  const free = captionsOf(await lessonText(context, 'carga-livre.txt'));
+  const stops = [
+    ['the stop control', (p) => p.click('#stop-lesson')],
+    ['a key of the user\'s', (p) => p.keyboard.press('Escape')],
+  ];
+  for (const [how, stop] of stops) {
+    const lesson = await openLesson(context, '?mouse=0&mute=1&script=lessons/carga-livre.txt');
+    const reached = await lesson.page
+      .waitForFunction((c) => document.getElementById('caption').textContent === c, free[1],
+                       { timeout: 20000 })
+      .then(() => true)
+      .catch(() => false);
+    await stop(lesson.page);
+    const stopped = await lesson.page
+      .waitForFunction(() => document.body.dataset.lesson === 'stopped', null, { timeout: 3000 })
+      .then(() => true)
+      .catch(() => false);
+    const line = lesson.said.find((m) => /^fieldlab: script stopped by the user at line \d+$/.test(m));
+    check(`${how} stops a lesson half-way and says where`, reached && stopped && line !== undefined,
+          `second caption ${reached ? 'shown' : 'never shown'}, lesson ${
+            await lesson.page.evaluate(() => document.body.dataset.lesson)}, ${line}`);
+    // Longer than the lesson's next wait: its next caption would show by now.
+    await lesson.page.waitForTimeout(2700);
+    const after = await lesson.page.evaluate(() => ({
+      caption: document.getElementById('caption').textContent,
+      stop: getComputedStyle(document.getElementById('stop-lesson')).display,
+    }));
+    check(`stopped by ${how}, nothing more of the lesson runs, its caption and stop control go`,
+          after.caption === '' && after.stop === 'none' &&
+            (await seenCaptions(lesson.page)).length === 2,
+          `caption '${after.caption}', stop control ${after.stop}`);
+    await leave(lesson.page, `stopped by ${how}`);
+    await lesson.page.close();
+  }
 }
 
 // --- Touch: the on-screen keys and touches on the picture ---------------------------
@@ -1309,6 +1419,7 @@ try {
   for (const p of context.pages()) await p.close().catch(() => {});
   await dipoleRoad(context, cdp);
   await settingsFromAddress(context);
+  await lessons(context);
   await arrangements(context);
   if (desktop) await sameAsDesktop(context);
   // Touch and the device pixel ratios need contexts of their own: a browser

@@ -12,43 +12,11 @@
 set -u
 # shellcheck source=tools/x_session.sh
 . "$(dirname "$0")/../../tools/x_session.sh"
+# shellcheck source=tools/x_test.sh
+. "$(dirname "$0")/../../tools/x_test.sh"
 
 binary=${1:-}
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-xvfb-arrangement.XXXXXX")
-xvfb_pid=
-program_pid=
-
-cleanup() {
-  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-    kill -KILL "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-  fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  for f in "$tmp"/stderr-*; do
-    [ -s "$f" ] && { echo "--- $(basename "$f"):"; cat "$f"; }
-  done
-  echo "0 passed, 1 failed"
-  exit 1
-}
-
-wait_for() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+x_test_begin xvfb-arrangement
 
 count() { find "$tmp/$1" -maxdepth 1 -name "$2" | wc -l; }
 more_than() { [ "$(count "$1" "$2")" -gt "$3" ]; }

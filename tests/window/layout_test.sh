@@ -23,6 +23,8 @@
 set -u
 # shellcheck source=tools/x_session.sh
 . "$(dirname "$0")/../../tools/x_session.sh"
+# shellcheck source=tools/x_test.sh
+. "$(dirname "$0")/../../tools/x_test.sh"  # wait_for
 
 out=
 if [ "${1:-}" = --out ]; then
@@ -59,16 +61,6 @@ for tool in Xvfb evilwm xdotool xprop convert compare import python3 timeout; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; echo "0 passed, 1 failed"; exit 1; }
 done
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1 i
-  shift
-  for ((i = 0; i < tenths; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # The rectangle of what is not black in a PNG, as WxH+X+Y.
 picture_in() {

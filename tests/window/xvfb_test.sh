@@ -21,46 +21,14 @@
 set -u
 # shellcheck source=tools/x_session.sh
 . "$(dirname "$0")/../../tools/x_session.sh"
+# shellcheck source=tools/x_test.sh
+. "$(dirname "$0")/../../tools/x_test.sh"
 
 binary=${1:-}
 [ $# -gt 0 ] && shift
 face=${FIELDLAB_FACE:-AAAAAA}
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-xvfb.XXXXXX")
-xvfb_pid=
-program_pid=
-
-cleanup() {
-  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-    kill -KILL "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-  fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  if [ -s "$tmp/stdout" ]; then echo "--- program's standard output:"; cat "$tmp/stdout"; fi
-  if [ -s "$tmp/stderr" ]; then echo "--- program's standard error:"; cat "$tmp/stderr"; fi
-  echo "0 passed, 1 failed"
-  exit 1
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; ++i)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+x_test_begin xvfb
 
 # The colour at (x, y) of a PNG as RRGGBB, or nothing.
 pixel() {

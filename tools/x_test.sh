@@ -1,0 +1,49 @@
+# shellcheck shell=bash disable=SC2034  # the callers read tmp, xvfb_pid and program_pid
+# What the window tests share around tools/x_session.sh: a scratch folder, the
+# cleanup of the program and the X server at exit, failing with the program's
+# output, and bounded waits. Source it after x_session.sh and call
+# x_test_begin NAME first.
+
+# Makes the scratch folder $tmp (fieldlab-NAME.XXXXXX) and ends the program and
+# Xvfb, and removes the folder, when the test exits.
+x_test_begin() {
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-$1.XXXXXX")
+  xvfb_pid=
+  program_pid=
+  trap x_test_cleanup EXIT
+}
+
+x_test_cleanup() {
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+    kill -KILL "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$tmp"
+}
+
+# Says why the test failed, with what the program wrote ($tmp/stdout*,
+# $tmp/stderr*), and exits.
+fail() {
+  echo "FAIL: $*"
+  local f
+  for f in "$tmp"/stdout* "$tmp"/stderr*; do
+    [ -s "$f" ] && { echo "--- $(basename "$f"):"; cat "$f"; }
+  done
+  echo "0 passed, 1 failed"
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths=$1 i
+  shift
+  for ((i = 0; i < tenths; ++i)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
