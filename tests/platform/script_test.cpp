@@ -250,10 +250,7 @@ TEST(Script, ASaysCaptionIsTheRestOfTheLineTrimmed) {
     const char* caption;
   } cases[] = {
       {"say O dipolo", "O dipolo"},
-      {"say \t  Linhas de for\xC3\xA7"
-       "a \f",
-       "Linhas de for\xC3\xA7"
-       "a"},
+      {"say \t  Linhas de força \f", "Linhas de força"},
       {"  say   a  b  ", "a  b"},
       {"say", ""},
       {"say \t ", ""},
