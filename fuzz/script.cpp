@@ -213,6 +213,8 @@ const char* CommandName(Kind kind) {
       return "open";
     case Kind::kSave:
       return "save";
+    case Kind::kSay:
+      return "say";
   }
   return "";
 }
@@ -258,6 +260,10 @@ void CheckCommand(const Taken& t, std::string_view line, std::string_view script
     case Kind::kSave:
       Check(!t.line.file.empty() && t.line.file == WithoutWhiteAround(AfterFirstWord(line)),
             "a file name that is not the rest of its line without white space around it", script);
+      break;
+    case Kind::kSay:
+      Check(t.text == WithoutWhiteAround(AfterFirstWord(line)),
+            "a caption that is not the rest of its line without white space around it", script);
       break;
   }
   Check(t.keys.empty() == (t.line.kind != Kind::kKey && t.line.kind != Kind::kType),
