@@ -32,7 +32,7 @@ bool Given(const std::vector<std::string>& args, const char* option) {
 bool Same(const Options& a, const Options& b) {
   return a.card == b.card && a.mouse == b.mouse && a.scale == b.scale &&
          a.fullscreen == b.fullscreen && a.mute == b.mute && a.headless == b.headless &&
-         a.script_file == b.script_file && a.open_file == b.open_file;
+         a.script_file == b.script_file && a.open_file == b.open_file && a.pace_ms == b.pace_ms;
 }
 
 // The options written out as the command line that asks for them.
@@ -43,7 +43,9 @@ std::vector<std::string> Written(const Options& o) {
   if (o.fullscreen) args.emplace_back("--fullscreen");
   if (o.mute) args.emplace_back("--mute");
   if (o.headless) args.emplace_back("--headless");
-  if (!o.script_file.empty()) args.insert(args.end(), {"--script", o.script_file});
+  if (!o.script_file.empty()) {
+    args.insert(args.end(), {"--script", o.script_file, "--pace", std::to_string(o.pace_ms)});
+  }
   if (!o.open_file.empty()) args.insert(args.end(), {"--open", o.open_file});
   return args;
 }
@@ -91,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args);
   Check(!options.mute || Given(args, "--mute"), "muted without --mute", args);
   Check(!options.headless || Given(args, "--headless"), "headless without --headless", args);
-  Check(options.script_file.empty() || (Given(args, "--script") && options.headless),
-        "a script file without --script and --headless", args);
+  Check(options.script_file.empty() || Given(args, "--script"), "a script file without --script",
+        args);
+  Check(options.pace_ms == Options{}.pace_ms || (Given(args, "--pace") && Given(args, "--script")),
+        "a pace without --pace and --script", args);
+  Check(options.pace_ms >= 0 && options.pace_ms <= 10000, "a pace out of range", args);
   Check(options.open_file.empty() || Given(args, "--open"), "an arrangement without --open", args);
 
   const std::vector<std::string> again_args = Written(options);
