@@ -410,7 +410,10 @@ var FieldLabPage = (function () {
       soundWanted = false;
     }
   }
-  ['keydown', 'mousedown', 'pointerdown', 'touchstart'].forEach(function (type) {
+  // A touch lets the page sound only when the finger lifts (touchend, a touch's
+  // pointerup): a context made at touchstart may wait suspended until then.
+  var soundStarters = ['keydown', 'mousedown', 'pointerdown', 'touchstart', 'pointerup', 'touchend'];
+  soundStarters.forEach(function (type) {
     window.addEventListener(type, startSound, true);
   });
 
