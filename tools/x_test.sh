@@ -47,3 +47,16 @@ wait_for() {
   done
   return 1
 }
+
+# Starts $binary in $tmp/$1 (made if missing) with the options after it, its
+# output in $tmp/stdout-$1 and $tmp/stderr-$1, and gives its window (found by
+# its class, since a caption may be in its title already) the keyboard.
+start_in_folder() {
+  local folder=$1
+  shift
+  mkdir -p "$tmp/$folder"
+  (cd "$tmp/$folder" && exec "$binary" "$@" >"$tmp/stdout-$folder" 2>"$tmp/stderr-$folder") &
+  program_pid=$!
+  find_fieldlab_window --class fieldlab || fail "no FieldLab window appeared within 20 s ($folder)"
+  timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
+}

@@ -23,15 +23,9 @@ more_than() { [ "$(count "$1" "$2")" -gt "$3" ]; }
 newest() { find "$tmp/$1" -maxdepth 1 -name "$2" -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d ' ' -f 2-; }
 
 # Starts the program in $tmp/$1 with the options after it and gives its window
-# the keyboard.
+# the keyboard, the pointer away from the drawing area's middle.
 start() {
-  local folder=$1
-  shift
-  mkdir -p "$tmp/$folder"
-  (cd "$tmp/$folder" && exec "$binary" "$@" >"$tmp/stdout-$folder" 2>"$tmp/stderr-$folder") &
-  program_pid=$!
-  find_fieldlab_window || fail "no window named FieldLab appeared within 20 s ($folder)"
-  timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
+  start_in_folder "$@"
   timeout 5 xdotool mousemove --window "$window" 20 20 || fail "cannot move the pointer"
 }
 

@@ -35,18 +35,6 @@ lesson_with_shot() {
   printf 'shot %s\n' "$2" >>"$tmp/$1"
 }
 
-# Starts the program in $tmp/$1 with the options after it.
-start() {
-  local folder=$1
-  shift
-  mkdir -p "$tmp/$folder"
-  (cd "$tmp/$folder" && exec "$binary" "$@" >"$tmp/stdout-$folder" 2>"$tmp/stderr-$folder") &
-  program_pid=$!
-  # The title may show a caption already.
-  find_fieldlab_window --class fieldlab || fail "no FieldLab window appeared within 20 s ($folder)"
-  timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
-}
-
 title() { timeout 5 xdotool getwindowname "$window" 2>/dev/null; }
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 
@@ -70,7 +58,7 @@ mkdir "$tmp/headless"
 (cd "$tmp/headless" && timeout 60 "$binary" --headless --script ../dipolo.txt >/dev/null 2>&1)
 [ -s "$tmp/headless/end.png" ] || fail "the headless run of dipolo.txt wrote no end.png"
 
-start played --pace 50 --script ../dipolo.txt
+start_in_folder played --pace 50 --script ../dipolo.txt
 first="FieldLab — $(sed -n 's/^say //p' "$tmp/dipolo.txt" | head -n 1)"
 last="FieldLab — $(sed -n 's/^say //p' "$tmp/dipolo.txt" | tail -n 1)"
 : >"$tmp/titles"
@@ -109,7 +97,7 @@ echo "after the lesson the program was the user's: Alt+S, Alt+C left with status
 
 lesson_with_shot carga-livre.txt late.png
 lines=$(wc -l <"$tmp/carga-livre.txt")
-start stopped --script ../carga-livre.txt
+start_in_folder stopped --script ../carga-livre.txt
 third="FieldLab — $(sed -n 's/^say //p' "$tmp/carga-livre.txt" | sed -n 3p)"
 third_shown() { [ "$(title)" = "$third" ]; }
 wait_for 200 third_shown || fail "the title never said '$third' (it says '$(title)')"
