@@ -7,7 +7,9 @@
 // takes them as it takes the keyboard's. Alt latches: the next key goes with
 // Alt (Alt then D is Alt+D), and Alt lets go. They show at once on a device
 // whose pointer is a finger; a small button in the picture's margin shows them
-// on any other, and the last key hides them.
+// on any other, and the last key hides them. While they show, a button "F2" in
+// that margin does what F2 does on a keyboard: the arrangement on the screen
+// downloaded and put in the address, to be shared from a tablet too.
 //
 // A touch on the picture moves the pointer, and lifting the finger there
 // clicks: a finger hides what it points at, so the coordinates follow it while
@@ -109,8 +111,16 @@ var FieldLabTouch = (function () {
   showButton.textContent = '⌨';
   showButton.title = 'Mostrar as teclas';
   showButton.setAttribute('aria-label', showButton.title);
+  var shareButton = document.createElement('button');
+  shareButton.id = 'keys-share';
+  shareButton.type = 'button';
+  shareButton.textContent = 'F2';
+  shareButton.title = 'Guardar o arranjo e pô-lo no endereço (F2)';
+  shareButton.setAttribute('aria-label', shareButton.title);
+  shareButton.hidden = true;
   document.body.appendChild(panel);
   document.body.appendChild(showButton);
+  document.body.appendChild(shareButton);
 
   var shown = window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
   var altLatched = false;
@@ -189,6 +199,12 @@ var FieldLabTouch = (function () {
   showButton.addEventListener('click', function () {
     setShown(true);
   });
+  shareButton.addEventListener('mousedown', function (e) {
+    e.preventDefault();
+  });
+  shareButton.addEventListener('click', function () {
+    send({ key: 'F2', code: 'F2' }, false);
+  });
 
   // --- Where the keys go ----------------------------------------------------------
 
@@ -254,6 +270,7 @@ var FieldLabTouch = (function () {
     var whole = { left: 0, top: 0, width: w, height: h };
     panel.hidden = !shown;
     showButton.hidden = shown;
+    shareButton.hidden = !shown;
     if (!shown) {
       arranged = { w: w, h: h, shown: shown, area: whole };
       return whole;
@@ -297,29 +314,44 @@ var FieldLabTouch = (function () {
   window.addEventListener('resize', pictureArea);
   pictureArea();
 
-  // The button that shows the keys goes in the widest margin the picture
-  // leaves, where it hides nothing of it; only a page of the picture's very
-  // shape has none, and there it covers the picture's top left corner.
+  // The button that shows the keys (or, while they show, the one for F2) goes
+  // in the widest margin the picture leaves, where it hides nothing of it; only
+  // a page of the picture's very shape has none, and there it covers the
+  // picture's top left corner.
   var kButton = 28;
   var picture = { left: 0, top: 0, width: 0, height: 0 }; // in CSS pixels
   function pictureAt(left, top, width, height) {
     picture = { left: left, top: top, width: width, height: height };
-    var w = window.innerWidth;
-    var h = window.innerHeight;
+    // The margins of the part of the page the keys (and a lesson's caption
+    // line, when there is one) leave.
+    var a = pictureArea();
+    var bottom = a.top + a.height;
+    var captionLine = document.getElementById('lesson');
+    if (captionLine && getComputedStyle(captionLine).display !== 'none') {
+      bottom = Math.min(bottom, Math.max(top + height, captionLine.getBoundingClientRect().top));
+    }
+    var right = a.left + a.width;
     var margins = [
-      { size: top, x: 0, y: 0, across: false },
-      { size: h - top - height, x: 0, y: top + height, across: false },
-      { size: left, x: 0, y: 0, across: true },
-      { size: w - left - width, x: left + width, y: 0, across: true },
+      { size: top - a.top, x: a.left, y: a.top, across: false },
+      { size: bottom - top - height, x: a.left, y: top + height, across: false },
+      { size: left - a.left, x: a.left, y: a.top, across: true },
+      { size: right - left - width, x: left + width, y: a.top, across: true },
     ];
     var m = margins.reduce(function (best, c) {
       return c.size > best.size ? c : best;
     });
-    var inset = m.size >= kButton ? (m.size - kButton) / 2 : 2;
-    var s = showButton.style;
-    s.width = s.height = kButton + 'px';
-    s.left = (m.across ? m.x + inset : 2) + 'px';
-    s.top = (m.across ? 2 : m.y + inset) + 'px';
+    // F2 shows with the keys, for a finger: as large as a key where it fits.
+    [
+      [showButton, kButton],
+      [shareButton, m.size >= kMinKey + 4 ? kMinKey : kButton],
+    ].forEach(function (b) {
+      var size = b[1];
+      var inset = m.size >= size ? (m.size - size) / 2 : 2;
+      var s = b[0].style;
+      s.width = s.height = size + 'px';
+      s.left = (m.across ? m.x + inset : m.x + 2) + 'px';
+      s.top = (m.across ? m.y + 2 : m.y + inset) + 'px';
+    });
   }
 
   // --- Touches on the picture -------------------------------------------------------

@@ -1091,6 +1091,30 @@ async function touchRoad(browser, name, viewport) {
   check(`${name}: 1.2E1 typed on the keys and the finger lifted place a charge of 12 there`,
         placed.found, placed.detail);
 
+  // The page's F2 beside the keys: the arrangement downloaded and in the address.
+  const share = await page.locator('#keys-share').boundingBox();
+  const keysBox = await page.locator('#keys').boundingBox();
+  const shareClear = share !== null && !overlap(share, await pictureBox(page)) &&
+    !overlap(share, keysBox) &&
+    share.x >= 0 && share.y >= 0 && share.x + share.width <= viewport.width &&
+    share.y + share.height <= viewport.height;
+  let shared = 'no F2 button';
+  if (share) {
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: 10000 }).catch(() => null),
+      page.touchscreen.tap(share.x + share.width / 2, share.y + share.height / 2),
+    ]);
+    const text = download ? fs.readFileSync(await download.path(), 'utf8') : '';
+    const address = new URL(page.url()).searchParams.get('charges') || '';
+    shared = download && /\ncharge \+12 420 149\n/.test(text) && address === '12,420,149' ? '' :
+      `download ${download ? download.suggestedFilename() : 'none'}, charges=${address}`;
+  }
+  check(`${name}: the page's F2 button, beside the picture, downloads the arrangement and puts ` +
+          'it in the address', shareClear && shared === '',
+        share ? `${shared || 'downloaded, in the address'}; the button at (${Math.round(share.x)}, ` +
+          `${Math.round(share.y)})${shareClear ? '' : ', over the picture or the keys, or off the page'}` :
+          shared);
+
   // An example chosen: Alt+E, then a tap on the square of "Dipolo".
   const menuGrey = count(await canvasPicture(page), 0, 0, 539, 479, kGrey);
   await tapKeys(page, alt('e'));
