@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2034  # the callers read tmp, xvfb_pid and program_pid
 # What the window tests share around tools/x_session.sh: a scratch folder, the
 # cleanup of the program and the X server at exit, failing with the program's
-# output, and bounded waits. Source it after x_session.sh and call
-# x_test_begin NAME first.
+# output, bounded waits, starting the program and leaving it. Source it after
+# x_session.sh and call x_test_begin NAME first.
 
 # Makes the scratch folder $tmp (fieldlab-NAME.XXXXXX) and ends the program and
 # Xvfb, and removes the folder, when the test exits.
@@ -59,4 +59,20 @@ start_in_folder() {
   program_pid=$!
   find_fieldlab_window --class fieldlab || fail "no FieldLab window appeared within 20 s ($folder)"
   timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give the window the focus"
+}
+
+fieldlab_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+
+# Leaves the program as a user does, Alt+S then Alt+C ("Sair", confirmed), and
+# checks that it ends within 10 s with status 0; $1, if given, says when.
+leave_fieldlab() {
+  local when=${1:+ ($1)} status
+  timeout 5 xdotool key alt+s || fail "xdotool cannot send Alt+S"
+  sleep 0.5
+  timeout 5 xdotool key alt+c || fail "xdotool cannot send Alt+C"
+  wait_for 100 fieldlab_ended || fail "the program did not end within 10 s of Alt+S, Alt+C$when"
+  wait "$program_pid"
+  status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status, not 0$when"
 }

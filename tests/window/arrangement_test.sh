@@ -52,16 +52,6 @@ written_by() {
   return 1
 }
 
-leave() {
-  keys alt+s alt+c
-  program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-  wait_for 100 program_ended || fail "the program did not end within 10 s of Alt+S, Alt+C"
-  wait "$program_pid"
-  local status=$?
-  program_pid=
-  [ "$status" -eq 0 ] || fail "the program ended with status $status, not 0"
-}
-
 [ -x "$binary" ] || fail "usage: arrangement_test.sh FIELDLAB_BINARY"
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 for tool in Xvfb xdotool compare timeout; do
@@ -79,7 +69,7 @@ grep -q "^fieldlab: arrangement $(basename "$saved")\$" "$tmp/stderr-first" ||
 [ "$(grep -c '^charge ' "$saved")" -eq 4 ] || fail "$(basename "$saved") does not hold the four charges"
 echo "F2 wrote $(basename "$saved")"
 shot_first=$(written_by first 'fieldlab-*.png' F12) || fail "F12 wrote no screenshot"
-leave
+leave_fieldlab
 
 start second --open "$saved"
 sleep 1
@@ -93,5 +83,5 @@ for ((try = 0; try < 10; ++try)); do
 done
 [ -n "$same" ] || fail "--open $(basename "$saved") shows another picture: $differing pixels differ"
 echo "--open $(basename "$saved") shows the same picture"
-leave
+leave_fieldlab
 echo "1 passed, 0 failed"

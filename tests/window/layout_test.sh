@@ -24,7 +24,7 @@ set -u
 # shellcheck source=tools/x_session.sh
 . "$(dirname "$0")/../../tools/x_session.sh"
 # shellcheck source=tools/x_test.sh
-. "$(dirname "$0")/../../tools/x_test.sh"  # wait_for
+. "$(dirname "$0")/../../tools/x_test.sh"  # wait_for, leave_fieldlab
 
 out=
 if [ "${1:-}" = --out ]; then
@@ -234,15 +234,7 @@ run_row() (
       fail "not one warning that the forced scale does not fit"
   fi
 
-  timeout 5 xdotool key alt+s || fail "xdotool cannot send Alt+S"
-  sleep 0.5
-  timeout 5 xdotool key alt+c || fail "xdotool cannot send Alt+C"
-  ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-  wait_for 100 ended || fail "the program did not end within 10 s of Alt+S, Alt+C"
-  wait "$program_pid"
-  status=$?
-  program_pid=
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  leave_fieldlab
   echo "ok   $what"
 )
 

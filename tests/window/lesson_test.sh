@@ -36,18 +36,6 @@ lesson_with_shot() {
 }
 
 title() { timeout 5 xdotool getwindowname "$window" 2>/dev/null; }
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-
-leave() {
-  timeout 5 xdotool key alt+s || fail "xdotool cannot send Alt+S"
-  sleep 0.5
-  timeout 5 xdotool key alt+c || fail "xdotool cannot send Alt+C"
-  wait_for 100 program_ended || fail "the program did not end within 10 s of Alt+S, Alt+C ($1)"
-  wait "$program_pid"
-  local status=$?
-  program_pid=
-  [ "$status" -eq 0 ] || fail "$1: the program ended with status $status, not 0"
-}
 
 start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
@@ -66,7 +54,7 @@ moved=
 ended_lesson() { [ -s "$tmp/played/end.png" ]; }
 for ((i = 0; i < 600; ++i)); do
   ended_lesson && break
-  program_ended && fail "the program ended while it played dipolo.txt"
+  fieldlab_ended && fail "the program ended while it played dipolo.txt"
   t=$(title)
   [ -n "$t" ] && [ "$t" != "$(tail -n 1 "$tmp/titles")" ] && echo "$t" >>"$tmp/titles"
   # A hand on the mouse half-way: the pointer stays the lesson's.
@@ -90,7 +78,7 @@ differing=$(compare -metric AE "$tmp/headless/end.png" "$tmp/played/end.png" nul
 [ "$differing" = 0 ] || fail "the played lesson's last picture differs from the headless one's: $differing pixels"
 echo "its last picture is the headless run's, pixel for pixel"
 grep -q 'stopped by the user' "$tmp/stderr-played" && fail "a move of the mouse stopped the lesson"
-leave "after dipolo.txt"
+leave_fieldlab "after dipolo.txt"
 echo "after the lesson the program was the user's: Alt+S, Alt+C left with status 0"
 
 # --- Stopped half-way by the user -------------------------------------------
@@ -112,7 +100,7 @@ wait_for 20 title_plain || fail "after the stop the title says '$(title)', not F
 echo "a space stopped carga-livre.txt at line $line; the caption left the title"
 sleep 3  # longer than the lesson's next wait: its next caption would show by now
 [ "$(title)" = FieldLab ] || fail "the lesson went on after the stop: the title says '$(title)'"
-leave "after the stop"
+leave_fieldlab "after the stop"
 [ -e "$tmp/stopped/late.png" ] && fail "the stopped lesson still ran its last line"
 echo "nothing more of the lesson ran; Alt+S, Alt+C of the user's left with status 0"
 echo "1 passed, 0 failed"

@@ -270,15 +270,6 @@ title_fails() { [[ "$(title)" == "FieldLab: cannot write fieldlab-"*".png: "?* ]
 wait_for 30 title_fails || fail "F12 into a folder that is gone: the title says '$(title)'"
 echo "F12 into a folder that is gone: $(title)"
 
-timeout 5 xdotool key alt+s || fail "xdotool cannot send Alt+S"
-sleep 0.5
-timeout 5 xdotool key alt+c || fail "xdotool cannot send Alt+C"
-
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for 100 program_ended || fail "the program did not end within 10 s of Alt+S, Alt+C"
-wait "$program_pid"
-status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status, not 0"
+leave_fieldlab
 echo "Alt+S, Alt+C ended the program with status 0"
 echo "1 passed, 0 failed"
