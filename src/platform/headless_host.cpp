@@ -108,6 +108,12 @@ class HeadlessHost final : public Host {
     const int quiet_before = quiet_polls_;
     const std::uint64_t quiet_since_before = quiet_since_us_;
     quiet_polls_ = 0;
+    // Lines that change nothing (a picture, a file, a caption) leave the
+    // program as settled as it was.
+    const auto unchanged = [&] {
+      quiet_polls_ = quiet_before;
+      quiet_since_us_ = quiet_since_before;
+    };
     last_line_us_ = now_us_;
     if (!has_next_) Halt(3);
     const ScriptLine line = std::move(next_);
@@ -140,24 +146,20 @@ class HeadlessHost final : public Host {
         } else {
           RunShotLine(line);
         }
-        // A picture changes nothing: the program is as settled as it was.
-        quiet_polls_ = quiet_before;
-        quiet_since_us_ = quiet_since_before;
+        unchanged();
         break;
       case ScriptLine::Kind::kOpen:
         RunOpenLine(line);
         open_line_ = line.number;
         break;
       case ScriptLine::Kind::kSave:
+        RunSaveLine(line);
+        unchanged();
+        break;
       case ScriptLine::Kind::kSay:
-        if (line.kind == ScriptLine::Kind::kSave) {
-          RunSaveLine(line);
-        } else {
-          // No caption to show: it is said where the run's messages go.
-          std::cerr << "fieldlab: say:" << (line.text.empty() ? "" : " ") << line.text << "\n";
-        }
-        quiet_polls_ = quiet_before;  // as a picture, it changes nothing
-        quiet_since_us_ = quiet_since_before;
+        // No caption to show: it is said where the run's messages go.
+        std::cerr << "fieldlab: say:" << (line.text.empty() ? "" : " ") << line.text << "\n";
+        unchanged();
         break;
     }
   }
