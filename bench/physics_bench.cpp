@@ -12,9 +12,9 @@
 #include "field/evaluation.h"
 #include "field/field_lines.h"
 #include "field/plotter.h"
+#include "machine/graph.h"
+#include "machine/machine.h"
 #include "map/map_computation.h"
-#include "platform/graph.h"
-#include "platform/machine.h"
 #include "screen/screen_plotter.h"
 #include "toolkit/display.h"
 

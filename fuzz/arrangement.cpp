@@ -3,7 +3,7 @@
 // a line, one that exists; an accepted one holds only what the dialogs allow on
 // the display, and written out again (as a file, and as an address) reads back
 // to the same arrangement.
-#include "platform/arrangement.h"
+#include "files/arrangement.h"
 
 #include <cstddef>
 #include <cstdint>

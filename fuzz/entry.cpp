@@ -22,11 +22,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/run.h"
+#include "host/options.h"
+#include "host/run.h"
+#include "machine/console.h"
+#include "machine/host.h"
+#include "machine/machine.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 #include "toolkit/widgets.h"

@@ -2,7 +2,7 @@
 // NUL bytes). Whatever it answers must follow from the arguments, and the
 // options it gives to run with, written out again as a command line, must
 // parse to the same options.
-#include "platform/options.h"
+#include "host/options.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,7 +6,7 @@
 //   0: the bytes of the long double itself (made a valid encoding);
 //   1: a random significand with an exponent near the Real48 range;
 //   2: a limit of the type (or of Real48) stepped a few representable values away.
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 #include <cfloat>
 #include <cmath>

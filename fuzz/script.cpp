@@ -12,7 +12,7 @@
 // too; a line of nothing but white space is blank, one whose first other
 // character is '#' a comment; a NUL, or bytes that are not well-formed UTF-8,
 // make any line bad.
-#include "platform/script.h"
+#include "host/script.h"
 
 #include <cctype>
 #include <cstddef>

@@ -8,7 +8,7 @@
 #   tests/layers_check.sh [SOURCE_ROOT]
 set -u
 
-layers=(platform field toolkit map screen editing shell)
+layers=(machine files field toolkit map screen editing shell host)
 
 root=${1:-$(dirname "$0")/..}
 status=0

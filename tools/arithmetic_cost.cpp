@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/extended.h"
-#include "platform/real48.h"
+#include "machine/extended.h"
+#include "machine/real48.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// Prints src/platform/extended80_tables.cpp: the cosines and sines of the
+// Prints src/machine/extended80_tables.cpp: the cosines and sines of the
 // start angles of field lines and the arc tangents of the directions of
 // arrival at a charge, as this machine's C library gives them in extended
 // precision, for the emulated extended type to give the same. Run it on the
 // desktop (an x87 long double):
 //   cmake --build build --target extended80_tables
-//   build/extended80_tables > src/platform/extended80_tables.cpp
-//   clang-format -i src/platform/extended80_tables.cpp
+//   build/extended80_tables > src/machine/extended80_tables.cpp
+//   clang-format -i src/machine/extended80_tables.cpp
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +13,7 @@
 
 #include "field/evaluation.h"
 #include "field/field_lines.h"
-#include "platform/extended.h"
+#include "machine/extended.h"
 
 static_assert(LDBL_MANT_DIG == 64, "the tables hold the x87's values");
 
@@ -54,7 +54,7 @@ int main() {
   std::printf(
       "// Made by tools/extended80_tables.cpp from the C library of the desktop: the\n"
       "// values that the emulated extended type gives for these arguments.\n"
-      "#include \"platform/extended.h\"\n\nnamespace {\n");
+      "#include \"machine/extended.h\"\n\nnamespace {\n");
   Print("Cosines", "cos of the start angle of line i of n, n even up to kMaxTabulatedLines",
         cosines);
   Print("Sines", "sin of the same angles", sines);

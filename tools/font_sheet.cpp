@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "machine/font.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "editing/free_charge.h"
 #include "field/charges.h"
-#include "platform/arrangement_link.h"
+#include "files/arrangement_link.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"

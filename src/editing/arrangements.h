@@ -3,7 +3,7 @@
 // when one is opened.
 #pragma once
 
-#include "platform/arrangement.h"
+#include "files/arrangement.h"
 
 // The arrangement on the screen, with its charges in the order that places
 // them into this very list again.

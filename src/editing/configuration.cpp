@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"

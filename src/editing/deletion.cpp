@@ -5,7 +5,7 @@
 
 #include "editing/charge_place.h"
 #include "field/charges.h"
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"

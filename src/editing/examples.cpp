@@ -4,7 +4,7 @@
 #include <span>
 
 #include "field/charges.h"
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"

@@ -7,7 +7,7 @@
 
 #include "editing/charge_place.h"
 #include "field/charges.h"
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "screen/globals.h"
 #include "screen/readouts.h"
 #include "toolkit/display.h"

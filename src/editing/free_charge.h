@@ -1,7 +1,7 @@
 // Defining the free charge: its charge, velocity and mass.
 #pragma once
 
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 // The program's mass unit per electron mass: the dialog shows and edits the
 // mass as a number of electron masses.

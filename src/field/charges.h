@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 struct Charge {
   Real48 Value;                      // in multiples of the elementary charge

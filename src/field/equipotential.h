@@ -5,7 +5,7 @@
 
 #include "field/charges.h"
 #include "field/plotter.h"
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 // The line is traced within these pixels, whatever the display.
 constexpr int kTracingAreaMaxX = 529;

@@ -3,7 +3,7 @@
 // physical constant enters here (the readout scales the potential to volts).
 //
 // Positions are screen pixels, y downwards. Arithmetic is done in Extended
-// (the x87's extended precision, platform/extended.h) and rounded where a value
+// (the x87's extended precision, machine/extended.h) and rounded where a value
 // is stored; which values are stored as Real48 and which as double is part of
 // each result.
 #pragma once
@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "field/charges.h"
-#include "platform/extended.h"
-#include "platform/real48.h"
+#include "machine/extended.h"
+#include "machine/real48.h"
 
 // A point closer than this to a charge has reached it.
 constexpr int kCaptureRadiusPixels = 8;
@@ -53,7 +53,7 @@ int ArrivalDirection(const Charge& c, std::int16_t x, std::int16_t y);
 // |dy / dx| as the direction of arrival takes its arc tangent (dx not 0).
 Extended ArrivalRatio(int dx, int dy);
 // The offsets up to which the emulated Extended has the desktop's arc tangents
-// (platform/extended.h): an arrival lies within the capture radius, or for a
+// (machine/extended.h): an arrival lies within the capture radius, or for a
 // fast free charge at the pixel nearest to a point within it (launch).
 constexpr int kMaxTabulatedOffset = kCaptureRadiusPixels + 1;
 // Records in c that a line arrived at the pixel: its direction, or, when that

@@ -5,8 +5,8 @@
 
 #include "field/charges.h"
 #include "field/plotter.h"
-#include "platform/extended.h"
-#include "platform/real48.h"
+#include "machine/extended.h"
+#include "machine/real48.h"
 
 // A line whose pixel is still within this many pixels, in x and in y, of its
 // pixel this many steps earlier has run into a point where the field vanishes:
@@ -30,7 +30,7 @@ int FieldLineCount(Real48 value, Real48 reference);
 // held in single precision.
 Extended StartAngle(int n, int i);
 // The emulated Extended has the desktop's cosines and sines of the start angles
-// (platform/extended.h) for the line counts a drawing gives: even, from 2 to this.
+// (machine/extended.h) for the line counts a drawing gives: even, from 2 to this.
 constexpr int kMaxTabulatedLines = 16;
 
 // The lines of every charge of the list, in list order; a line that ends on a

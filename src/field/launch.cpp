@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "field/evaluation.h"
-#include "platform/graph.h"  // the put modes
+#include "machine/graph.h"  // the put modes
 
 namespace {
 

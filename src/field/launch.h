@@ -6,8 +6,8 @@
 
 #include "field/charges.h"
 #include "field/plotter.h"
-#include "platform/heap.h"
-#include "platform/real48.h"
+#include "machine/heap.h"
+#include "machine/real48.h"
 
 struct FreeChargeRecord {
   Real48 Value;  // in multiples of the elementary charge

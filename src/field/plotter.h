@@ -4,7 +4,7 @@
 // and on a plotter that draws nothing (to time the arithmetic alone).
 #pragma once
 
-#include "platform/heap.h"
+#include "machine/heap.h"
 
 class Plotter {
  public:

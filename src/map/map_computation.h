@@ -16,7 +16,7 @@
 
 #include "field/charges.h"
 #include "field/plotter.h"
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 constexpr int kMapPoints = 51;  // grid points along each axis, whatever the display
 constexpr int kMapCells = kMapPoints - 1;

@@ -3,8 +3,8 @@
 
 #include "field/charges.h"
 #include "field/plotter.h"
+#include "machine/real48.h"
 #include "map/map_computation.h"
-#include "platform/real48.h"
 
 // The bar in the progress panel's black box, from x 22 to at most 178 between
 // rows 32 and 48. MapProgress is its length in pixels; each step of the map

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "field/charges.h"
-#include "platform/heap.h"
+#include "machine/heap.h"
 
 // Blanks the drawing area and draws the charges again (when ChargesDefined).
 void ClearDrawingArea();

@@ -17,8 +17,8 @@
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "platform/heap.h"
-#include "platform/real48.h"
+#include "machine/heap.h"
+#include "machine/real48.h"
 
 // The fixed charges, in ascending order of magnitude as they were placed.
 extern Charge* ChargeList;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "screen/drawing_area.h"
 #include "toolkit/display.h"
 #include "toolkit/menu.h"

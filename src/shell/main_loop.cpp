@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "editing/arrangements.h"
-#include "platform/arrangement_link.h"
-#include "platform/keys.h"
+#include "files/arrangement_link.h"
+#include "machine/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "screen/readouts.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "editing/arrangements.h"
-#include "platform/arrangement_link.h"
+#include "files/arrangement_link.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "shell/main_loop.h"

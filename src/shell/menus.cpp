@@ -7,7 +7,7 @@
 #include "editing/examples.h"
 #include "editing/fixed_charge.h"
 #include "editing/free_charge.h"
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "shell/drawing_menu.h"

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/keys.h"
+#include "machine/console.h"
+#include "machine/heap.h"
+#include "machine/keys.h"
 #include "toolkit/mouse.h"
 
 extern ImageBlock CrosshairBackground;

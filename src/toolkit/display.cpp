@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "machine/host.h"
+#include "machine/machine.h"
 #include "toolkit/services.h"
 
 std::int16_t GraphDriver = 0, GraphMode = 0;

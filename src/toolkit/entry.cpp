@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/from_chars.h"
-#include "platform/keys.h"
+#include "machine/from_chars.h"
+#include "machine/keys.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"

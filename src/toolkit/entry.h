@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 // Edits the decimal form of number in the box whose top-left corner is (x, y).
 // On Enter with a text that is not empty, real_number receives its value and

@@ -1,6 +1,6 @@
 #include "toolkit/menu.h"
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"

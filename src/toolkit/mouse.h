@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/keys.h"
-#include "platform/mouse_driver.h"
+#include "machine/keys.h"
+#include "machine/mouse_driver.h"
 
 extern Registers MouseRegs;
 extern bool MousePresent;

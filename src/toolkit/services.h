@@ -2,11 +2,11 @@
 // mouse driver, the real type and the code page of its texts.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/graph.h"
-#include "platform/heap.h"
-#include "platform/mouse_driver.h"
-#include "platform/real48.h"
+#include "machine/console.h"
+#include "machine/cp437.h"
+#include "machine/graph.h"
+#include "machine/heap.h"
+#include "machine/mouse_driver.h"
+#include "machine/real48.h"
 
 using platform::Cp437;

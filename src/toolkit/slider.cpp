@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 // The thumb travels width - 19 pixels: position 0 stands for minimum, width - 19 for maximum.
 void DrawSlider(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t position,

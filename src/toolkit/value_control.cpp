@@ -1,6 +1,6 @@
 #include "toolkit/value_control.h"
 
-#include "platform/keys.h"
+#include "machine/keys.h"
 #include "toolkit/display.h"
 #include "toolkit/entry.h"
 #include "toolkit/mouse.h"

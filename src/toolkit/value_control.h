@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 struct ValueControl {
   int dx, dy;  // the box's corner, from the drawing area's centre

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/heap.h"
-#include "platform/real48.h"
+#include "machine/heap.h"
+#include "machine/real48.h"
 
 // The one slot for the picture under the open panel.
 extern ImageBlock PanelBackground;

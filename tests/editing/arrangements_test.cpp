@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editing/free_charge.h"
-#include "platform/arrangement.h"
+#include "files/arrangement.h"
 #include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/command_run.h"

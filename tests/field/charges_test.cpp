@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/real48.h"
+#include "machine/real48.h"
 
 namespace {
 

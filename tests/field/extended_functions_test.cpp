@@ -12,11 +12,11 @@
 
 #include "field/evaluation.h"
 #include "field/field_lines.h"
-#include "platform/extended.h"
+#include "machine/extended.h"
 
 #if LDBL_MANT_DIG == 64
 
-long double HypotLikeTheLibrary(long double a, long double b);  // platform/extended80_math.cpp
+long double HypotLikeTheLibrary(long double a, long double b);  // machine/extended80_math.cpp
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "field/evaluation.h"
 #include "field/plot_support.h"
-#include "platform/console.h"
+#include "machine/console.h"
 #include "screen/screen_plotter.h"
 
 namespace {

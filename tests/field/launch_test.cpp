@@ -6,8 +6,8 @@
 
 #include "field/evaluation.h"
 #include "field/plot_support.h"
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "machine/console.h"
+#include "machine/graph.h"
 #include "screen/drawing_area.h"
 #include "screen/screen_plotter.h"
 

@@ -12,10 +12,10 @@
 #include "editing/examples.h"
 #include "field/charges.h"
 #include "field/plotter.h"
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "machine/console.h"
+#include "machine/graph.h"
+#include "machine/host.h"
+#include "machine/machine.h"
 #include "toolkit/display.h"
 
 namespace field_test {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/graph.h"
+#include "machine/graph.h"
 #include "toolkit/toolkit_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "platform/heap.h"
+#include "machine/heap.h"
 #include "screen/globals.h"
 #include "shell/road_support.h"
 #include "support/command_run.h"

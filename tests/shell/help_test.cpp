@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "field/charges.h"
-#include "platform/graph.h"
+#include "machine/graph.h"
 #include "screen/globals.h"
 #include "support/dialog_run.h"
 #include "support/headless_run.h"

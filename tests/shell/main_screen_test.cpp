@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/heap.h"
+#include "machine/heap.h"
 #include "screen/globals.h"
 #include "screen/readouts.h"
 #include "shell/main_loop.h"

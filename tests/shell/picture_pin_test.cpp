@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "host/png.h"
 #include "screen/readouts.h"
 #include "support/headless_run.h"
 #include "support/new_process.h"

@@ -14,8 +14,8 @@
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "platform/console.h"
-#include "platform/heap.h"
+#include "machine/console.h"
+#include "machine/heap.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"

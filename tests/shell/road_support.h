@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "field/charges.h"
-#include "platform/heap.h"
+#include "machine/heap.h"
 #include "screen/globals.h"
 #include "support/headless_run.h"
 

@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/font.h"
-#include "platform/graph.h"
+#include "machine/cp437.h"
+#include "machine/font.h"
+#include "machine/graph.h"
 #include "shell/help.h"
 #include "support/headless_run.h"
 #include "support/new_process.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "field/charges.h"
-#include "platform/heap.h"
+#include "machine/heap.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "shell/main_loop.h"

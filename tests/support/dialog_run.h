@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace testing_support {
 

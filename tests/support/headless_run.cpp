@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "field/charges.h"
-#include "platform/heap.h"
-#include "platform/png.h"
-#include "platform/run.h"
-#include "platform/script.h"
+#include "host/png.h"
+#include "host/run.h"
+#include "host/script.h"
+#include "machine/heap.h"
 #include "screen/globals.h"
 #include "shell/main_routine.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/run.h"
+#include "host/options.h"
+#include "host/run.h"
+#include "machine/machine.h"
 
 namespace testing_support {
 

@@ -5,8 +5,8 @@
 
 #include "field/charges.h"
 #include "field/launch.h"
-#include "platform/heap.h"
-#include "platform/mouse_driver.h"
+#include "machine/heap.h"
+#include "machine/mouse_driver.h"
 #include "screen/globals.h"
 #include "screen/readouts.h"
 #include "shell/drawing_menu.h"

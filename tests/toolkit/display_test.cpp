@@ -1,6 +1,6 @@
 #include "toolkit/display.h"
 
-#include "platform/host.h"
+#include "machine/host.h"
 #include "toolkit/toolkit_fixture.h"
 
 namespace {

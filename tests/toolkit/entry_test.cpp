@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/keys.h"
+#include "machine/console.h"
+#include "machine/graph.h"
+#include "machine/keys.h"
 #include "toolkit/slider.h"
 #include "toolkit/toolkit_fixture.h"
 #include "toolkit/widgets.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graph.h"
-#include "platform/heap.h"
-#include "platform/keys.h"
+#include "machine/console.h"
+#include "machine/graph.h"
+#include "machine/heap.h"
+#include "machine/keys.h"
 #include "support/dialog_run.h"
 #include "support/headless_run.h"
 #include "toolkit/toolkit_fixture.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
+#include "machine/console.h"
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 

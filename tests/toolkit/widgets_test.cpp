@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "platform/graph.h"
-#include "platform/heap.h"
+#include "machine/graph.h"
+#include "machine/heap.h"
 #include "toolkit/crosshair.h"
 #include "toolkit/toolkit_fixture.h"
 

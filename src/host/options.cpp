@@ -1,0 +1,123 @@
+#include "host/options.h"
+
+#include <charconv>
+
+namespace platform {
+
+OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& options,
+                            std::string& error) {
+  bool script_given = false, pace_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") return OptionsOutcome::kHelp;
+    if (a == "--version") return OptionsOutcome::kVersion;
+    if (a == "--display") {
+      if (!value(v)) return OptionsOutcome::kError;
+      options.card = CardNamed(v);
+      if (options.card == nullptr) {
+        error = "bad value for --display: '" + v + "' (vga, ega, cga or herc)";
+        return OptionsOutcome::kError;
+      }
+    } else if (a == "--palette") {
+      if (!value(v)) return OptionsOutcome::kError;
+      const Palette* palette = PaletteNamed(v);
+      if (palette == nullptr) {
+        error = "bad value for --palette: '" + v + "' (classic, projector or paper)";
+        return OptionsOutcome::kError;
+      }
+      options.palette = *palette;
+    } else if (a == "--scale") {
+      if (!value(v)) return OptionsOutcome::kError;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > 16) {
+        error = "bad value for --scale: '" + v + "' (a whole number from 1 to 16)";
+        return OptionsOutcome::kError;
+      }
+      options.scale = n;
+    } else if (a == "--no-mouse") {
+      options.mouse = false;
+    } else if (a == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (a == "--mute") {
+      options.mute = true;
+    } else if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--script") {
+      if (!value(options.script_file)) return OptionsOutcome::kError;
+      // Standard input is the script when --script is left out, not when its name is empty.
+      if (options.script_file.empty()) {
+        error = "bad value for --script: '' (a file name)";
+        return OptionsOutcome::kError;
+      }
+      script_given = true;
+    } else if (a == "--pace") {
+      if (!value(v)) return OptionsOutcome::kError;
+      int n = 0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc{} || end != v.data() + v.size() || n < 0 || n > 10000) {
+        error = "bad value for --pace: '" + v + "' (milliseconds, a whole number from 0 to 10000)";
+        return OptionsOutcome::kError;
+      }
+      options.pace_ms = n;
+      pace_given = true;
+    } else if (a == "--open") {
+      if (!value(options.open_file)) return OptionsOutcome::kError;
+      if (options.open_file.empty()) {
+        error = "bad value for --open: '' (a file name)";
+        return OptionsOutcome::kError;
+      }
+    } else {
+      error = "unknown option '" + a + "'";
+      return OptionsOutcome::kError;
+    }
+  }
+  // Headless, a pace is accepted and has no effect, so that a lesson can be
+  // checked with the command line that plays it.
+  if (pace_given && !script_given) {
+    error = "option --pace goes with --script";
+    return OptionsOutcome::kError;
+  }
+  return OptionsOutcome::kRun;
+}
+
+std::string UsageText() {
+  return "usage: fieldlab [--display vga|ega|cga|herc] [--palette classic|projector|paper]\n"
+         "                [--no-mouse] [--scale N] [--fullscreen] [--mute] [--open FILE]\n"
+         "                [--script FILE [--pace MS]] [--headless] [--help] [--version]\n"
+         "  --display CARD   the display card found at start: vga (640x480, 16 colours; the\n"
+         "                   default), ega (640x350), cga (640x200, two colours), herc\n"
+         "                   (720x348, two colours)\n"
+         "  --palette NAME   the colours the screen is shown in: classic (the default),\n"
+         "                   projector (every drawing and text in strong contrast), paper\n"
+         "                   (a white drawing area with dark drawings, for printing)\n"
+         "  --no-mouse       no mouse driver: the program is worked from the keyboard alone\n"
+         "  --scale N        window only: each screen pixel N window pixels wide, at 4:3\n"
+         "                   (the largest whole scale that fits, if N does not; default:\n"
+         "                   the largest picture that fits)\n"
+         "  --fullscreen     window only: start in full screen (Alt+Enter toggles)\n"
+         "  --mute           no sound\n"
+         "  --open FILE      start with the arrangement of charges in FILE (as F2 in the\n"
+         "                   window and a script's save line write them)\n"
+         "  --script FILE    play the script in FILE in the window, in real time, for a\n"
+         "                   class to follow; a key or click of the user's stops it\n"
+         "  --pace MS        with --script: milliseconds between the script's keys and\n"
+         "                   clicks, 0 to 10000 (default 400; headless, no effect)\n"
+         "  --headless       no window and no sound: run a script (from FILE, or standard\n"
+         "                   input) and write pictures with its shot lines\n";
+}
+
+std::string VersionText() {
+  return "fieldlab 1.0\n";
+}
+
+}  // namespace platform

@@ -1,0 +1,274 @@
+#include "host/script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <optional>
+
+#include "machine/cp437.h"
+
+namespace platform {
+namespace {
+
+// Blanks separate words, and a line of nothing else is blank (a carriage
+// return ends a line).
+constexpr std::string_view kBlanks = " \t\v\f";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // as some editors begin UTF-8
+constexpr long long kLongestWaitMs = 86'400'000;             // a day
+constexpr std::size_t kReadChunk = 1 << 16;
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool ParseNumber(std::string_view text, long long low, long long high, long long& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc{} && end == text.data() + text.size() && out >= low && out <= high;
+}
+
+// Takes the next word off the front of rest; false when only blanks are left.
+bool NextWord(std::string_view& rest, std::string_view& word) {
+  const auto first = rest.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    rest = {};
+    return false;
+  }
+  const auto end = std::min(rest.find_first_of(kBlanks, first), rest.size());
+  word = rest.substr(first, end - first);
+  rest.remove_prefix(end);
+  return true;
+}
+
+std::size_t CountWords(std::string_view rest) {
+  std::size_t n = 0;
+  for (std::string_view word; NextWord(rest, word);) ++n;
+  return n;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The line that starts at text[at], without its end (\n, \r\n or a lone \r),
+// moving at past the end; false when no text is left.
+bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
+  if (at >= text.size()) return false;
+  const auto end = std::min(text.find_first_of("\r\n", at), text.size());
+  line = text.substr(at, end - at);
+  at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  return true;
+}
+
+bool IsAscii(char c) {
+  return (static_cast<unsigned char>(c) & 0x80) == 0;
+}
+
+// The code page byte of the character at text[at] (UTF-8, already checked),
+// moving at past it. Most typed text is ASCII, which needs no decoding.
+std::optional<char> NextTypedByte(std::string_view text, std::size_t& at) {
+  if (IsAscii(text[at])) return text[at++];
+  const auto c = DecodeUtf8(text, at);
+  return c ? Cp437Byte(*c) : std::nullopt;
+}
+
+enum class LineSort { kSkipped, kCommand, kBad };
+
+// Parses one line of the script (without its line end) into out; a bad line
+// gives "script:NUMBER: what is wrong" in error.
+LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::string& error) {
+  auto fail = [&](const std::string& what) {
+    error = "script:" + std::to_string(number) + ": " + what;
+    return LineSort::kBad;
+  };
+  // A NUL would reach the console as a 0 key, which starts an extended key,
+  // and would cut a file name short.
+  if (raw.find('\0') != std::string_view::npos) return fail("a NUL byte");
+  for (std::size_t i = 0; i < raw.size();) {
+    if (IsAscii(raw[i])) {
+      ++i;
+    } else if (!DecodeUtf8(raw, i)) {
+      return fail("bytes that are not UTF-8");
+    }
+  }
+  const auto first = raw.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos || raw[first] == '#') return LineSort::kSkipped;
+  const std::string_view line = raw.substr(first);
+  std::string_view args = line, command;
+  NextWord(args, command);
+  out = ScriptLine{};
+  out.number = number;
+  auto expect_args = [&](std::size_t n) { return CountWords(args) == n; };
+  if (command == "key") {
+    out.kind = ScriptLine::Kind::kKey;
+    out.text = args;
+    if (expect_args(0)) return fail("key needs at least one key name");
+    for (std::string_view name; NextWord(args, name);) {
+      KeyCode k;
+      if (!ParseKeyName(std::string(name), k)) {
+        return fail("unknown key name '" + std::string(name) + "'");
+      }
+    }
+  } else if (command == "type") {
+    out.kind = ScriptLine::Kind::kType;
+    // The text is the rest of the line after one blank.
+    if (line.size() < 6) return fail("type needs a text");
+    out.text = line.substr(5);
+    for (std::size_t i = 0; i < out.text.size();) {
+      if (!NextTypedByte(out.text, i)) {
+        return fail("type: a character that the keyboard cannot give");
+      }
+    }
+  } else if (command == "move" || command == "click") {
+    out.kind = command == "move" ? ScriptLine::Kind::kMove : ScriptLine::Kind::kClick;
+    std::string_view x_word, y_word;
+    long long x = 0, y = 0;
+    if (!expect_args(2) || !NextWord(args, x_word) || !NextWord(args, y_word) ||
+        !ParseNumber(x_word, 0, 32767, x) || !ParseNumber(y_word, 0, 32767, y)) {
+      return fail(std::string(command) + " needs two whole numbers X Y");
+    }
+    out.x = static_cast<int>(x);
+    out.y = static_cast<int>(y);
+  } else if (command == "press" || command == "release") {
+    out.kind = command == "press" ? ScriptLine::Kind::kPress : ScriptLine::Kind::kRelease;
+    if (!expect_args(0)) return fail(std::string(command) + " takes nothing after it");
+  } else if (command == "wait") {
+    out.kind = ScriptLine::Kind::kWait;
+    std::string_view word;
+    long long ms = 0;
+    if (!expect_args(1) || !NextWord(args, word) || !ParseNumber(word, 0, kLongestWaitMs, ms)) {
+      return fail("wait needs a whole number of milliseconds from 0 to " +
+                  std::to_string(kLongestWaitMs));
+    }
+    out.milliseconds = static_cast<unsigned>(ms);
+  } else if (command == "shot" || command == "open" || command == "save") {
+    out.kind = command == "shot"   ? ScriptLine::Kind::kShot
+               : command == "open" ? ScriptLine::Kind::kOpen
+                                   : ScriptLine::Kind::kSave;
+    out.file = Trimmed(args);
+    if (out.file.empty()) return fail(std::string(command) + " needs a file name");
+  } else if (command == "say") {
+    out.kind = ScriptLine::Kind::kSay;
+    out.text = Trimmed(args);
+  } else {
+    return fail("unknown command '" + std::string(command) + "'");
+  }
+  return LineSort::kCommand;
+}
+
+// Parses the lines from text[at] on up to the next command line or bad line;
+// kSkipped when all that is left is skipped.
+LineSort TakeLine(std::string_view text, std::size_t& at, int& number, ScriptLine& line,
+                  std::string& error) {
+  for (std::string_view raw; NextLine(text, at, raw);) {
+    const LineSort sort = ParseLine(raw, ++number, line, error);
+    if (sort != LineSort::kSkipped) return sort;
+  }
+  return LineSort::kSkipped;
+}
+
+}  // namespace
+
+bool ParseKeyName(const std::string& name, KeyCode& key) {
+  static const std::map<std::string, KeyCode> kNamed = {
+      {"space", {false, ' '}},     {"enter", {false, 13}},      {"esc", {false, 27}},
+      {"backspace", {false, 8}},   {"tab", {false, 9}},         {"up", {true, kScanUp}},
+      {"down", {true, kScanDown}}, {"left", {true, kScanLeft}}, {"right", {true, kScanRight}},
+      {"home", {true, kScanHome}}, {"end", {true, kScanEnd}},   {"pgup", {true, kScanPgUp}},
+      {"pgdn", {true, kScanPgDn}}, {"ins", {true, kScanIns}},   {"del", {true, kScanDel}},
+  };
+  if (name.size() == 1 && std::isprint(static_cast<unsigned char>(name[0])) && name[0] != ' ') {
+    key = {false, static_cast<std::uint8_t>(name[0])};
+    return true;
+  }
+  const std::string lower = Lower(name);
+  if (auto it = kNamed.find(lower); it != kNamed.end()) {
+    key = it->second;
+    return true;
+  }
+  if (lower.size() >= 2 && lower[0] == 'f') {
+    long long n = 0;
+    if (ParseNumber(std::string_view(lower).substr(1), 1, 10, n)) {
+      key = {true, static_cast<std::uint8_t>(kScanF1 + n - 1)};
+      return true;
+    }
+  }
+  if (lower.size() == 5 && lower.compare(0, 4, "alt+") == 0) {
+    if (auto scan = AltScanCode(lower[4])) {
+      key = {true, *scan};
+      return true;
+    }
+  }
+  return false;
+}
+
+void ScriptLine::ForEachKey(const std::function<void(const KeyCode&)>& give) const {
+  if (kind == Kind::kKey) {
+    std::string_view rest = text;
+    for (std::string_view name; NextWord(rest, name);) {
+      KeyCode k;
+      ParseKeyName(std::string(name), k);  // checked when the script was loaded
+      give(k);
+    }
+  } else if (kind == Kind::kType) {
+    for (std::size_t i = 0; i < text.size();) {
+      give({false, static_cast<std::uint8_t>(*NextTypedByte(text, i))});  // checked on loading
+    }
+  }
+}
+
+void Script::Free::operator()(char* p) const {
+  std::free(p);
+}
+
+bool Script::Load(std::istream& in, std::string& error) {
+  text_.reset();
+  size_ = 0;
+  // Grown with realloc, which moves a large block by remapping its pages
+  // rather than copying them: the text is never held twice, and the stream
+  // reads straight into it.
+  auto resize = [this](std::size_t capacity) {
+    char* moved = static_cast<char*>(std::realloc(text_.get(), capacity));
+    if (moved == nullptr) throw std::bad_alloc();
+    static_cast<void>(text_.release());  // realloc has freed the old block, or kept it
+    text_.reset(moved);
+  };
+  std::size_t capacity = 0;
+  while (in) {
+    if (size_ == capacity) {
+      capacity = std::max(kReadChunk, capacity * 2);
+      resize(capacity);
+    }
+    in.read(text_.get() + size_, static_cast<std::streamsize>(capacity - size_));
+    size_ += static_cast<std::size_t>(in.gcount());
+  }
+  if (size_ > 0) resize(size_);
+  const std::string_view text(text_.get(), size_);
+  const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  next_ = start;
+  number_ = 0;
+  ScriptLine line;
+  for (LineSort sort; (sort = TakeLine(text, next_, number_, line, error)) != LineSort::kSkipped;) {
+    if (sort == LineSort::kBad) {
+      text_.reset();
+      size_ = next_ = 0;
+      return false;
+    }
+  }
+  next_ = start;
+  number_ = 0;
+  return true;
+}
+
+bool Script::Next(ScriptLine& line) {
+  std::string error;
+  return TakeLine({text_.get(), size_}, next_, number_, line, error) == LineSort::kCommand;
+}
+
+}  // namespace platform

@@ -1,0 +1,556 @@
+// The web page host, on Emscripten: shows the framebuffer in the page's canvas,
+// turns the browser's keys and pointer into the console's keys and the mouse
+// driver's state, and plays the speaker through Web Audio. The page's own
+// script (web/page.js, the object FieldLabPage) does the browser's side: it
+// puts the picture into the canvas, sleeps and wakes, and plays the sounds.
+//
+// One thread, polling: the program's loops poll for input as they would on the
+// old machine, and Asyncify lets a poll give the browser its turn in the middle
+// of them. A poll yields at least once a frame while the program works, so the
+// page shows the drawing and takes keys; a program that polls with nothing
+// changing, or waits for a key, sleeps until an input event wakes it (or for
+// 20 to 100 ms), so a waiting page takes almost no CPU.
+//
+// Picture: the largest 4:3 picture that fits the part of the page (or of its
+// full screen) that the on-screen keys leave, in device pixels (host_layout.h);
+// the page's script keeps it crisp with the canvas one device pixel a canvas
+// pixel, and lays it out anew when the page's size or its device pixel ratio
+// changes.
+//
+// Touches and the on-screen keys reach the program as the mouse's and the
+// keyboard's events (web/touch.js makes them).
+//
+// Limits: the pointer cannot be moved by the program (browsers do not allow
+// it): the next move of the mouse brings the drawn pointer back under the
+// desktop's. The browser keeps some keys to itself whatever the page does
+// (Ctrl+W, Ctrl+T, Alt+F4 and the like); F11 and F12 are left to it (full
+// screen, developer tools), and Alt+Enter toggles full screen. Sound starts on
+// the first key or click in the page, as browsers require.
+//
+// Arrangements: the page fetches the file of ?open=URL (or takes the items of
+// ?charges=...) before the program starts, and the host checks it against the
+// display; F2 gives the page the arrangement on the screen to offer as a file
+// and to show in its address.
+//
+// Lessons: the page fetches the script of ?script=URL before the program
+// starts and the host plays it on the paced host's player; its captions go to
+// the page's caption line, and the page's stop control, or a key or press of
+// the user's, stops it. The page writes no files: a lesson's shot, save and
+// open lines are passed over, with a note on the console.
+//
+// Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
+// the platform layer (machine, console, mouse driver, the paced host, the
+// hosts' shared keys, layout and speaker, the arrangements' text).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "files/arrangement.h"
+#include "files/arrangement_link.h"
+#include "host/host_keys.h"
+#include "host/host_layout.h"
+#include "host/host_speaker.h"
+#include "host/paced_host.h"
+#include "host/run.h"
+#include "host/script_player.h"
+#include "machine/console.h"
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
+
+namespace {
+
+// The browser's side, in the page's script. The sleeps return to the program
+// once their time has passed or an input event woke them.
+// clang-format off
+// The part of the page the picture may take (the on-screen keys take the
+// rest), in CSS pixels: left, top, width, height.
+EM_JS(void, PictureArea, (double* area), {
+  var a = FieldLabPage.pictureArea();
+  HEAPF64.set([a.left, a.top, a.width, a.height], area >> 3);
+});
+EM_JS(void, PlaceCanvas, (int x, int y, int width, int height, int across, int down,
+                          double density), {
+  FieldLabPage.place(x, y, width, height, across, down, density);
+});
+EM_JS(void, PresentImage, (const std::uint8_t* rgba, int w, int h), {
+  FieldLabPage.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
+});
+EM_ASYNC_JS(void, SleepOrWake, (int milliseconds), { await FieldLabPage.sleep(milliseconds); });
+EM_ASYNC_JS(void, YieldToPage, (), { await FieldLabPage.yieldNow(); });
+EM_JS(void, WakeSleeper, (), { FieldLabPage.wake(); });
+EM_JS(void, ToggleFullscreen, (), { FieldLabPage.toggleFullscreen(); });
+EM_JS(void, OpenSound, (double level, double ramp_seconds), {
+  FieldLabPage.openSound(level, ramp_seconds);
+});
+EM_JS(void, PlaySoundSweep, (int from_hz, int to_hz, double seconds), {
+  FieldLabPage.sweep(from_hz, to_hz, seconds);
+});
+EM_JS(void, PlaySoundSteady, (int hertz), { FieldLabPage.steady(hertz); });
+// The arrangement the address asks for: 0 none, 1 a file's bytes (?open=URL,
+// fetched by the page before the program started), 2 the address's own items.
+// Part 0 is its name, part 1 its bytes; the copy is made only when size holds
+// them all, and the size they need is returned.
+EM_JS(int, PageArrangementKind, (), {
+  var a = FieldLabPage.arrangement();
+  return a ? (a.file ? 1 : 2) : 0;
+});
+EM_JS(int, CopyPageArrangement, (int part, std::uint8_t* out, int size), {
+  var a = FieldLabPage.arrangement();
+  var bytes = part === 0 ? new TextEncoder().encode(a.name) : a.bytes;
+  if (bytes.length <= size) HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+// F2: the page offers the file for download and shows the address form in its address.
+EM_JS(void, OfferArrangement, (const char* text, int text_size, const char* address,
+                               int address_size), {
+  FieldLabPage.saveArrangement(HEAPU8.slice(text, text + text_size),
+                               new TextDecoder().decode(HEAPU8.subarray(address,
+                                                                        address + address_size)));
+});
+// The lesson of ?script=URL, fetched by the page; copied when size holds it, the size it needs returned.
+EM_JS(int, CopyPageLesson, (std::uint8_t* out, int size), {
+  var bytes = FieldLabPage.lesson() || new Uint8Array(0);
+  if (bytes.length <= size) HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+EM_JS(void, ShowCaption, (const char* text, int size), {
+  FieldLabPage.caption(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
+});
+EM_JS(void, ReportLessonEnded, (int by_user), { FieldLabPage.lessonEnded(by_user !== 0); });
+EM_JS(int, LessonStopAsked, (), { return FieldLabPage.lessonStopAsked() ? 1 : 0; });
+EM_JS(void, ReportRunning, (), { FieldLabPage.running(); });
+EM_JS(void, ReportEnded, (int status), { FieldLabPage.ended(status); });
+// clang-format on
+
+}  // namespace
+
+namespace platform {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr PacedTimings kPageTimings{
+    .pump_interval = kNever,  // events come in during sleeps and yields
+    // While the program works, the page gets a turn at least this often: it
+    // shows the drawing and takes the key that stops it.
+    .yield_interval = milliseconds(16),
+    // Input wakes a resting page at once, and a program that polls has no clock
+    // of its own to wait for: the rests are time-outs, longer once the page has
+    // been quiet for a while.
+    .rest = milliseconds(20),
+    .long_rest = milliseconds(100),
+    .rests_before_long = 50,  // about a second of quiet
+    .input_wait = milliseconds(100),
+};
+
+// --- Keys --------------------------------------------------------------------
+
+// The keys that are not text, by the browser's names of their places.
+PhysicalKey PhysicalKeyOf(std::string_view code) {
+  static constexpr struct {
+    std::string_view name;
+    PhysicalKey key;
+  } kNames[] = {
+      {"ArrowUp", PhysicalKey::kUp},
+      {"ArrowDown", PhysicalKey::kDown},
+      {"ArrowLeft", PhysicalKey::kLeft},
+      {"ArrowRight", PhysicalKey::kRight},
+      {"Home", PhysicalKey::kHome},
+      {"End", PhysicalKey::kEnd},
+      {"PageUp", PhysicalKey::kPageUp},
+      {"PageDown", PhysicalKey::kPageDown},
+      {"Insert", PhysicalKey::kInsert},
+      {"Delete", PhysicalKey::kDelete},
+      {"Tab", PhysicalKey::kTab},
+      {"Enter", PhysicalKey::kEnter},
+      {"NumpadEnter", PhysicalKey::kKeypadEnter},
+      {"Escape", PhysicalKey::kEscape},
+      {"Backspace", PhysicalKey::kBackspace},
+      {"NumpadDecimal", PhysicalKey::kKeypadPeriod},
+  };
+  for (const auto& n : kNames) {
+    if (code == n.name) return n.key;
+  }
+  const auto number = [](std::string_view digits) {
+    int n = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return -1;
+      n = n * 10 + (c - '0');
+    }
+    return digits.empty() ? -1 : n;
+  };
+  if (code.size() >= 2 && code[0] == 'F') {
+    const int n = number(code.substr(1));
+    if (n >= 1 && n <= 12) {
+      return static_cast<PhysicalKey>(static_cast<int>(PhysicalKey::kF1) + n - 1);
+    }
+  }
+  if (code.starts_with("Numpad")) {
+    const int n = number(code.substr(6));
+    if (n >= 0 && n <= 9) {
+      return static_cast<PhysicalKey>(static_cast<int>(PhysicalKey::kKeypad0) + n);
+    }
+  }
+  return PhysicalKey::kOther;
+}
+
+bool IsLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// One character (one UTF-8 sequence), as the browser names a key that types it.
+bool IsOneCharacter(std::string_view key) {
+  if (key.empty()) return false;
+  const auto lead = static_cast<unsigned char>(key[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return key.size() == length;
+}
+
+HostKeyEvent HostKeyEventOf(const EmscriptenKeyboardEvent& e) {
+  HostKeyEvent key;
+  const std::string_view code = e.code;
+  const std::string_view name = e.key;
+  key.key = PhysicalKeyOf(code);
+  if (name.size() == 1 && IsLetterOrDigit(Lower(name[0]))) key.layout_char = Lower(name[0]);
+  if (code.size() == 4 && code.starts_with("Key")) key.us_char = Lower(code[3]);
+  if (code.size() == 6 && code.starts_with("Digit")) key.us_char = code[5];
+  key.shift = e.shiftKey != 0;
+  key.ctrl = e.ctrlKey != 0;
+  key.alt = e.altKey != 0;
+  // The browser names a keypad key by what it does: a digit with Num Lock on.
+  const int k = static_cast<int>(key.key);
+  if (k >= static_cast<int>(PhysicalKey::kKeypad0) &&
+      k <= static_cast<int>(PhysicalKey::kKeypadPeriod)) {
+    key.num_lock = IsOneCharacter(name);
+  }
+  return key;
+}
+
+bool IsAltKey(std::string_view code) {
+  return code == "AltLeft" || code == "AltRight";
+}
+
+// --- The speaker -------------------------------------------------------------
+
+class WebSpeaker final : public SpeakerSweeps {
+ public:
+  void Open() {
+    OpenSound(kSpeakerLevel, kSpeakerRampSeconds);
+    open_ = true;
+  }
+
+ protected:
+  void PlaySweep(unsigned from, unsigned to) override {
+    if (open_) PlaySoundSweep(static_cast<int>(from), static_cast<int>(to), kSweepSeconds);
+  }
+  void PlaySteady(unsigned hertz) override {
+    if (open_) PlaySoundSteady(static_cast<int>(hertz));
+  }
+
+ private:
+  bool open_ = false;
+};
+
+// --- The host ----------------------------------------------------------------
+
+constexpr const char* kCanvas = "#screen";  // the page's canvas, web/index.html
+
+class WebHost final : public PacedHost {
+ public:
+  WebHost(const Options& options, WebSpeaker& speaker)
+      : PacedHost(options, speaker, kPageTimings), speaker_(speaker) {}
+  ~WebHost() override { Close(); }
+
+  void Open() {
+    auto* self = static_cast<void*>(this);
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, self, true, &WebHost::OnKeyDown);
+    emscripten_set_keyup_callback(window, self, true, &WebHost::OnKeyUp);
+    // A press counts on the picture only: a tap on the on-screen keys (over the
+    // canvas), or a click on the black bars beside the picture (the canvas's
+    // own, see HandleMouse), is no click on the screen, and would stay down
+    // until the program next reads the buttons. Releases and moves count anywhere.
+    emscripten_set_mousedown_callback(kCanvas, self, true, &WebHost::OnMouse);
+    emscripten_set_mouseup_callback(window, self, true, &WebHost::OnMouse);
+    emscripten_set_mousemove_callback(window, self, true, &WebHost::OnMouse);
+    emscripten_set_blur_callback(window, self, true, &WebHost::OnBlur);
+    emscripten_set_resize_callback(window, self, false, &WebHost::OnResize);
+    if (!HostOptions().mute) speaker_.Open();
+    ReportRunning();  // a forced scale's warning is then the console's, not the page's
+    UpdateLayout();
+    Start();
+    open_ = true;
+  }
+
+  void Close() {
+    if (!open_) return;
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(window, nullptr, true, nullptr);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, true, nullptr);
+    emscripten_set_mouseup_callback(window, nullptr, true, nullptr);
+    emscripten_set_mousemove_callback(window, nullptr, true, nullptr);
+    emscripten_set_blur_callback(window, nullptr, true, nullptr);
+    emscripten_set_resize_callback(window, nullptr, false, nullptr);
+    speaker_.NoSound();
+    open_ = false;
+  }
+
+ private:
+  // --- The paced host's primitives.
+
+  // The browser hands events in only while the program sleeps or yields.
+  void PumpEvents(Clock::time_point) override {}
+
+  void SleepUntilWoken(milliseconds duration) override {
+    SleepOrWake(static_cast<int>(duration.count()));
+    TakeStopControl();
+  }
+
+  // A message's turn: far shorter than a timer's.
+  void Yield(Clock::duration) override {
+    YieldToPage();
+    TakeStopControl();
+  }
+
+  // The page's stop control was pressed while the program slept or yielded.
+  void TakeStopControl() {
+    if (Playing() && LessonStopAsked() != 0) StopPlaying();
+  }
+
+  void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
+    if (indices == nullptr) {
+      PresentImage(nullptr, 0, 0);  // the display is closed: a black page
+      return;
+    }
+    std::uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) {
+      // The canvas's bytes are red, green, blue, alpha.
+      const std::uint32_t rgb = PaletteRgb(i, colour);
+      palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    }
+    rgba_.resize(static_cast<std::size_t>(w) * h * 4);
+    FillImage(indices, w, h, palette, rgba_.data(), static_cast<std::ptrdiff_t>(w) * 4);
+    PresentImage(rgba_.data(), w, h);
+  }
+
+  void UpdateLayout() override {
+    const double density = std::max(0.25, emscripten_get_device_pixel_ratio());
+    double area[4] = {};
+    PictureArea(area);
+    const int area_x = static_cast<int>(area[0] * density);
+    const int area_y = static_cast<int>(area[1] * density);
+    const int area_w = static_cast<int>(area[2] * density);
+    const int area_h = static_cast<int>(area[3] * density);
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    Layout layout = ChooseLayout(area_w, area_h, w, h, HostOptions().scale);
+    layout.x += area_x;
+    layout.y += area_y;
+    SetLayout(layout, density, density);
+    PlaceCanvas(layout.x, layout.y, layout.width, layout.height, layout.across, layout.down,
+                density);
+  }
+
+  // Browsers do not let a page move the pointer; the moves queued still go, so
+  // the drawn pointer stays where the program put it until the mouse moves.
+  bool FollowProgramPointer(int, int) override { return true; }
+
+  // --- Events: called by the browser while the program sleeps or yields.
+
+  static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
+    return static_cast<WebHost*>(self)->HandleKeyDown(*event) ? EM_TRUE : EM_FALSE;
+  }
+
+  static EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
+    // Alt alone, let go, would open some browsers' menu bar.
+    return IsAltKey(event->code) ? EM_TRUE : EM_FALSE;
+  }
+
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+    static_cast<WebHost*>(self)->HandleMouse(type, *event);
+    return EM_FALSE;  // the page keeps its focus handling
+  }
+
+  static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebHost*>(self)->HandleBlur();
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* self) {
+    auto* host = static_cast<WebHost*>(self);
+    host->UpdateLayout();
+    host->ForcePresent();
+    host->Woken();
+    return EM_FALSE;
+  }
+
+  // True when the program takes the key, so that the browser does not act on it.
+  bool HandleKeyDown(const EmscriptenKeyboardEvent& event) {
+    if (event.metaKey != 0) return false;  // the system's and the browser's own shortcuts
+    const std::string_view code = event.code;
+    if (IsAltKey(code)) return true;
+    const HostKeyEvent key = HostKeyEventOf(event);
+    const KeyDecision decision = TranslateKeyDown(key);
+    bool taken = false;
+    switch (decision.action) {
+      case KeyAction::kPushed:
+        UserKeyPushed();
+        taken = true;
+        break;
+      case KeyAction::kFullscreen:
+        if (event.repeat == 0) ToggleFullscreen();
+        taken = true;
+        break;
+      case KeyAction::kScreenshot:
+        return false;  // F12: the browser's developer tools
+      case KeyAction::kSaveArrangement:
+        if (event.repeat == 0) SaveArrangement();
+        taken = true;
+        break;
+      case KeyAction::kNone:
+        // Text: the character the key types, unless Ctrl makes it a shortcut
+        // (Ctrl with Alt is AltGr on some systems, and types).
+        taken = decision.drop_text;
+        if (!taken && !AltHeld(key) && (!key.ctrl || key.alt) && IsOneCharacter(event.key)) {
+          taken = PushTypedText(event.key);
+          if (taken) UserKeyPushed();
+        }
+        break;
+    }
+    if (taken) Woken();
+    return taken;
+  }
+
+  static void SaveArrangement() {
+    const auto arrangement = ArrangementOnScreen();
+    if (!arrangement) return;  // the program has not started yet
+    const std::string text = ArrangementText(*arrangement);
+    const std::string address = ArrangementAddress(*arrangement);
+    OfferArrangement(text.data(), static_cast<int>(text.size()), address.data(),
+                     static_cast<int>(address.size()));
+  }
+
+  void HandleMouse(int type, const EmscriptenMouseEvent& event) {
+    const int x = static_cast<int>(event.clientX);
+    const int y = static_cast<int>(event.clientY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+      PointerMotion(x, y);
+    } else {
+      if (event.button != 0 && event.button != 2) return;
+      if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !OnPicture(CurrentPlacement(), x, y)) return;
+      PointerButton(event.button == 0 ? MouseButton::kLeft : MouseButton::kRight,
+                    type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y);
+    }
+    Woken();
+  }
+
+  void HandleBlur() {
+    if (ReleaseButtons()) Woken();
+  }
+
+  void Woken() {
+    NoteInput();
+    WakeSleeper();
+  }
+
+  WebSpeaker& speaker_;
+  bool open_ = false;
+  std::vector<std::uint8_t> rgba_;
+};
+
+std::string PageArrangementPart(int part) {
+  std::string bytes(static_cast<std::size_t>(CopyPageArrangement(part, nullptr, 0)), '\0');
+  CopyPageArrangement(part, reinterpret_cast<std::uint8_t*>(bytes.data()),
+                      static_cast<int>(bytes.size()));
+  return bytes;
+}
+
+// The arrangement the address asks for, checked against the display before the
+// program starts; false, having said why, for one that does not hold.
+bool RequestPageArrangement(const Options& options) {
+  const int kind = PageArrangementKind();
+  if (kind == 0) return true;
+  const ArrangementLimits limits = LimitsForScreen(options.card->width, options.card->height);
+  Arrangement arrangement;
+  std::string error;
+  const std::string bytes = PageArrangementPart(1);
+  const bool read =
+      kind == 1 ? ParseArrangement(bytes, PageArrangementPart(0), limits, arrangement, error)
+                : ParseArrangementAddress(bytes, limits, arrangement, error);
+  if (!read) {
+    std::cerr << "fieldlab: " << error << std::endl;
+    return false;
+  }
+  RequestArrangement(std::move(arrangement));
+  return true;
+}
+
+// The lesson the address asks for (options.script_file names it), checked
+// before the program starts; false, having said why, for one with a bad line.
+bool LoadPageLesson(const Options& options, Script& script) {
+  std::string bytes(static_cast<std::size_t>(CopyPageLesson(nullptr, 0)), '\0');
+  CopyPageLesson(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  std::istringstream in(bytes);
+  std::string error;
+  if (script.Load(in, error)) return true;
+  std::cerr << "fieldlab: " << options.script_file << ": " << error << std::endl;
+  return false;
+}
+
+ScriptPlayer::Hooks PageLessonHooks() {
+  return {
+      .caption =
+          [](const std::string& text) { ShowCaption(text.data(), static_cast<int>(text.size())); },
+      .file_line =
+          [](const ScriptLine& line) {
+            std::cerr << "fieldlab: script:" << line.number
+                      << ": the page writes and reads no files; line passed over" << std::endl;
+          },
+      .ended = [](bool by_user) { ReportLessonEnded(by_user ? 1 : 0); },
+  };
+}
+
+}  // namespace
+
+// The web build's stand-in for the window: the page.
+int RunWindow(const Options& options, ProgramMain program) {
+  Script script;
+  const bool playing = !options.script_file.empty();
+  if (!RequestPageArrangement(options) || (playing && !LoadPageLesson(options, script))) {
+    ReportEnded(2);
+    return 2;
+  }
+  int status = 0;
+  {
+    WebSpeaker speaker;
+    WebHost host(options, speaker);
+    std::optional<ScriptPlayer> player;
+    if (playing) {
+      player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks());
+      host.Play(&*player);
+    }
+    host.Open();
+    status = RunOnMachine(options, host, program);
+    host.Play(nullptr);
+  }
+  ReportEnded(status);
+  return status;
+}
+
+}  // namespace platform

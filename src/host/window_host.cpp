@@ -1,0 +1,794 @@
+// The desktop window host, on SDL2: shows the framebuffer in a window, turns
+// the desktop's keys and pointer into the console's keys and the mouse
+// driver's state, and plays the speaker through the sound device.
+//
+// Picture: the largest 4:3 picture that fits the window or the full screen
+// (host_layout.h), kept crisp in the renderer: the screen's texture is drawn by
+// whole factors (nearest) into a texture of the renderer's, which is drawn to
+// the picture's size with linear filtering; at whole factors the screen's
+// texture goes straight to the window.
+//
+// Timing: the paced host's flow (paced_host.h); events are pumped at most once
+// a millisecond; a program that polls with nothing changing rests on
+// SDL_WaitEventTimeout, so a waiting program takes almost no CPU.
+//
+// Limits: one window; AltGr (Ctrl+Alt, or the mode key) is not taken for Alt;
+// the desktop pointer follows the program's moves of the pointer only while the
+// window has the keyboard focus, and where the platform allows it; without a
+// sound device the program is silent.
+// A script played in the window (--script without --headless) runs on the
+// paced host's player; its say lines set the window's title.
+//
+// FIELDLAB_WINDOW_STATS in the environment prints counts on standard error at
+// the end (presents, rests, pumps), for measuring.
+//
+// Dependencies: SDL2 (video, audio), the platform layer (machine, console,
+// mouse driver, the paced host, the hosts' shared keys, layout and speaker, PNG
+// writer, the arrangements' text), taken from the program that loads this
+// module (window_module.h).
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "files/arrangement.h"
+#include "files/arrangement_link.h"
+#include "host/host_keys.h"
+#include "host/host_layout.h"
+#include "host/host_speaker.h"
+#include "host/paced_host.h"
+#include "host/png.h"
+#include "host/run.h"
+#include "host/script_player.h"
+#include "host/window_module.h"
+#include "machine/console.h"
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr PacedTimings kWindowTimings{
+    .pump_interval = milliseconds(1),  // SDL_PumpEvents costs tens of microseconds
+    .yield_interval = kNever,          // SDL queues the events until a pump
+    .rest = milliseconds(10),
+    .long_rest = milliseconds(10),
+    .rests_before_long = 0,
+    .input_wait = milliseconds(100),
+};
+constexpr auto kFrameWait = std::chrono::seconds(2);  // for the window manager's frame
+constexpr auto kTitleNoteTime = std::chrono::seconds(2);
+constexpr const char* kTitle = "FieldLab";
+
+constexpr double kAmplitude = kSpeakerLevel * 32767;
+
+// Display and sound libraries print complaints of their own on standard error
+// when there is no display or sound card: the program says why, or goes on
+// silently. Standard error goes to /dev/null while such a library starts.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+#if defined(__unix__) || defined(__APPLE__)
+QuietStandardError::QuietStandardError() {
+  std::fflush(stderr);
+  saved_ = dup(2);
+  const int null = open("/dev/null", O_WRONLY);
+  if (saved_ >= 0 && null >= 0) dup2(null, 2);
+  if (null >= 0) close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  dup2(saved_, 2);
+  close(saved_);
+}
+#else
+QuietStandardError::QuietStandardError() = default;
+QuietStandardError::~QuietStandardError() = default;
+#endif
+
+// --- The speaker -------------------------------------------------------------
+
+// The chirps' sweeps and steady tones (host_speaker.h) as square waves from the
+// sound device's callback.
+class Speaker final : public SpeakerSweeps {
+ public:
+  void Open() {
+    const QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &Speaker::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    rate_ = have.freq;
+    SDL_PauseAudioDevice(device_, 0);
+  }
+
+  void Close() {
+    if (device_ == 0) return;
+    const QuietStandardError quiet;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool IsOpen() const { return device_ != 0; }
+  int Rate() const { return rate_; }
+
+ private:
+  struct Sweep {
+    double from = 0, to = 0;
+    int samples = 0;
+  };
+
+  void PlaySweep(unsigned from, unsigned to) override {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    if (queued_ < static_cast<int>(sweeps_.size())) {
+      sweeps_[queued_++] = {static_cast<double>(from), static_cast<double>(to),
+                            static_cast<int>(rate_ * kSweepSeconds)};
+    }
+    SDL_UnlockAudioDevice(device_);
+  }
+
+  void PlaySteady(unsigned hertz) override {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    steady_hz_ = hertz;
+    SDL_UnlockAudioDevice(device_);
+  }
+
+  static void Callback(void* self, Uint8* stream, int length) {
+    static_cast<Speaker*>(self)->Fill(reinterpret_cast<Sint16*>(stream),
+                                      length / static_cast<int>(sizeof(Sint16)));
+  }
+
+  // Runs on the audio thread with the device locked.
+  void Fill(Sint16* out, int count) {
+    const double ramp_step = 1.0 / (kSpeakerRampSeconds * rate_);
+    for (int i = 0; i < count; ++i) {
+      double hertz = 0;
+      if (queued_ > 0) {
+        const Sweep& s = sweeps_[0];
+        hertz = s.from + (s.to - s.from) * done_ / s.samples;
+        if (++done_ >= s.samples) {
+          std::move(sweeps_.begin() + 1, sweeps_.begin() + queued_, sweeps_.begin());
+          --queued_;
+          done_ = 0;
+        }
+      } else {
+        hertz = steady_hz_;
+      }
+      // Sweeps end at full gain: the ramp down runs on the frequency last heard.
+      if (hertz > 0) {
+        gain_ = std::min(1.0, gain_ + ramp_step);
+        hertz_ = hertz;
+      } else {
+        gain_ = std::max(0.0, gain_ - ramp_step);
+      }
+      if (gain_ <= 0) {
+        phase_ = 0;
+        out[i] = 0;
+        continue;
+      }
+      phase_ += hertz_ / rate_;
+      if (phase_ >= 1) phase_ -= std::floor(phase_);
+      out[i] = static_cast<Sint16>((phase_ < 0.5 ? kAmplitude : -kAmplitude) * gain_);
+    }
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  int rate_ = 48000;
+  // Audio side, under the device lock.
+  std::array<Sweep, 8> sweeps_{};
+  int queued_ = 0;
+  int done_ = 0;
+  double steady_hz_ = 0;
+  double hertz_ = 0;
+  double phase_ = 0;
+  double gain_ = 0;
+};
+
+// --- Keys --------------------------------------------------------------------
+
+// A key of the desktop's keyboard by its place, for the keys that are not text.
+PhysicalKey PhysicalKeyOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_UP:
+      return PhysicalKey::kUp;
+    case SDL_SCANCODE_DOWN:
+      return PhysicalKey::kDown;
+    case SDL_SCANCODE_LEFT:
+      return PhysicalKey::kLeft;
+    case SDL_SCANCODE_RIGHT:
+      return PhysicalKey::kRight;
+    case SDL_SCANCODE_HOME:
+      return PhysicalKey::kHome;
+    case SDL_SCANCODE_END:
+      return PhysicalKey::kEnd;
+    case SDL_SCANCODE_PAGEUP:
+      return PhysicalKey::kPageUp;
+    case SDL_SCANCODE_PAGEDOWN:
+      return PhysicalKey::kPageDown;
+    case SDL_SCANCODE_INSERT:
+      return PhysicalKey::kInsert;
+    case SDL_SCANCODE_DELETE:
+      return PhysicalKey::kDelete;
+    case SDL_SCANCODE_TAB:
+      return PhysicalKey::kTab;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_RETURN2:
+      return PhysicalKey::kEnter;
+    case SDL_SCANCODE_KP_ENTER:
+      return PhysicalKey::kKeypadEnter;
+    case SDL_SCANCODE_ESCAPE:
+      return PhysicalKey::kEscape;
+    case SDL_SCANCODE_BACKSPACE:
+      return PhysicalKey::kBackspace;
+    case SDL_SCANCODE_KP_0:
+      return PhysicalKey::kKeypad0;
+    case SDL_SCANCODE_KP_PERIOD:
+      return PhysicalKey::kKeypadPeriod;
+    default:
+      break;
+  }
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
+    return static_cast<PhysicalKey>(static_cast<int>(PhysicalKey::kF1) + (code - SDL_SCANCODE_F1));
+  }
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) {
+    return static_cast<PhysicalKey>(static_cast<int>(PhysicalKey::kKeypad1) +
+                                    (code - SDL_SCANCODE_KP_1));
+  }
+  return PhysicalKey::kOther;
+}
+
+void SetModifiers(HostKeyEvent& key, Uint16 mod) {
+  key.shift = (mod & KMOD_SHIFT) != 0;
+  key.ctrl = (mod & KMOD_CTRL) != 0;
+  key.alt = (mod & KMOD_ALT) != 0;
+  key.mode = (mod & KMOD_MODE) != 0;
+  key.num_lock = (mod & KMOD_NUM) != 0;
+}
+
+bool AltHeldNow() {
+  HostKeyEvent key;
+  SetModifiers(key, static_cast<Uint16>(SDL_GetModState()));
+  return AltHeld(key);
+}
+
+HostKeyEvent HostKeyEventOf(const SDL_Keysym& keysym) {
+  HostKeyEvent key;
+  key.key = PhysicalKeyOf(keysym.scancode);
+  const SDL_Keycode sym = keysym.sym;
+  const SDL_Scancode code = keysym.scancode;
+  if ((sym >= 'a' && sym <= 'z') || (sym >= '0' && sym <= '9')) {
+    key.layout_char = static_cast<char>(sym);
+  }
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+    key.us_char = static_cast<char>('a' + (code - SDL_SCANCODE_A));
+  } else if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
+    key.us_char = static_cast<char>('1' + (code - SDL_SCANCODE_1));
+  } else if (code == SDL_SCANCODE_0) {
+    key.us_char = '0';
+  }
+  SetModifiers(key, keysym.mod);
+  return key;
+}
+
+// fieldlab-YYYYMMDD-HHMMSS.EXTENSION in the current folder, numbered on when taken.
+std::string StampedName(const std::string& extension) {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+#if defined(_WIN32)
+  localtime_s(&local, &t);
+#else
+  localtime_r(&t, &local);
+#endif
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string name = std::string("fieldlab-") + stamp + extension;
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(name, error); ++n) {
+    name = std::string("fieldlab-") + stamp + "-" + std::to_string(n) + extension;
+  }
+  return name;
+}
+
+// Why SDL found no display to show a window on, when it fell back to a video
+// driver that shows nothing (its own words say no more than "x11 not available"):
+// the display the environment names cannot be opened, or it names none.
+std::string NoDisplayReason() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (x11 != nullptr && *x11 != '\0') {
+    return std::string("cannot open the X display \"") + x11 + "\" (DISPLAY)";
+  }
+  if (wayland != nullptr && *wayland != '\0') {
+    return std::string("cannot open the Wayland display \"") + wayland + "\" (WAYLAND_DISPLAY)";
+  }
+  return "no display to open: DISPLAY is not set";
+}
+
+// Sets the window's title, UTF-8. SDL hands it to X through the C library's
+// character locale, which is "C" in a program that never sets it: a title with
+// letters outside ASCII would then not reach the title bar (_NET_WM_NAME).
+void SetWindowTitle(SDL_Window* window, const std::string& title) {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(window, title.c_str());
+  if (utf8) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+// --- The host ----------------------------------------------------------------
+
+class WindowHost final : public PacedHost {
+ public:
+  WindowHost(const Options& options, Speaker& speaker)
+      : PacedHost(options, speaker, kWindowTimings), speaker_(speaker) {}
+  ~WindowHost() override { Close(); }
+
+  // Opens the window; on failure returns why, and the host then shows nothing.
+  std::string Open() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a teaching program waits a lot
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    {
+      // Without a display, the libraries SDL tries print complaints of their own;
+      // the program says why in its one line instead.
+      const QuietStandardError quiet;
+      if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return std::string(SDL_GetError()) + ": " + NoDisplayReason();
+      }
+    }
+    video_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if ((name == "dummy" || name == "offscreen") && !DriverChosenByUser(name)) {
+      return NoDisplayReason();
+    }
+
+    const Options& options = HostOptions();
+    const DisplayCard& card = *options.card;
+    SDL_Rect usable{0, 0, 1280, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    window_layout_ = ChooseLayout(usable.w, usable.h, card.width, card.height, options.scale);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               window_layout_.width, window_layout_.height,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) return SDL_GetError();
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) return SDL_GetError();
+    // Below scale 1 the picture loses columns and rows: only on a desktop too small for it.
+    SDL_SetWindowMinimumSize(window_, std::min(card.width, window_layout_.width),
+                             std::min(card.width * 3 / 4, window_layout_.height));
+
+    SDL_ShowWindow(window_);
+    usable_ = usable;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    if (options.fullscreen) SetFullscreen(true);
+    UpdateLayout();
+    if (screen_ == nullptr) return SDL_GetError();
+    if (!options.mute) speaker_.Open();
+
+    start_ = Clock::now();
+    Start();
+    Present();
+    return {};
+  }
+
+  void Close() {
+    speaker_.Close();
+    DestroyTextures();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (video_) SDL_Quit();
+    video_ = false;
+  }
+
+  // A script's caption, shown in the title after the program's name; empty: none.
+  void SetCaption(const std::string& text) {
+    title_ = text.empty() ? std::string(kTitle)
+                          : std::string(kTitle) + " \xE2\x80\x94 " + text;  // an em dash
+    if (!title_note_ && window_ != nullptr) SetWindowTitle(window_, title_);
+  }
+
+  static double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  }
+
+  void PrintStats() const {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    SDL_RendererInfo info{};
+    if (renderer_ != nullptr) SDL_GetRendererInfo(renderer_, &info);
+    const PresentPacing& pacing = Pacing();
+    const std::uint64_t presents = pacing.Presents();
+    std::cerr << "fieldlab: window: " << seconds << " s, " << presents << " presents ("
+              << presents / std::max(seconds, 1e-9) << "/s; " << WorkingPresents()
+              << " during drawings), " << Rests() << " rests, " << pumps_ << " pumps, " << Polls()
+              << " polls; presenting " << Ms(pacing.PresentTime()) << " ms (about "
+              << Ms(pacing.PresentCost()) << " ms each), pumping " << Ms(pump_time_)
+              << " ms; renderer " << (info.name != nullptr ? info.name : "none") << ", sound "
+              << (speaker_.IsOpen() ? std::to_string(speaker_.Rate()) + " Hz" : "off") << "\n";
+  }
+
+ private:
+  // --- The paced host's primitives.
+
+  void PumpEvents(Clock::time_point now) override {
+    SDL_PumpEvents();
+    Drain();
+    FitWindowWithFrame(now);
+    EndTitleNote(now);
+    ++pumps_;
+    pump_time_ += Clock::now() - now;
+  }
+
+  void SleepUntilWoken(milliseconds duration) override {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(duration.count())) != 0) {
+      Handle(event);
+      Drain();
+    }
+    const auto now = Clock::now();
+    FitWindowWithFrame(now);
+    EndTitleNote(now);
+  }
+
+  // SDL keeps the events that come meanwhile for the next pump.
+  void Yield(Clock::duration at_most) override { std::this_thread::sleep_for(at_most); }
+
+  void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
+    SDL_Texture* shown = nullptr;
+    if (indices != nullptr && screen_ != nullptr) {
+      FillTexture(indices, w, h, colour);
+      shown = screen_;
+      if (repeated_ != nullptr && SDL_SetRenderTarget(renderer_, repeated_) == 0) {
+        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = repeated_;
+      }
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // Where the picture goes in the output, and the textures it needs.
+  void UpdateLayout() override {
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    Layout layout = ChooseLayout(ow, oh, w, h, HostOptions().scale);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+      // Past the renderer's largest texture, the linear step scales up a little.
+      if (info.max_texture_width > 0) {
+        layout.across = std::clamp(info.max_texture_width / w, 1, layout.across);
+      }
+      if (info.max_texture_height > 0) {
+        layout.down = std::clamp(info.max_texture_height / h, 1, layout.down);
+      }
+    }
+    SetLayout(layout, ww > 0 ? static_cast<double>(ow) / ww : 1,
+              wh > 0 ? static_cast<double>(oh) / wh : 1);
+    dst_ = {layout.x, layout.y, layout.width, layout.height};
+
+    if (screen_ == nullptr || w != screen_w_ || h != screen_h_) {
+      if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+      screen_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      screen_w_ = w;
+      screen_h_ = h;
+    }
+    const bool smooth = NeedsSmoothScaling(layout, w, h);
+    const int rw = smooth ? layout.across * w : 0, rh = smooth ? layout.down * h : 0;
+    if (rw != repeated_w_ || rh != repeated_h_ || (smooth && repeated_ == nullptr)) {
+      if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
+      repeated_ = nullptr;
+      if (smooth) {
+        repeated_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      rw, rh);
+      }
+      if (repeated_ != nullptr) SDL_SetTextureScaleMode(repeated_, SDL_ScaleModeLinear);
+      repeated_w_ = rw;
+      repeated_h_ = rh;
+    }
+    if (screen_ != nullptr) {
+      // Without a texture to repeat into (no render targets), the screen's own
+      // is scaled linearly: soft, but in its shape.
+      SDL_SetTextureScaleMode(
+          screen_, smooth && repeated_ == nullptr ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+  }
+
+  void DestroyTextures() {
+    if (screen_ != nullptr) SDL_DestroyTexture(screen_);
+    if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
+    screen_ = repeated_ = nullptr;
+    repeated_w_ = repeated_h_ = 0;
+  }
+
+  bool FollowProgramPointer(int x, int y) override {
+    // While another window has the focus, the pointer is the desktop's.
+    if (SDL_GetKeyboardFocus() != window_) return false;
+    // Motion already on its way would take the pointer back where it was.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const auto [wx, wy] = PointerPointFor(CurrentPlacement(), w, h, x, y);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+    return true;
+  }
+
+  // --- The window's own.
+
+  static bool DriverChosenByUser(const std::string& name) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen == nullptr) return false;
+    std::string text = chosen;
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text.find(name) != std::string::npos;
+  }
+
+  // The window and its title bar must fit the usable area (thin side and bottom
+  // edges may go past it). The window manager tells the frame's size some time
+  // after the window shows, if at all.
+  void FitWindowWithFrame(Clock::time_point now) {
+    if (frame_fitted_) return;
+    const Options& options = HostOptions();
+    if (fullscreen_ || now - start_ > kFrameWait) {
+      frame_fitted_ = true;
+      return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    if (top + left + bottom + right == 0) return;
+    frame_fitted_ = true;
+    const DisplayCard& card = *options.card;
+    const SDL_Rect& usable = usable_;
+    if (window_layout_.width <= usable.w && window_layout_.height + top <= usable.h) return;
+    window_layout_ = ChooseLayout(usable.w, usable.h - top, card.width, card.height, options.scale);
+    SDL_SetWindowSize(window_, window_layout_.width, window_layout_.height);
+    SDL_SetWindowPosition(window_, usable.x + (usable.w - window_layout_.width) / 2,
+                          usable.y + top + (usable.h - top - window_layout_.height) / 2);
+  }
+
+  void SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+      fullscreen_ = on;
+    }
+    UpdateLayout();
+    ForcePresent();
+  }
+
+  // Takes the events already queued, without pumping again.
+  void Drain() {
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      Handle(event);
+    }
+  }
+
+  void Handle(const SDL_Event& event) {
+    const bool after_alt_key = drop_text_;
+    drop_text_ = false;
+    switch (event.type) {
+      case SDL_QUIT:
+        Halt(0);
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+      case SDL_KEYDOWN:
+        HandleKey(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        // Alt+letter comes as a key; on some systems its character follows as text.
+        if (!after_alt_key && !AltHeldNow() && PushTypedText(event.text.text)) UserKeyPushed();
+        break;
+      case SDL_MOUSEMOTION:
+        PointerMotion(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // A press on the black bars beside the picture is no click; a release
+        // counts anywhere, so that a held button always comes up.
+        if (event.type == SDL_MOUSEBUTTONDOWN &&
+            !OnPicture(CurrentPlacement(), event.button.x, event.button.y)) {
+          break;
+        }
+        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+          PointerButton(
+              event.button.button == SDL_BUTTON_LEFT ? MouseButton::kLeft : MouseButton::kRight,
+              event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:  // the repeated image is drawn anew at each present
+        ForcePresent();
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        DestroyTextures();
+        UpdateLayout();
+        break;
+      default:
+        return;  // not input: the program is no less quiet
+    }
+    NoteInput();
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        Halt(0);
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateLayout();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        ForcePresent();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        ReleaseButtons();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& key) {
+    const KeyDecision decision = TranslateKeyDown(HostKeyEventOf(key.keysym));
+    drop_text_ = decision.drop_text;
+    if (decision.action == KeyAction::kPushed) UserKeyPushed();
+    if (key.repeat != 0) return;
+    if (decision.action == KeyAction::kFullscreen) SetFullscreen(!fullscreen_);
+    if (decision.action == KeyAction::kScreenshot) Screenshot();
+    if (decision.action == KeyAction::kSaveArrangement) SaveArrangement();
+  }
+
+  // Said on standard error, and for a while in the title, where it is seen too
+  // when FieldLab was started from a launcher: the file a key wrote, or why not.
+  void ReportWritten(const char* what, const std::string& name,
+                     const std::optional<std::string>& error) {
+    const std::string note =
+        error ? "cannot write " + name + ": " + *error : std::string(what) + " " + name;
+    std::cerr << "fieldlab: " << note << "\n";
+    SetWindowTitle(window_, std::string(kTitle) + ": " + note);
+    title_note_until_ = Clock::now() + kTitleNoteTime;
+    title_note_ = true;
+  }
+
+  void EndTitleNote(Clock::time_point now) {
+    if (!title_note_ || now < title_note_until_) return;
+    SetWindowTitle(window_, title_);
+    title_note_ = false;
+  }
+
+  void Screenshot() {
+    const Framebuffer& fb = TheMachine().screen;
+    if (fb.width <= 0) return;
+    const std::string name = StampedName(".png");
+    ReportWritten("screenshot", name, WritePng(name, fb));
+  }
+
+  void SaveArrangement() {
+    const auto arrangement = ArrangementOnScreen();
+    if (!arrangement) return;  // the program has not started yet
+    const std::string name = StampedName(".txt");
+    ReportWritten("arrangement", name, WriteArrangementFile(name, *arrangement));
+  }
+
+  void FillTexture(const std::uint8_t* indices, int w, int h, bool colour) {
+    std::uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000U | PaletteRgb(i, colour);
+    void* memory = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen_, nullptr, &memory, &pitch) != 0) return;
+    FillImage(indices, w, h, palette, static_cast<std::uint8_t*>(memory), pitch);
+    SDL_UnlockTexture(screen_);
+  }
+
+  Speaker& speaker_;
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* screen_ = nullptr;    // the screen as it is
+  SDL_Texture* repeated_ = nullptr;  // its columns and rows repeated, for the linear step
+  int screen_w_ = 0, screen_h_ = 0;
+  int repeated_w_ = 0, repeated_h_ = 0;
+  Layout window_layout_;  // the window's own size, as opened
+  SDL_Rect usable_{};
+  bool frame_fitted_ = false;
+  SDL_Rect dst_{};
+  bool fullscreen_ = false;
+  bool drop_text_ = false;
+  std::string title_ = kTitle;  // the program's name and the script's caption
+  bool title_note_ = false;     // the title tells of a file written until title_note_until_
+  Clock::time_point title_note_until_{};
+
+  Clock::time_point start_{};
+  Clock::duration pump_time_{};
+  std::uint64_t pumps_ = 0;
+};
+
+}  // namespace
+
+// C linkage, from window_module.h: the name the program looks the module's entry up by.
+int FieldLabWindowMain(const Options& options, ProgramMain program, Script* script) {
+  Speaker speaker;
+  WindowHost host(options, speaker);
+  const std::string failure = host.Open();
+  int status = 0;
+  if (failure.empty()) {
+    std::optional<ScriptPlayer> player;
+    if (script != nullptr) {
+      player.emplace(*script, std::chrono::milliseconds(options.pace_ms),
+                     ScriptPlayer::Hooks{
+                         .caption = [&host](const std::string& text) { host.SetCaption(text); },
+                         .file_line = {},
+                         .ended = {},
+                     });
+      host.Play(&*player);
+    }
+    status = RunOnMachine(options, host, program);
+    host.Play(nullptr);
+  } else {
+    host.Close();
+    // The display driver is refused at start-up, before anything polls or waits.
+    QuietHost nothing_shown;
+    status = RunOnMachine(options, nothing_shown, program, failure);
+  }
+  if (std::getenv("FIELDLAB_WINDOW_STATS") != nullptr) host.PrintStats();
+  host.Close();
+  return status;
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "machine/machine.h"
+
+#include "machine/graph.h"
+
+namespace platform {
+namespace {
+constexpr DisplayCard kCards[] = {
+    {"vga", kDriverVga, kModeVgaHi, 640, 480, true},
+    {"ega", kDriverEga, kModeEgaHi, 640, 350, true},
+    {"cga", kDriverCga, kModeCgaHi, 640, 200, false},
+    {"herc", kDriverHercMono, kModeHercMono, 720, 348, false},
+};
+
+struct PaletteTable {
+  const char* option;
+  Palette palette;
+  std::uint32_t rgb[16];
+  std::uint32_t unlit, lit;  // two-colour cards
+};
+
+// Projector and paper keep each colour's hue and set its lightness so that what
+// the program draws on a ground stands out from it by 4.5 : 1. Three pairs pin
+// red and the panels' face: red charges on the drawing area, labels in colour 0
+// on the face and red hot letters on the face leave red a relative luminance
+// near 0.18 and the face near white (on paper, where colour 0 is white, near
+// black). The credits' letters in colour 15 on the face then fall short: they
+// rest on their black shadow, since holding them to 4.5 : 1 as well would make
+// colour 15, every readout and help text, a mid grey.
+constexpr PaletteTable kPalettes[] = {
+    {"classic",
+     Palette::kClassic,
+     {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA, 0x555555,
+      0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF},
+     0x000000,
+     0xFFFFFF},
+    // A black drawing area with light drawings; the panels' face is cream so
+    // that it stays apart from the white of texts and edges.
+    {"projector",
+     Palette::kProjector,
+     {0x000000, 0x5599FF, 0x33CC33, 0x00BBBB, 0xEB0000, 0xFF44FF, 0xCC8800, 0xFFFFD7, 0x707070,
+      0xAACCFF, 0x66FF66, 0x66FFFF, 0xFF8888, 0xFFAAFF, 0xFFFF55, 0xFFFFFF},
+     0x000000,
+     0xFFFFFF},
+    // A white drawing area (colour 0) with dark drawings; panels turn black
+    // with white labels, and white texts (15) dark grey.
+    {"paper",
+     Palette::kPaper,
+     {0xFFFFFF, 0x0022BB, 0x005500, 0x005566, 0xEB0000, 0x990099, 0x884400, 0x000000, 0x808080,
+      0x3366DD, 0x228822, 0x007A99, 0xCC3333, 0xCC55CC, 0x806000, 0x282828},
+     0xFFFFFF,
+     0x000000},
+};
+static_assert(kPalettes[static_cast<int>(Palette::kClassic)].palette == Palette::kClassic);
+static_assert(kPalettes[static_cast<int>(Palette::kProjector)].palette == Palette::kProjector);
+static_assert(kPalettes[static_cast<int>(Palette::kPaper)].palette == Palette::kPaper);
+}  // namespace
+
+const DisplayCard& VgaCard() {
+  return kCards[0];
+}
+
+const DisplayCard* CardNamed(const std::string& option) {
+  for (const auto& card : kCards) {
+    if (option == card.option) return &card;
+  }
+  return nullptr;
+}
+
+const Palette* PaletteNamed(const std::string& name) {
+  for (const auto& table : kPalettes) {
+    if (name == table.option) return &table.palette;
+  }
+  return nullptr;
+}
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+void ResetMachine(const DisplayCard& card, bool mouse_installed) {
+  Machine& m = TheMachine();
+  m = Machine{};
+  m.card = card;
+  m.mouse_installed = mouse_installed;
+  m.bios_video_mode = card.colour ? 3 : 7;
+}
+
+std::uint32_t PaletteRgb(int colour, bool colour_card, Palette palette) {
+  const PaletteTable& table = kPalettes[static_cast<int>(palette)];
+  if (!colour_card) return colour != 0 ? table.lit : table.unlit;
+  return table.rgb[colour & 15];
+}
+
+std::uint32_t PaletteRgb(int colour, bool colour_card) {
+  return PaletteRgb(colour, colour_card, TheMachine().palette);
+}
+
+}  // namespace platform

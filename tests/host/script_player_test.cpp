@@ -1,0 +1,236 @@
+#include "host/script_player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine/console.h"
+#include "machine/graph.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+#include "machine/mouse_driver.h"
+
+namespace {
+
+using platform::ScriptPlayer;
+using Clock = ScriptPlayer::Clock;
+using Look = ScriptPlayer::Look;
+using std::chrono::milliseconds;
+
+constexpr milliseconds kPace(400);
+constexpr milliseconds kTick(1);  // the program looks in this often
+
+struct Taken {
+  Clock::time_point at;
+  char key;
+};
+
+struct Pointer {
+  Clock::time_point at;
+  int x, y;
+  bool left;
+};
+
+// A program on a clock of the test's own: it looks in every millisecond, takes
+// each key at once and reads the buttons, as the main screen does while it
+// waits; busy_until, it draws (working polls that write the screen).
+class Player : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetHost(nullptr);
+    platform::ResetMachine(platform::VgaCard(), true);
+    int driver = kDriverDetect, mode = 0;
+    InitGraph(driver, mode, "");  // the pointer's range is the screen's
+    platform::ResetMouseDriver();
+    platform::ClearKeyboard();
+  }
+  void TearDown() override { platform::ClearKeyboard(); }
+
+  std::unique_ptr<ScriptPlayer> Load(const std::string& text, milliseconds pace = kPace) {
+    std::istringstream in(text);
+    std::string error;
+    EXPECT_TRUE(script_.Load(in, error)) << error;
+    ScriptPlayer::Hooks hooks;
+    hooks.caption = [this](const std::string& caption) { captions.push_back(caption); };
+    hooks.ended = [this](bool by_user) { ended.push_back(by_user); };
+    return std::make_unique<ScriptPlayer>(script_, pace, hooks);
+  }
+
+  void Run(ScriptPlayer& player, Clock::duration span) {
+    for (const auto end = now + span; now < end; now += kTick) {
+      const bool busy = now < busy_until;
+      if (busy) ++platform::TheMachine().screen.writes;
+      player.Step(now, busy ? Look::kWorkingPoll : Look::kIdlePoll);
+      while (!platform::KeyboardEmpty()) taken.push_back({now, ReadKey()});
+      Registers r;
+      r.AX = 3;
+      MouseInterrupt(r);
+      const Pointer p{now, r.CX, r.DX, (r.BX & 1) != 0};
+      if (pointer.empty() || pointer.back().x != p.x || pointer.back().y != p.y ||
+          pointer.back().left != p.left) {
+        pointer.push_back(p);
+      }
+    }
+  }
+
+  static double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  }
+
+  Clock::time_point start = Clock::time_point{} + std::chrono::seconds(50);
+  Clock::time_point now = start;
+  Clock::time_point busy_until{};
+  std::vector<Taken> taken;
+  std::vector<Pointer> pointer;
+  std::vector<std::string> captions;
+  std::vector<bool> ended;
+
+ private:
+  platform::Script script_;
+};
+
+// Each key comes a pace after the one before (the first a pace after the
+// start), once the program has taken it; not much later either.
+TEST_F(Player, KeysComeAtThePace) {
+  auto player = Load("key a b\ntype cd\n");
+  Run(*player, std::chrono::seconds(3));
+  ASSERT_EQ(taken.size(), 4u);
+  Clock::time_point before = start;
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    EXPECT_EQ(taken[i].key, "abcd"[i]);
+    const double gap = Ms(taken[i].at - before);
+    EXPECT_GE(gap, Ms(kPace)) << i;
+    EXPECT_LE(gap, Ms(kPace) + 40) << i;
+    before = taken[i].at;
+  }
+  EXPECT_EQ(ended, std::vector<bool>{false});
+  EXPECT_FALSE(player->Playing());
+}
+
+TEST_F(Player, APaceOfZeroGivesEachKeyOnceTheProgramIsReady) {
+  auto player = Load("key a b\nkey c\n", milliseconds(0));
+  Run(*player, milliseconds(200));
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_LE(Ms(taken[1].at - taken[0].at), 2);
+  EXPECT_LE(Ms(taken[2].at - start), 60);  // the line after waits for the program to settle
+}
+
+// A wait takes its real time, and the input after it comes when it ends, not a
+// pace later: a wait sets the moment of what follows.
+TEST_F(Player, AWaitTakesItsRealTimeAndSetsTheNextInputsMoment) {
+  const struct { unsigned wait_ms; } cases[] = {{0}, {100}, {1000}, {2500}};
+  for (const auto& c : cases) {
+    SetUp();
+    taken.clear();
+    auto player = Load("key a\nwait " + std::to_string(c.wait_ms) + "\nkey b\n");
+    Run(*player, milliseconds(c.wait_ms + 1000));
+    ASSERT_EQ(taken.size(), 2u) << c.wait_ms;
+    const double gap = Ms(taken[1].at - taken[0].at);
+    EXPECT_GE(gap, c.wait_ms) << c.wait_ms;
+    EXPECT_LE(gap, c.wait_ms + 3) << c.wait_ms;
+  }
+}
+
+// A line runs once the program has settled: never while it draws.
+TEST_F(Player, ALineWaitsForTheDrawingTheKeysBeforeItStarted) {
+  auto player = Load("key a\nkey b\n");
+  Run(*player, kPace + milliseconds(5));
+  ASSERT_EQ(taken.size(), 1u);
+  busy_until = now + std::chrono::seconds(2);
+  Run(*player, std::chrono::seconds(3));
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_GE(taken[1].at, busy_until + ScriptPlayer::kQuietSpanToSettle);
+  EXPECT_LE(Ms(taken[1].at - busy_until), 40);
+}
+
+// The pointer glides over the pace from where it was to the click's place, in
+// many steps, and the button goes down only there.
+TEST_F(Player, APointerGlidesToAClickBeforeTheButtonGoesDown) {
+  platform::HostMovePointer(320, 240);
+  auto player = Load("click 100 40\nmove 120 40\n");
+  Run(*player, std::chrono::seconds(2));
+  std::vector<Pointer> glide;
+  for (const Pointer& p : pointer) {
+    if (p.at > start) glide.push_back(p);
+  }
+  ASSERT_GE(glide.size(), 10u);
+  const auto down =
+      std::find_if(glide.begin(), glide.end(), [](const Pointer& p) { return p.left; });
+  ASSERT_NE(down, glide.end());
+  EXPECT_EQ(down->x, 100);
+  EXPECT_EQ(down->y, 40);
+  // On the way there, the steps go straight at it, none of them down.
+  for (auto p = glide.begin(); p != down; ++p) {
+    EXPECT_FALSE(p->left);
+    EXPECT_LE(p->x, 320);
+    EXPECT_GE(p->x, 100);
+    if (p != glide.begin()) {
+      EXPECT_LE(p->x, (p - 1)->x);
+    }
+  }
+  EXPECT_GE(down - glide.begin(), 10);
+  EXPECT_GE(Ms(down->at - glide.front().at), Ms(kPace) * 0.8);
+  // The button came up once read; the move after it glides too, a pace later.
+  EXPECT_FALSE(glide.back().left);
+  EXPECT_EQ(glide.back().x, 120);
+  EXPECT_GE(Ms(glide.back().at - down->at), 2 * Ms(kPace) * 0.9);
+}
+
+TEST_F(Player, SayLinesSetTheCaptionInTurnWithoutPacing) {
+  auto player = Load("say Olá, turma\nsay  \nkey a\nsay  O dipolo \nsay\n");
+  Run(*player, std::chrono::seconds(2));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Olá, turma", "", "O dipolo", ""}));
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(ended, std::vector<bool>{false});
+}
+
+// The user's key or click stops the script at once: nothing more of it runs,
+// the keys it gave and the program has not taken go, its caption goes, and
+// it says where it stopped.
+TEST_F(Player, TheUserStopsTheScriptAtOnceAndTheProgramIsTheirs) {
+  auto player = Load("say Um\nkey a\nwait 5000\nkey b\nsay Dois\n");
+  Run(*player, std::chrono::seconds(1));
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(player->LineNumber(), 3);
+  platform::PushKey('z');  // given by the script, not yet taken
+  testing::internal::CaptureStderr();
+  player->StopByUser();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "fieldlab: script stopped by the user at line 3\n");
+  EXPECT_FALSE(player->Playing());
+  EXPECT_TRUE(platform::KeyboardEmpty());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Um", ""}));
+  EXPECT_EQ(ended, std::vector<bool>{true});
+  Run(*player, std::chrono::seconds(10));
+  EXPECT_EQ(taken.size(), 1u);
+  EXPECT_EQ(captions.size(), 2u);
+  player->StopByUser();  // once stopped, it stays quiet
+  EXPECT_EQ(ended.size(), 1u);
+}
+
+// Between lines, the line it stops at is the one that would have run next; a
+// button a press line holds down comes up.
+TEST_F(Player, StoppedBetweenLinesItNamesTheNextAndLetsTheButtonUp) {
+  auto player = Load("press\nkey a\n");
+  Run(*player, kPace + milliseconds(10));
+  EXPECT_TRUE(platform::TheMouse().left);
+  testing::internal::CaptureStderr();
+  player->StopByUser();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "fieldlab: script stopped by the user at line 2\n");
+  EXPECT_FALSE(platform::TheMouse().left);
+}
+
+TEST_F(Player, AtTheEndTheProgramGoesOnWithTheLastCaption) {
+  auto player = Load("say Fim\n");
+  Run(*player, milliseconds(100));
+  EXPECT_FALSE(player->Playing());
+  EXPECT_EQ(captions, std::vector<std::string>{"Fim"});
+  EXPECT_EQ(ended, std::vector<bool>{false});
+}
+
+}  // namespace
