@@ -1,5 +1,6 @@
 #!/bin/bash
-# Fails when a file of src/ includes a header of a folder above its own.
+# Fails when a file of src/ includes a header of a folder above its own, or
+# when modules (a header and its source file) include each other in a circle.
 #
 # The folders of src/ from the bottom up: a file may include the headers of its
 # own folder and of the folders before it in this list. The Layout section of
@@ -26,6 +27,7 @@ for dir in "$root"/src/*/; do
   [[ -n ${rank_of[$folder]:-} ]] || fail "src/$folder/ is in no layer: add it to $0 and to README.md"
 done
 
+edges=""  # "including included" a line, by module (FOLDER/NAME, no extension)
 for file in "$root"/src/*/*.h "$root"/src/*/*.cpp; do
   name=${file##*/}
   folder=${file%/*}
@@ -36,6 +38,8 @@ for file in "$root"/src/*/*.h "$root"/src/*/*.cpp; do
     line=${match%%:*}
     [[ ${match#*:} =~ include[[:space:]]*\"([^\"]*)\" ]] && header=${BASH_REMATCH[1]}
     where="src/$folder/$name:$line"
+    module="$folder/${name%.*}"
+    [[ ${header%.h} == "$module" ]] || edges+="$module ${header%.h}"$'\n'
     target=${header%%/*}
     if [[ $target == "$header" ]]; then
       fail "$where: \"$header\" names no folder"
@@ -49,6 +53,12 @@ for file in "$root"/src/*/*.h "$root"/src/*/*.cpp; do
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
 done
+
+# tsort names the modules of each circle it finds, one a line.
+if ! circle=$(printf '%s' "$edges" | tsort 2>&1 >/dev/null); then
+  fail "modules include each other in a circle:"$'\n'"$(sed -n 's/^tsort: //p' <<<"$circle" |
+    grep -v 'input contains a loop' | awk '!seen[$0]++' | sed 's|^|  src/|')"
+fi
 
 # The README's Layout section: one line "- `src/FOLDER/` — ..." per folder, bottom up.
 readme_order=$(awk '/^## /{layout = ($0 == "## Layout")} layout' "$root/README.md" |

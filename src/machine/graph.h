@@ -13,17 +13,7 @@
 #include <string_view>
 
 #include "machine/heap.h"
-
-// Driver and mode numbers as detection reports them.
-constexpr int kDriverDetect = 0;
-constexpr int kDriverCga = 1;
-constexpr int kDriverEga = 3;
-constexpr int kDriverHercMono = 7;
-constexpr int kDriverVga = 9;
-constexpr int kModeCgaHi = 4;
-constexpr int kModeEgaHi = 1;
-constexpr int kModeHercMono = 0;
-constexpr int kModeVgaHi = 2;
+#include "machine/machine.h"
 
 // Result codes of GraphResult.
 constexpr int kGrOk = 0;

@@ -1,7 +1,5 @@
 #include "machine/machine.h"
 
-#include "machine/graph.h"
-
 namespace platform {
 namespace {
 constexpr DisplayCard kCards[] = {

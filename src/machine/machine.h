@@ -7,6 +7,17 @@
 #include <string>
 #include <vector>
 
+// Driver and mode numbers as the graphics service's detection reports them.
+constexpr int kDriverDetect = 0;
+constexpr int kDriverCga = 1;
+constexpr int kDriverEga = 3;
+constexpr int kDriverHercMono = 7;
+constexpr int kDriverVga = 9;
+constexpr int kModeCgaHi = 4;
+constexpr int kModeEgaHi = 1;
+constexpr int kModeHercMono = 0;
+constexpr int kModeVgaHi = 2;
+
 namespace platform {
 
 struct DisplayCard {

@@ -1,6 +1,5 @@
 #include "screen/globals.h"
 
-#include "screen/readouts.h"
 #include "toolkit/mouse.h"
 
 Charge* ChargeList = nullptr;
@@ -22,7 +21,6 @@ void SetStartingValues() {
   MaxChargeMagnitude = 1.0L;
   PrecisionPercent = 100.0L;
   SpeedFactor = 1.0L;
-  PotentialText.clear();
   PointerShape = kCrosshairPointer;
   FreeCharge.Value = 15.0L;
   FreeCharge.Mass = 9.1E-31L;

@@ -39,5 +39,5 @@ extern std::uint8_t PointerShape;
 
 // The starting values of start-up: no charges (the list is emptied, not
 // released), the settings and the free charge as a new run has them, the
-// button up, the crosshair pointer shape and an empty potential readout.
+// button up and the crosshair pointer shape (readouts.h resets the readouts).
 void SetStartingValues();

@@ -15,6 +15,10 @@
 std::int16_t ShownX = 0, ShownY = 0;
 std::string CoordinateTextX, CoordinateTextY, PotentialText;
 
+void ResetReadouts() {
+  PotentialText.clear();
+}
+
 namespace {
 
 // |qe| / (4 pi e0) in volts times metres is 1.44E-9; a pixel stands for

@@ -11,6 +11,9 @@ extern std::int16_t ShownX, ShownY;
 // The texts now shown in the "X", "Y" and potential boxes (code page 437).
 extern std::string CoordinateTextX, CoordinateTextY, PotentialText;
 
+// The readouts of start-up: no potential shown yet.
+void ResetReadouts();
+
 // The labels and the empty boxes of the readout column, higher on the CGA's 200 lines.
 void DrawReadoutBoxes();
 // Blacks out the insides of the "X" and "Y" boxes (their texts are kept).

@@ -6,6 +6,7 @@
 #include "files/arrangement_link.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
+#include "screen/readouts.h"
 #include "shell/main_loop.h"
 #include "toolkit/display.h"
 #include "toolkit/services.h"
@@ -17,6 +18,7 @@ void RunFieldLab() {
   MaxX = static_cast<std::int16_t>(GetMaxX());
   MaxY = static_cast<std::int16_t>(GetMaxY());
   SetStartingValues();
+  ResetReadouts();
   SetTextStyle(kSmallFont, 0, 5);
   DrawMainScreen();
   MainLoop();

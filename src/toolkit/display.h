@@ -18,6 +18,9 @@ std::int16_t SidePanelColumn();
 // The last column a charge or a picked point takes: clicks further right are
 // moved back to it (or, for a deletion, ignored).
 std::int16_t LastPlaceColumn();
+// The buttons' sizes in pixels: square buttons, and text buttons 70 wide.
+constexpr std::int16_t kSquareSize = 20, kTextButtonWidth = 70, kButtonHeight = 20;
+
 // The rows of the side panel's three buttons.
 constexpr std::int16_t kOperationsButtonY = 10, kDataButtonY = 35;
 std::int16_t ExitButtonY();

@@ -4,7 +4,6 @@
 
 #include "toolkit/display.h"
 #include "toolkit/services.h"
-#include "toolkit/widgets.h"
 
 Registers MouseRegs;
 bool MousePresent = false;

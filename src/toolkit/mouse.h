@@ -15,6 +15,10 @@ extern std::int16_t PointerX, PointerY;
 extern bool LeftButton, RightButton;
 extern char LastKey;
 
+// A button that acts is drawn pressed and followed by this pause; the waits
+// for a click end with it too.
+constexpr unsigned kPressPauseMs = 200;
+
 constexpr std::uint8_t kDefaultPointer = 0;
 constexpr std::uint8_t kHandPointer = 1;
 constexpr std::uint8_t kCrosshairPointer = 2;

@@ -15,13 +15,6 @@
 extern ImageBlock PanelBackground;
 extern std::size_t PanelBackgroundSize;
 
-// A button that acts is drawn pressed and followed by this pause; the menus'
-// wait ends with it too.
-constexpr unsigned kPressPauseMs = 200;
-
-// The buttons' sizes in pixels: square buttons, and text buttons 70 wide.
-constexpr std::int16_t kSquareSize = 20, kTextButtonWidth = 70, kButtonHeight = 20;
-
 constexpr std::uint8_t kReleased = 0;
 constexpr std::uint8_t kPressed = 1;
 

@@ -17,6 +17,7 @@
 #include "machine/console.h"
 #include "machine/heap.h"
 #include "screen/globals.h"
+#include "screen/readouts.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 
@@ -212,6 +213,7 @@ Stuck g_stuck = Stuck::kIgnoresInput;
 void StartStandIn() {
   OpenDisplay();
   SetStartingValues();
+  ResetReadouts();
   InitMouse();
   FreeChargeSprite = GetMem(16);
   CrosshairBackground = MousePresent ? nullptr : GetMem(16);

@@ -6,6 +6,7 @@
 #include "machine/heap.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
+#include "screen/readouts.h"
 #include "shell/main_loop.h"
 #include "support/headless_run.h"
 #include "toolkit/display.h"
@@ -41,6 +42,7 @@ void ResetProgramState() {
   // test releases them.
   ClearChargeList(ChargeList);
   SetStartingValues();
+  ResetReadouts();
 }
 
 ScreenRunResult RunScreen(void (*screen)(), const std::string& script,
