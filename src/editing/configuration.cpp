@@ -38,22 +38,21 @@ std::int16_t Trunc16(long double v) {
 
 void ConfigurationDialog() {
   const int cx = AreaCentreX, cy = AreaCentreY;
-  const auto at = [](int v) { return static_cast<std::int16_t>(v); };
   Real48* const values[] = {&PrecisionPercent, &SpeedFactor};
   std::int16_t positions[] = {Nearest16(ThumbPlace(kPrecision, PrecisionPercent)),
                               Nearest16(ThumbPlace(kSpeed, SpeedFactor))};
 
-  DrawPanel(at(cx - 120), at(cy - 80), at(cx + 135), at(cy + 80), true);
+  DrawPanel(At(cx - 120), At(cy - 80), At(cx + 135), At(cy + 80), true);
   // The tildes stand over the a of "Precisao".
-  DrawTilde(at(cx - 30), at(cy - 60), 8.9L, kBlack);
-  DrawHotKeyLabel(at(cx - 30), at(cy - 60), 3, "% Precisao (1 equipotencial)");
+  DrawTilde(At(cx - 30), At(cy - 60), 8.9L, kBlack);
+  DrawHotKeyLabel(At(cx - 30), At(cy - 60), 3, "% Precisao (1 equipotencial)");
   DrawControlBox(kPrecision);
-  DrawTilde(at(cx - 30), at(cy - 30), 14.1L, kBlack);
-  DrawHotKeyLabel(at(cx - 30), at(cy - 30), 1, "Cursor Precisao");
+  DrawTilde(At(cx - 30), At(cy - 30), 14.1L, kBlack);
+  DrawHotKeyLabel(At(cx - 30), At(cy - 30), 1, "Cursor Precisao");
   DrawControlSlider(kPrecision, positions[0]);
-  DrawHotKeyLabel(at(cx - 30), at(cy + 10), 1, Cp437("Velocidade (Linhas de Força)"));
+  DrawHotKeyLabel(At(cx - 30), At(cy + 10), 1, Cp437("Velocidade (Linhas de Força)"));
   DrawControlBox(kSpeed);
-  DrawHotKeyLabel(at(cx - 30), at(cy + 40), 2, "Cursor Velocidade");
+  DrawHotKeyLabel(At(cx - 30), At(cy + 40), 2, "Cursor Velocidade");
   DrawControlSlider(kSpeed, positions[1]);
 
   for (;;) {
@@ -76,5 +75,5 @@ void ConfigurationDialog() {
       RunControlSlider(control, position, value);
     }
   }
-  RestorePanel(at(cx - 120), at(cy - 80));
+  RestorePanel(At(cx - 120), At(cy - 80));
 }

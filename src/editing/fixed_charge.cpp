@@ -38,8 +38,7 @@ std::int16_t Nearest16(long double v) {
 // The charge stays held until it is linked: the program can be stopped while
 // the place is picked.
 void PlaceCharge(std::unique_ptr<Charge> charge, Real48 value, int cx, int cy) {
-  DrawTextButton(kPressed, Cp437("Posicionar"), static_cast<std::int16_t>(cx - 85),
-                 static_cast<std::int16_t>(cy + 25));
+  DrawDialogButton(kButtons[kPlaceButton], kPressed, Cp437("Posicionar"));
   Delay(kPressPauseMs);
   ChargesDefined = true;
   // The picture stays saved: the dialog puts it back once more when it ends.
@@ -66,7 +65,6 @@ void PlaceCharge(std::unique_ptr<Charge> charge, Real48 value, int cx, int cy) {
 
 void FixedChargeDialog() {
   const int cx = AreaCentreX, cy = AreaCentreY;
-  const auto at = [](int v) { return static_cast<std::int16_t>(v); };
   // Held until it is placed, and released if the dialog ends any other way.
   std::unique_ptr<Charge> charge(NewCharge(0, 0, 0));
 
@@ -78,13 +76,13 @@ void FixedChargeDialog() {
     position = Trunc16(ThumbPlace(kCharge, value));
   }
 
-  DrawPanel(at(cx - 100), at(cy - 60), at(cx + 100), at(cy + 60), true);
-  DrawHotKeyLabel(at(cx - 85), at(cy - 55), 1, Cp437("Carga (x |qe|)"));
+  DrawPanel(At(cx - 100), At(cy - 60), At(cx + 100), At(cy + 60), true);
+  DrawHotKeyLabel(At(cx - 85), At(cy - 55), 1, Cp437("Carga (x |qe|)"));
   DrawControlBox(kCharge);
-  DrawHotKeyLabel(at(cx + 25), at(cy - 5), 2, Cp437("Cursor"));
+  DrawHotKeyLabel(At(cx + 25), At(cy - 5), 2, Cp437("Cursor"));
   DrawControlSlider(kCharge, position);
-  DrawTextButton(kReleased, Cp437("Posicionar"), at(cx - 85), at(cy + 25));
-  DrawTextButton(kReleased, Cp437("Desistir"), at(cx + 15), at(cy + 25));
+  DrawDialogButton(kButtons[kPlaceButton], kReleased, Cp437("Posicionar"));
+  DrawDialogButton(kButtons[kGiveUpButton], kReleased, Cp437("Desistir"));
 
   for (;;) {
     const DialogHit hit = ReadDialogHit({&kCharge, 1}, kButtons);
@@ -94,7 +92,7 @@ void FixedChargeDialog() {
       // moved, and only its whole part is taken.
       std::int16_t t = ChargeList != nullptr ? Trunc16(ChargeList->Value) : Nearest16(value);
       Real48 unused;
-      EditNumber(at(cx - 85), at(cy - 35), t, unused);
+      EditNumber(At(cx - 85), At(cy - 35), t, unused);
       value = t > kMaxCharge ? kMaxCharge : t < -kMaxCharge ? -kMaxCharge : t;
       position = Nearest16(ThumbPlace(kCharge, value));
       DrawControlSlider(kCharge, position);
@@ -104,11 +102,11 @@ void FixedChargeDialog() {
       if (hit.index == kPlaceButton) {
         PlaceCharge(std::move(charge), value, cx, cy);
       } else {
-        DrawTextButton(kPressed, Cp437("Desistir"), at(cx + 15), at(cy + 25));
+        DrawDialogButton(kButtons[kGiveUpButton], kPressed, Cp437("Desistir"));
         Delay(kPressPauseMs);
       }
       break;
     }
   }
-  RestorePanel(at(cx - 100), at(cy - 60));
+  RestorePanel(At(cx - 100), At(cy - 60));
 }

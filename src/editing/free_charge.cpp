@@ -75,7 +75,6 @@ void KeepChargeWhole(Real48& q) {
 
 void FreeChargeDialog() {
   const int cx = AreaCentreX, cy = AreaCentreY;
-  const auto at = [](int v) { return static_cast<std::int16_t>(v); };
 
   // The dialog's working copies and thumb positions.
   Real48 values[kSettings];
@@ -89,17 +88,17 @@ void FreeChargeDialog() {
   positions[kMassSetting] =
       Trunc16((static_cast<long double>(FreeCharge.Mass) - kElectronMass) * kMassSteps / kMassSpan);
 
-  DrawPanel(at(cx - 180), at(cy - 95), at(cx + 160), at(cy + 80), true);
+  DrawPanel(At(cx - 180), At(cy - 95), At(cx + 160), At(cy + 80), true);
   for (int i = 0; i < kSettings; ++i) {
     for (int part = 0; part < 2; ++part) {
       const Label& l = kLabels[i][part];
-      DrawHotKeyLabel(at(cx + l.dx), at(cy + l.dy), l.hot, Cp437(l.text));
+      DrawHotKeyLabel(At(cx + l.dx), At(cy + l.dy), l.hot, Cp437(l.text));
       if (part == 0) DrawControlBox(kControls[i]);
     }
     DrawControlSlider(kControls[i], positions[i]);
   }
-  DrawTextButton(kReleased, "Confirmar", at(cx - 175), at(cy + 53));
-  DrawTextButton(kReleased, "Desistir", at(cx - 75), at(cy + 53));
+  DrawDialogButton(kButtons[kConfirmButton], kReleased, "Confirmar");
+  DrawDialogButton(kButtons[kGiveUpButton], kReleased, "Desistir");
 
   for (;;) {
     const DialogHit hit = ReadDialogHit(kControls, kButtons);
@@ -119,8 +118,7 @@ void FreeChargeDialog() {
       if (i == kChargeSetting) KeepChargeWhole(values[i]);
     } else if (hit.kind == DialogHit::Kind::kButton) {
       const bool confirm = i == kConfirmButton;
-      DrawTextButton(kPressed, confirm ? "Confirmar" : "Desistir", at(confirm ? cx - 175 : cx - 75),
-                     at(cy + 53));
+      DrawDialogButton(kButtons[i], kPressed, confirm ? "Confirmar" : "Desistir");
       Delay(kPressPauseMs);
       if (confirm) {
         const Real48 m = values[kMassSetting], vy = values[kVySetting];
@@ -133,5 +131,5 @@ void FreeChargeDialog() {
       break;
     }
   }
-  RestorePanel(at(cx - 180), at(cy - 95));
+  RestorePanel(At(cx - 180), At(cy - 95));
 }

@@ -27,11 +27,6 @@ bool InTracingArea(Pixel p) {
   return p.x >= 0 && p.x <= kTracingAreaMaxX && p.y >= 0 && p.y <= kTracingAreaMaxY;
 }
 
-// A stored value, or a whole number, read for arithmetic.
-Extended E(Extended v) {
-  return v;
-}
-
 double Deviation(const Charge* list, double v0, Extended x, Extended y) {
   return static_cast<double>(Abs(v0 - E(PotentialAt(list, PixelOf(x), PixelOf(y)))));
 }

@@ -7,11 +7,6 @@ namespace {
 const Extended kPi = kPiLongDouble;
 constexpr int kDirectionSlots = 16;  // DirectionsUsed holds directions 0..15
 
-// A stored value, or a whole number, read for arithmetic.
-Extended E(Extended v) {
-  return v;
-}
-
 // What a value of the sum is held in, rounded from the arithmetic.
 template <typename Held>
 Held Stored(Extended v) {

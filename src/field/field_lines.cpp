@@ -14,11 +14,6 @@ constexpr int kMinLines = 2;
 constexpr int kStartRadius = 5;  // pixels from the centre where a line begins
 constexpr int kLineColour = 1, kLineMonoColour = 15;
 
-// A stored value, or a whole number, read for arithmetic.
-Extended E(Extended v) {
-  return v;
-}
-
 struct Pixel {
   std::int16_t x, y;
 };

@@ -18,11 +18,6 @@ bool InFlightArea(Pixel p) {
   return p.x >= 0 && p.x <= kFlightMaxX && p.y >= 0 && p.y <= kFlightMaxY;
 }
 
-// A stored value, or a whole number, read for arithmetic.
-Extended E(Extended v) {
-  return v;
-}
-
 // The constants of the motion as the arithmetic reads them (where Extended is
 // emulated, converting a long double is slow).
 const Extended kVelocity = kVelocityScale, kStep = kTimeStep, kForce = kForceConstant,

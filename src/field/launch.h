@@ -9,6 +9,10 @@
 #include "machine/heap.h"
 #include "machine/real48.h"
 
+// The program's mass unit per electron mass: the dialog shows and edits the
+// mass as a number of electron masses.
+inline const Real48 kElectronMass = 9.1E-31L;
+
 struct FreeChargeRecord {
   Real48 Value;  // in multiples of the elementary charge
   Real48 Mass;   // internal mass unit; the dialog shows multiples of 9.1E-31

@@ -79,9 +79,9 @@ std::uint8_t ControlKeyCode(PhysicalKey key) {
   switch (key) {
     case PhysicalKey::kEnter:
     case PhysicalKey::kKeypadEnter:
-      return 13;
+      return kEnter;
     case PhysicalKey::kEscape:
-      return 27;
+      return kEsc;
     case PhysicalKey::kBackspace:
       return 8;
     case PhysicalKey::kTab:

@@ -99,7 +99,7 @@ EM_JS(void, PlaySoundSweep, (int from_hz, int to_hz, double seconds), {
 EM_JS(void, PlaySoundSteady, (int hertz), { FieldLabPage.steady(hertz); });
 // The arrangement the address asks for: 0 none, 1 a file's bytes (?open=URL,
 // fetched by the page before the program started), 2 the address's own items.
-// Part 0 is its name, part 1 its bytes; the copy is made only when size holds
+// CopyPageArrangement copies its name (0) or its bytes (1), only when size holds
 // them all, and the size they need is returned.
 EM_JS(int, PageArrangementKind, (), {
   var a = FieldLabPage.arrangement();

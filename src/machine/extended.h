@@ -57,6 +57,11 @@ using Extended = Extended80;
 
 #endif
 
+// A stored value, or a whole number, read for arithmetic.
+inline Extended E(Extended v) {
+  return v;
+}
+
 // The functions of the C library on the emulated type, with the desktop's
 // results: for the arguments the program uses (the start angles of field lines
 // and the directions of arrival at a charge), the values the desktop's library

@@ -299,21 +299,11 @@ void ClearDevice() {
 void SetColor(int colour) {
   g.colour = colour & 15;
 }
-int GetColor() {
-  return g.colour;
-}
 
 void PutPixel(int x, int y, int colour) {
   Touch();
   Watch(GraphCall::Kind::kPixel, x, y, x, y, colour);
   Plot(CurrentClip(), x + g.view.x1, y + g.view.y1, Stored(colour), Paint::kPixel);
-}
-
-int GetPixel(int x, int y) {
-  x += g.view.x1;
-  y += g.view.y1;
-  if (x < 0 || y < 0 || x >= Screen().width || y >= Screen().height) return 0;
-  return Screen().pixels[static_cast<std::size_t>(y) * Screen().width + x];
 }
 
 void Line(int x1, int y1, int x2, int y2) {
@@ -335,9 +325,6 @@ void LineTo(int x, int y) {
 
 int GetX() {
   return g.cp_x;
-}
-int GetY() {
-  return g.cp_y;
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {

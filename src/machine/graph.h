@@ -62,14 +62,11 @@ void ClearViewPort();
 void ClearDevice();
 
 void SetColor(int colour);
-int GetColor();
 void PutPixel(int x, int y, int colour);
-int GetPixel(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 void MoveTo(int x, int y);
 void LineTo(int x, int y);
 int GetX();
-int GetY();
 void Rectangle(int x1, int y1, int x2, int y2);
 
 void SetFillStyle(int pattern, int colour);

@@ -36,11 +36,6 @@ namespace platform {
 std::size_t LiveBlockCount() {
   return Blocks().size();
 }
-std::size_t LiveBlockBytes() {
-  std::size_t total = 0;
-  for (const auto& [block, size] : Blocks()) total += size;
-  return total;
-}
 void ReleaseAllBlocks() {
   for (auto& [block, size] : Blocks()) delete[] block;
   Blocks().clear();

@@ -13,7 +13,6 @@ void FreeMem(ImageBlock& block, std::size_t size);
 
 namespace platform {
 std::size_t LiveBlockCount();
-std::size_t LiveBlockBytes();
 // Frees every block still alive (after a run that was stopped from outside).
 void ReleaseAllBlocks();
 }  // namespace platform

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kGridDivisions = 50;
 constexpr int kWalkDivisions = 21;
 const Extended kNoHighest = -1.7E38L;
 const Extended kNoLowest = 1.7E38L;
@@ -27,13 +26,8 @@ constexpr int kContourCaseTable[27] = {
 
 // The screen coordinate of grid line k: the product k * size is formed in
 // 16-bit integers, as it always has been, and then divided in floating point.
-// A stored value, or a whole number, read for arithmetic.
-Extended E(Extended v) {
-  return v;
-}
-
 Real48 GridCoordinate(int k, std::int16_t size) {
-  return E(static_cast<std::int16_t>(k * size)) / kGridDivisions;
+  return E(static_cast<std::int16_t>(k * size)) / kMapCells;
 }
 
 Real48 SamplePotential(MapWorkArea& work, const Charge* list, Real48 x, Real48 y) {

@@ -23,7 +23,7 @@ void SetStartingValues() {
   SpeedFactor = 1.0L;
   PointerShape = kCrosshairPointer;
   FreeCharge.Value = 15.0L;
-  FreeCharge.Mass = 9.1E-31L;
+  FreeCharge.Mass = kElectronMass;
   FreeCharge.VX = 0.0L;
   FreeCharge.VY = 0.0L;
 }

@@ -98,10 +98,6 @@ constexpr HotKeyRow kMenuRows[] = {
 };
 constexpr HotKeyMenu kMenu = {kMenuRows, -80, 70, platform::kScanAltO, kOperationsButtonY};
 
-std::int16_t At(int v) {
-  return static_cast<std::int16_t>(v);
-}
-
 void DrawScaleArrow(int cx, int cy) {
   // 100 pixels stand for 1E-10 m.
   SetColor(kWhite);
@@ -234,31 +230,17 @@ const char* const kCreditsLines[4] = {
     "FieldLab, 2026",
 };
 
+// Each page's lines, in the order of HelpPage.
+const std::vector<const char*>* const kPageTexts[] = {
+    &kUsage1Text, &kUsage2Text, &kUsage3Text, &kUsage4Text, &kScalesText, &kErrorsText,
+};
+static_assert(std::size(kPageTexts) == static_cast<std::size_t>(HelpPage::kErrors) + 1);
+
 HelpLine* BuildHelpPage(HelpPage page) {
-  const std::vector<const char*>* texts = nullptr;
-  switch (page) {
-    case HelpPage::kUsage1:
-      texts = &kUsage1Text;
-      break;
-    case HelpPage::kUsage2:
-      texts = &kUsage2Text;
-      break;
-    case HelpPage::kUsage3:
-      texts = &kUsage3Text;
-      break;
-    case HelpPage::kUsage4:
-      texts = &kUsage4Text;
-      break;
-    case HelpPage::kScales:
-      texts = &kScalesText;
-      break;
-    case HelpPage::kErrors:
-      texts = &kErrorsText;
-      break;
-  }
+  const std::vector<const char*>& texts = *kPageTexts[static_cast<std::size_t>(page)];
   HelpLine* first = nullptr;
   HelpLine** link = &first;
-  for (const char* text : *texts) {
+  for (const char* text : texts) {
     *link = new HelpLine{Cp437(text), nullptr};
     link = &(*link)->Next;
   }

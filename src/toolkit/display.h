@@ -18,6 +18,11 @@ std::int16_t SidePanelColumn();
 // The last column a charge or a picked point takes: clicks further right are
 // moved back to it (or, for a deletion, ignored).
 std::int16_t LastPlaceColumn();
+// A place worked out in int, as the drawing calls take it.
+inline std::int16_t At(int v) {
+  return static_cast<std::int16_t>(v);
+}
+
 // The buttons' sizes in pixels: square buttons, and text buttons 70 wide.
 constexpr std::int16_t kSquareSize = 20, kTextButtonWidth = 70, kButtonHeight = 20;
 

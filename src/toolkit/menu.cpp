@@ -6,14 +6,6 @@
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
-namespace {
-
-std::int16_t At(int v) {
-  return static_cast<std::int16_t>(v);
-}
-
-}  // namespace
-
 void DrawHotKeyRows(const HotKeyMenu& menu) {
   const int cx = AreaCentreX, cy = AreaCentreY;
   for (const HotKeyRow& row : menu.rows) {

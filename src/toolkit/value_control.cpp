@@ -24,12 +24,15 @@ std::int16_t SliderY(const ValueControl& c) {
 
 bool OnButton(const DialogButton& b) {
   if (b.on_side_panel) return PointerOnSideButton(static_cast<std::int16_t>(b.dy));
-  return PointerInRect(static_cast<std::int16_t>(AreaCentreX + b.dx),
-                       static_cast<std::int16_t>(AreaCentreY + b.dy), kTextButtonWidth,
+  return PointerInRect(At(AreaCentreX + b.dx), At(AreaCentreY + b.dy), kTextButtonWidth,
                        kButtonHeight);
 }
 
 }  // namespace
+
+void DrawDialogButton(const DialogButton& b, std::uint8_t state, std::string_view text) {
+  DrawTextButton(state, text, At(AreaCentreX + b.dx), At(AreaCentreY + b.dy));
+}
 
 DialogHit ReadDialogHit(std::span<const ValueControl> controls,
                         std::span<const DialogButton> buttons) {

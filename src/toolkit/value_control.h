@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "machine/real48.h"
 
@@ -32,6 +33,10 @@ struct DialogHit {
   Kind kind = Kind::kNone;
   int index = 0;
 };
+
+// Draws a text button of a dialog (not one of the side panel's) where
+// ReadDialogHit takes its clicks.
+void DrawDialogButton(const DialogButton& button, std::uint8_t state, std::string_view text);
 
 // One WaitDialogInput, read against the controls, then the buttons, in order.
 DialogHit ReadDialogHit(std::span<const ValueControl> controls,

@@ -94,35 +94,36 @@ void DrawHotKeyLabel(std::int16_t x, std::int16_t y, std::uint8_t hot, std::stri
 void DrawSquareButton(std::uint8_t state, std::int16_t x, std::int16_t y) {
   WaitButtonRelease();
   const int dark = ColourFor(kDarkGray, kBlack), light = ColourFor(kWhite, kBlack);
+  const int s = kSquareSize;  // the far edge; the inner bevel one pixel in
   if (state == kPressed) {
     RisingChirp();
     SetColor(dark);
-    Line(x, y + 20, x, y);
-    Line(x, y, x + 20, y);
-    Line(x + 1, y + 19, x + 1, y + 1);
-    Line(x + 1, y + 1, x + 19, y + 1);
+    Line(x, y + s, x, y);
+    Line(x, y, x + s, y);
+    Line(x + 1, y + s - 1, x + 1, y + 1);
+    Line(x + 1, y + 1, x + s - 1, y + 1);
     SetColor(light);
-    Line(x + 20, y + 1, x + 20, y + 20);
-    Line(x + 20, y + 20, x + 1, y + 20);
-    Line(x + 19, y + 2, x + 19, y + 19);
-    Line(x + 19, y + 19, x + 2, y + 19);
+    Line(x + s, y + 1, x + s, y + s);
+    Line(x + s, y + s, x + 1, y + s);
+    Line(x + s - 1, y + 2, x + s - 1, y + s - 1);
+    Line(x + s - 1, y + s - 1, x + 2, y + s - 1);
     if (!ColourDisplay) {
-      Line(x + 3, y + 3, x + 18, y + 18);
-      Line(x + 3, y + 18, x + 18, y + 3);
+      Line(x + 3, y + 3, x + s - 2, y + s - 2);
+      Line(x + 3, y + s - 2, x + s - 2, y + 3);
     }
   } else if (state == kReleased) {
     FallingChirp();
-    if (!ColourDisplay) SolidBar(kWhite, x + 2, y + 2, x + 18, y + 18);
+    if (!ColourDisplay) SolidBar(kWhite, x + 2, y + 2, x + s - 2, y + s - 2);
     SetColor(dark);
-    Line(x, y + 20, x, y);
-    Line(x, y, x + 20, y);
-    Line(x + 19, y + 1, x + 19, y + 19);
-    Line(x + 19, y + 19, x + 1, y + 19);
+    Line(x, y + s, x, y);
+    Line(x, y, x + s, y);
+    Line(x + s - 1, y + 1, x + s - 1, y + s - 1);
+    Line(x + s - 1, y + s - 1, x + 1, y + s - 1);
     SetColor(light);
-    Line(x + 1, y + 19, x + 1, y + 1);
-    Line(x + 1, y + 1, x + 19, y + 1);
-    Line(x + 20, y + 1, x + 20, y + 20);
-    Line(x + 20, y + 20, x, y + 20);
+    Line(x + 1, y + s - 1, x + 1, y + 1);
+    Line(x + 1, y + 1, x + s - 1, y + 1);
+    Line(x + s, y + 1, x + s, y + s);
+    Line(x + s, y + s, x, y + s);
   }
 }
 
