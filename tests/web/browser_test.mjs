@@ -1,7 +1,11 @@
 // FieldLab's page in a real browser: Debian's Chromium, headless, driven by
 // Playwright. Started by run.sh, which builds the page and serves it.
 //
-//   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--desktop FIELDLAB]
+//   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--desktop FIELDLAB] [--group G]
+//
+// --group runs one group of the checks below (road, lessons, arrangements,
+// desktop, touch, layouts; each needs nothing of another), so that the groups
+// can run side by side, each in a browser of its own; without it, all of them.
 //
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
 // (Alt+O, Alt+G, Alt+L, Alt+O); the WebAssembly fetched once, compressed, from
@@ -18,10 +22,12 @@
 // desktop shows with --open, a file of another site or a wrong one is refused,
 // and F2 downloads the file and puts the arrangement's address in the address
 // bar, which shows the same picture again.
-// Lessons: ?script=lessons/dipolo.txt (a file of the site) at ?pace=50 shows
-// the lesson's captions in turn under the picture and ends on the picture the
-// desktop draws headless from the same script; the stop control, or a key of
-// the user's, stops carga-livre.txt half-way and leaves the program working.
+// Lessons: ?script= a lesson at ?pace=50 shows the lesson's captions in turn
+// under the picture and ends on the picture the desktop draws headless from
+// the same script; the stop control, or a key of the user's, stops a lesson
+// half-way and leaves the program working. The lessons are the site's own,
+// dipolo.txt and carga-livre.txt, with their waits shortened (headless runs
+// check them as they are).
 // Then by touch alone, on a phone (390 x 844) and a tablet (1024 x 768): the
 // on-screen keys' sizes and places, a charge typed on them and placed by a
 // finger whose moves the coordinates follow, an example chosen, the field
@@ -65,6 +71,7 @@ const baseUrl = option('--url', '');
 const outDir = option('--out', fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-web-out-')));
 const desktop = option('--desktop', '');
 const browserPath = option('--browser', '');
+const group = option('--group', '');
 fs.mkdirSync(outDir, { recursive: true });
 
 let passed = 0;
@@ -838,17 +845,36 @@ async function seenCaptions(page) {
   return seen.filter((c, i) => c !== '' && c !== seen[i - 1]);
 }
 
+// The lesson with each wait a tenth as long, but for the one after caption
+// number keep (from 0), which stays as it is.
+function shortened(text, keep = -1) {
+  let said = -1;
+  return text.split('\n').map((line) => {
+    if (/^say(\s|$)/.test(line)) said += 1;
+    const wait = /^wait (\d+)$/.exec(line);
+    return wait && said !== keep ? `wait ${Math.ceil(Number(wait[1]) / 10)}` : line;
+  }).join('\n');
+}
+
 async function lessons(context) {
-  const text = await lessonText(context, 'dipolo.txt');
+  const text = shortened(await lessonText(context, 'dipolo.txt'));
   const wanted = captionsOf(text);
   check('the site serves lessons/dipolo.txt, with captions', wanted.length >= 3,
         `${wanted.length} say lines`);
-  const { page, errors } = await openLesson(context, '?mouse=0&mute=1&pace=50&script=lessons/dipolo.txt');
+  // Stopped half-way, at the default pace, after its second caption: the wait
+  // after it is kept, for the stop to come in it.
+  const freeText = shortened(await lessonText(context, 'carga-livre.txt'), 1);
+  await context.route('**/lessons/short-*.txt', (route) => {
+    const name = new URL(route.request().url()).pathname.split('/').pop();
+    const body = name === 'short-dipolo.txt' ? text : freeText;
+    return route.fulfill({ status: 200, contentType: 'text/plain', body });
+  });
+  const { page, errors } = await openLesson(context, '?mouse=0&mute=1&pace=50&script=lessons/short-dipolo.txt');
   const ended = await page
     .waitForFunction(() => document.body.dataset.lesson === 'ended', null, { timeout: 40000 })
     .then(() => true)
     .catch(() => false);
-  check('?script=lessons/dipolo.txt&pace=50 plays the lesson to its end', ended,
+  check('?script=lessons/short-dipolo.txt&pace=50 plays the lesson to its end', ended,
         `the lesson is ${await page.evaluate(() => document.body.dataset.lesson)}`);
   const seen = await seenCaptions(page);
   check('the caption line shows each caption of the lesson in turn',
@@ -873,14 +899,13 @@ async function lessons(context) {
   check('no script errors in the lesson\'s page', errors.length === 0, errors.join('; '));
   await page.close();
 
-  // Stopped half-way, at the default pace, after its second caption.
-  const free = captionsOf(await lessonText(context, 'carga-livre.txt'));
+  const free = captionsOf(freeText);
   const stops = [
     ['the stop control', (p) => p.click('#stop-lesson')],
     ['a key of the user\'s', (p) => p.keyboard.press('Escape')],
   ];
   for (const [how, stop] of stops) {
-    const lesson = await openLesson(context, '?mouse=0&mute=1&script=lessons/carga-livre.txt');
+    const lesson = await openLesson(context, '?mouse=0&mute=1&script=lessons/short-carga-livre.txt');
     const reached = await lesson.page
       .waitForFunction((c) => document.getElementById('caption').textContent === c, free[1],
                        { timeout: 20000 })
@@ -1417,7 +1442,25 @@ const watchdog = setTimeout(() => {
   console.log(`${passed} checks passed, ${failed + 1} failed`);
   process.exit(1);
 }, 360000);
+// The groups of checks; each takes the persistent context or a browser.
+const kGroups = {
+  road: async (c, b, cdp) => {
+    await dipoleRoad(c(), cdp);
+    await settingsFromAddress(c());
+  },
+  lessons: async (c) => lessons(c()),
+  arrangements: async (c) => arrangements(c()),
+  desktop: async (c) => {
+    if (desktop) await sameAsDesktop(c());
+  },
+  touch: async (c, b) => {
+    for (const [name, viewport] of kTouchViewports) await touchRoad(await b(), name, viewport);
+    await keysWithAMouse(await b());
+  },
+  layouts: async (c, b) => layouts(await b()),
+};
 try {
+  if (group !== '' && kGroups[group] === undefined) throw new Error(`no group ${group}`);
   const executablePath = findBrowser();
   if (!check('Chromium is on PATH', executablePath !== '')) throw new Error('no browser');
   const launch = {
@@ -1441,17 +1484,15 @@ try {
     return sessions.get(page).send(method, params);
   };
   for (const p of context.pages()) await p.close().catch(() => {});
-  await dipoleRoad(context, cdp);
-  await settingsFromAddress(context);
-  await lessons(context);
-  await arrangements(context);
-  if (desktop) await sameAsDesktop(context);
   // Touch and the device pixel ratios need contexts of their own: a browser
   // without a persistent profile.
-  browser = await chromium.launch({ ...launch, timeout: 30000 });
-  for (const [name, viewport] of kTouchViewports) await touchRoad(browser, name, viewport);
-  await keysWithAMouse(browser);
-  await layouts(browser);
+  const newBrowser = async () => {
+    if (!browser) browser = await chromium.launch({ ...launch, timeout: 30000 });
+    return browser;
+  };
+  for (const [name, run] of Object.entries(kGroups)) {
+    if (group === '' || group === name) await run(() => context, newBrowser, cdp);
+  }
 } catch (e) {
   check('the browser test ran to its end', false, e.message.split('\n')[0]);
 } finally {

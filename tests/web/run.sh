@@ -6,10 +6,15 @@
 # is missing.
 #
 # usage: tests/web/run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]
+#                         [--build-only | --no-build] [--group GROUP]
 #   --build-dir  the web build (default: build-web in the source tree)
 #   --desktop    a desktop fieldlab: run headless with the same keys, its pictures
 #                must match the page's pixel for pixel
 #   --out        where the page's screenshots are left (default: BUILD_DIR/web-test)
+#   --build-only builds the page and checks its files, and runs nothing in Chromium
+#   --no-build   tests the page built before, without building it again (the
+#                groups run side by side so, none building while another serves)
+#   --group      one group of browser_test.mjs's checks (default: all)
 #
 # Needs node, npm, python3 and chromium on PATH (tools/install-deps.sh test).
 # Every wait is bounded; the last line is "1 passed, 0 failed" or "0 passed, 1 failed".
@@ -20,16 +25,26 @@ root=$(cd "$here/../.." && pwd)
 build=$root/build-web
 desktop=
 out=
+build_step=yes
+browser_step=yes
+group=
 while [ $# -gt 0 ]; do
   case $1 in
     --build-dir) build=$2; shift 2 ;;
     --desktop) desktop=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    *) echo "usage: run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]"; exit 2 ;;
+    --build-only) browser_step=; shift ;;
+    --no-build) build_step=; shift ;;
+    --group) group=$2; shift 2 ;;
+    *)
+      echo "usage: run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]" \
+        "[--build-only | --no-build] [--group GROUP]"
+      exit 2
+      ;;
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
-out=${out:-$build/web-test}
+out=${out:-$build/web-test${group:+/$group}}
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-web.XXXXXX")
 server_pid=
@@ -52,10 +67,12 @@ for tool in node npm python3 chromium timeout; do
   command -v "$tool" >/dev/null || fail "$tool is not on PATH (tools/install-deps.sh test installs it)"
 done
 
-echo "== building the page into $build/site"
-if ! timeout 900 "$root/tools/build-web.sh" "$build" >"$tmp/build.log" 2>&1; then
-  tail -n 40 "$tmp/build.log"
-  fail "tools/build-web.sh failed"
+if [ -n "$build_step" ]; then
+  echo "== building the page into $build/site"
+  if ! timeout 900 "$root/tools/build-web.sh" "$build" >"$tmp/build.log" 2>&1; then
+    tail -n 40 "$tmp/build.log"
+    fail "tools/build-web.sh failed"
+  fi
 fi
 for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
   for copy in "$file" "$file.gz" "$file.br"; do
@@ -63,9 +80,11 @@ for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
   done
 done
 
-echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
-bash "$root/tools/page_size.sh" "$build/site"
-
+if [ -n "$build_step" ]; then
+  echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
+  bash "$root/tools/page_size.sh" "$build/site"
+fi
+# Installed by the build step, before the groups run side by side.
 wanted=$(node -p "require('$here/package.json').devDependencies['playwright-core']")
 have=$(node -p "try { require('$here/node_modules/playwright-core/package.json').version } catch { '' }")
 if [ "$have" != "$wanted" ]; then
@@ -73,7 +92,13 @@ if [ "$have" != "$wanted" ]; then
   (cd "$here" && timeout 300 npm ci --no-audit --no-fund --loglevel=error) >"$tmp/npm.log" 2>&1 ||
     { cat "$tmp/npm.log"; fail "npm ci failed"; }
 fi
+if [ -z "$browser_step" ]; then
+  echo "1 passed, 0 failed"
+  exit 0
+fi
 
+group_args=()
+[ -z "$group" ] || group_args=(--group "$group")
 desktop_args=()
 if [ -n "$desktop" ]; then
   [ -x "$desktop" ] || fail "not an executable: $desktop"
@@ -95,7 +120,7 @@ done
 echo "== the page in Chromium, served at http://127.0.0.1:$port/"
 mkdir -p "$out"
 timeout 420 node "$here/browser_test.mjs" --url "http://127.0.0.1:$port/" --out "$out" \
-  "${desktop_args[@]}"
+  "${desktop_args[@]}" "${group_args[@]}"
 status=$?
 [ $status -eq 124 ] && fail "the browser test did not finish within 420 s"
 [ $status -eq 0 ] || fail "the browser test failed (exit status $status)"
