@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\v\f";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// DOS editors end a text with it.
+constexpr char kDosEndOfFile = '\x1A';
 constexpr std::string_view kVersionItem = "fieldlab-arrangement";
 // The columns right of the last one that the fixed-charge dialog keeps clear.
 constexpr int kPlacementMargin = 105;
@@ -51,6 +53,21 @@ std::string Quoted(std::string_view word) {
     }
   }
   return out + "'";
+}
+
+// Text saved as UTF-16, as Windows editors save "Unicode": a byte-order mark,
+// or an ASCII letter and a NUL as the first two bytes.
+bool IsUtf16(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+  return text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0');
+}
+
+// A comma between two digits, as a decimal comma is written ("55,5").
+bool HasDecimalComma(std::string_view word) {
+  for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+    if (word[i] == ',' && IsDigit(word[i - 1]) && IsDigit(word[i + 1])) return true;
+  }
+  return false;
 }
 
 // A whole number: an optional sign and digits.
@@ -249,6 +266,7 @@ class ItemReader {
     if (!ParseReal(word, out) || out < low || out > high) {
       what = std::string(what_it_is) + " " + Quoted(word) + " is not a number from " +
              RealText(low) + " to " + RealText(high);
+      if (HasDecimalComma(word)) what += "; use a point for decimals";
       return false;
     }
     return true;
@@ -348,7 +366,9 @@ bool ParseArrangement(std::string_view text, std::string_view name, const Arrang
     return fail(file, "larger than " + std::to_string(kMaxArrangementBytes / 1024) +
                           " KB, far more than an arrangement holds");
   }
+  if (IsUtf16(text)) return fail(file, "UTF-16 text: save the file as UTF-8");
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  while (text.ends_with(kDosEndOfFile)) text.remove_suffix(1);
   bool versioned = false;
   int number = 0;
   for (std::size_t at = 0; at < text.size();) {

@@ -21,9 +21,12 @@ struct PaletteTable {
 // red and the panels' face: red charges on the drawing area, labels in colour 0
 // on the face and red hot letters on the face leave red a relative luminance
 // near 0.18 and the face near white (on paper, where colour 0 is white, near
-// black). The credits' letters in colour 15 on the face then fall short: they
-// rest on their black shadow, since holding them to 4.5 : 1 as well would make
-// colour 15, every readout and help text, a mid grey.
+// black). A square's or a button's state shows only in which of its bevel
+// edges (8 and 15) is which, so each edge stands 3 : 1 from the face, as the
+// parts of a control should, and from the other edge. With the face at an end
+// of the scale both edges lie on the same side of it: 15 a mid grey, which
+// still holds texts at 4.5 : 1 on colour 0, and 8 beyond it. The credits'
+// letters in 15 on the face rest on their shadow in colour 0.
 constexpr PaletteTable kPalettes[] = {
     {"classic",
      Palette::kClassic,
@@ -31,20 +34,20 @@ constexpr PaletteTable kPalettes[] = {
       0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF},
      0x000000,
      0xFFFFFF},
-    // A black drawing area with light drawings; the panels' face is cream so
-    // that it stays apart from the white of texts and edges.
+    // A black drawing area with light drawings; a cream panel face, the
+    // upper-left edges of raised squares and buttons grey, the others near black.
     {"projector",
      Palette::kProjector,
-     {0x000000, 0x5599FF, 0x33CC33, 0x00BBBB, 0xEB0000, 0xFF44FF, 0xCC8800, 0xFFFFD7, 0x707070,
-      0xAACCFF, 0x66FF66, 0x66FFFF, 0xFF8888, 0xFFAAFF, 0xFFFF55, 0xFFFFFF},
+     {0x000000, 0x5599FF, 0x33CC33, 0x00BBBB, 0xEB0000, 0xFF44FF, 0xCC8800, 0xFFFFD7, 0x333333,
+      0xAACCFF, 0x66FF66, 0x66FFFF, 0xFF8888, 0xFFAAFF, 0xFFFF55, 0x8C8C8C},
      0x000000,
      0xFFFFFF},
     // A white drawing area (colour 0) with dark drawings; panels turn black
-    // with white labels, and white texts (15) dark grey.
+    // with white labels, texts in 15 dark grey and bevels grey and light grey.
     {"paper",
      Palette::kPaper,
-     {0xFFFFFF, 0x0022BB, 0x005500, 0x005566, 0xEB0000, 0x990099, 0x884400, 0x000000, 0x808080,
-      0x3366DD, 0x228822, 0x007A99, 0xCC3333, 0xCC55CC, 0x806000, 0x282828},
+     {0xFFFFFF, 0x0022BB, 0x005500, 0x005566, 0xEB0000, 0x990099, 0x884400, 0x000000, 0xC0C0C0,
+      0x3366DD, 0x228822, 0x007A99, 0xCC3333, 0xCC55CC, 0x806000, 0x606060},
      0xFFFFFF,
      0x000000},
 };

@@ -161,6 +161,54 @@ TEST(Arrangement, EachWrongLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
   }
 }
 
+// What a teacher's editor on another system leaves in a file is read as meant,
+// or refused with what to do about it.
+TEST(Arrangement, OtherEditorsHabitsAreReadOrNamedWithWhatToDo) {
+  const std::string v = "fieldlab-arrangement 1\r\n";
+  const std::string text = v + "charge 1 10 10\r\n";
+  // Saved as "Unicode" (UTF-16), little or big end first, with or without the
+  // byte-order mark.
+  for (const bool big : {false, true}) {
+    for (const bool mark : {false, true}) {
+      std::string wide = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+      for (const char c : text) wide += big ? "\0"s + c : c + "\0"s;
+      EXPECT_EQ(Refusal(wide), "t.txt: UTF-16 text: save the file as UTF-8")
+          << "big " << big << ", mark " << mark;
+    }
+  }
+  EXPECT_EQ(Refusal(v + "charge 1\0 10 10\n"s), "t.txt:2: a NUL byte");
+
+  // A Ctrl-Z at the end (DOS editors end a text with one) is the end of the file.
+  const std::vector<ArrangedCharge> one = {{1, 10, 10}};
+  EXPECT_EQ(Read(text + "\x1A").charges, one);
+  EXPECT_EQ(Read(v + "charge 1 10 10\x1A").charges, one);
+  EXPECT_EQ(Read(text + "\x1A\x1A\x1A").charges, one);
+  EXPECT_EQ(Refusal("\x1A"), "t.txt: not an arrangement: no line 'fieldlab-arrangement 1'");
+  // Anywhere else it is a wrong item still.
+  EXPECT_EQ(Refusal(v + "\x1A\r\ncharge 1 10 10\r\n").rfind("t.txt:2: unknown item", 0), 0u);
+  EXPECT_EQ(Refusal(text + "\x1A\r\n").rfind("t.txt:3: unknown item", 0), 0u);
+
+  // A decimal comma between digits gets the hint; a whole number, which has
+  // no decimals to write, and a comma elsewhere do not.
+  const struct {
+    const char* line;
+    bool hint;
+  } commas[] = {
+      {"precision 55,5", true},         {"speed 2,5", true},
+      {"free-charge -2,5 0 0 1", true}, {"free-charge 1 0 0 1,5E2", true},
+      {"precision 55,", false},         {"precision ,5", false},
+      {"precision 5,,5", false},        {"charge 1,5 10 10", false},
+      {"charge 1 10,5 10", false},
+  };
+  constexpr std::string_view kHint = "; use a point for decimals";
+  for (const auto& c : commas) {
+    const std::string error = Refusal(v + c.line + "\n");
+    EXPECT_EQ(error.rfind("t.txt:2: ", 0), 0u) << error;
+    EXPECT_EQ(error.ends_with(kHint), c.hint) << error;
+    EXPECT_EQ(error.find(kHint) == std::string::npos, !c.hint) << error;
+  }
+}
+
 TEST(Arrangement, TheDisplayInUseDecidesWhereChargesFit) {
   const std::string low = "fieldlab-arrangement 1\ncharge 5 100 199\n";
   const std::string high = "fieldlab-arrangement 1\ncharge 5 100 200\n";

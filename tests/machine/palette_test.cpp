@@ -362,13 +362,16 @@ enum class Rule {
   kText,       // a text, tilde or sign on its ground: 4.5 : 1
   kDrawing,    // a drawing on the drawing area's ground: 4.5 : 1
   kIndicator,  // a bar that shows progress: 3 : 1, as for the parts of a control
+  kBevel,      // a bevel edge of a square or button, whose state it shows: 3 : 1
   kShadowed,   // white drawn over its own black shadow: the shadow must reach 4.5 : 1
   kOverlap,    // one figure drawn over another (nothing asked, reported)
-  kShade,      // bevels and corners of panels and buttons (nothing asked, reported)
+  kShade,      // corners of panels (nothing asked, reported)
 };
 
 constexpr double kTextContrast = 4.5;
 constexpr double kIndicatorContrast = 3.0;
+constexpr double kBevelContrast = 3.0;
+constexpr int kBevelDark = 8, kBevelLight = 15;
 constexpr int kShadow = 0;
 
 struct UsedPair {
@@ -415,8 +418,9 @@ constexpr UsedPair kUsedPairs[] = {
     {4, 7, Figure::kDisc, Rule::kOverlap, "charges redrawn over an open dialog's panel"},
     {1, 8, Figure::kDisc, Rule::kOverlap, "charges redrawn over a panel's dark edge"},
     {4, 15, Figure::kDisc, Rule::kOverlap, "charges redrawn over a panel's light edge"},
-    {8, 7, Figure::kLine, Rule::kShade, "buttons' dark bevels"},
-    {15, 7, Figure::kLine, Rule::kShade, "buttons' light bevels"},
+    {8, 7, Figure::kLine, Rule::kBevel, "squares' and buttons' bevel edges in 8 (dark in classic)"},
+    {15, 7, Figure::kLine, Rule::kBevel,
+     "squares' and buttons' bevel edges in 15 (light in classic)"},
     {0, 15, Figure::kPixel, Rule::kShade, "panels' corner notches"},
 };
 
@@ -443,6 +447,8 @@ double Required(const UsedPair& row) {
       return kTextContrast;
     case Rule::kIndicator:
       return kIndicatorContrast;
+    case Rule::kBevel:
+      return kBevelContrast;
     case Rule::kOverlap:
     case Rule::kShade:
       return 0;
@@ -571,6 +577,21 @@ TEST(Palette, EveryPairStandsOutInTheProjectorAndPaperPalettes) {
           << kPaletteNames[p] << ": " << row.colour << " on " << row.ground << ", " << row.where
           << (row.rule == Rule::kShadowed ? " (its shadow)" : "");
     }
+  }
+  // Where each of the two edge colours lies is all that tells a ticked square
+  // from an unticked one, and a pressed button from a released one: where both
+  // edges lie on one side of the face, they must stand apart from each other too.
+  std::printf("%-10s %-8s", "8 and 15", "");
+  for (Palette palette : kPalettes) {
+    std::printf(" %6.2f:1 ", Contrast(platform::PaletteRgb(kBevelDark, true, palette),
+                                      platform::PaletteRgb(kBevelLight, true, palette)));
+  }
+  std::printf(" the two bevel edges of a square or button, one against the other\n");
+  for (std::size_t p = 1; p < std::size(kPalettes); ++p) {
+    EXPECT_GE(Contrast(platform::PaletteRgb(kBevelDark, true, kPalettes[p]),
+                       platform::PaletteRgb(kBevelLight, true, kPalettes[p])),
+              kBevelContrast)
+        << kPaletteNames[p] << ": the two bevel edges";
   }
 }
 
