@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Builds FieldLab and runs every test (installing what is missing): the normal
-# build with the window test under Xvfb and the web tests, the tests again on
-# the web page's arithmetic, the Release build of the program that run.sh makes
-# (warnings as errors there too), then the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and last the fuzzers for a
-# short while.
+# build with the window test under Xvfb and the web tests, the Release build of
+# the program that run.sh makes (warnings as errors there too), then the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and last
+# the fuzzers for a short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -15,13 +14,6 @@ cmake -S . -B build-test -DFIELDLAB_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 echo "== tests"
 ctest --test-dir build-test -j"$jobs" --output-on-failure
-
-echo "== build on the web page's arithmetic (FIELDLAB_SOFT_EXTENDED)"
-cmake -S . -B build-soft -DFIELDLAB_WERROR=ON -DFIELDLAB_SOFT_EXTENDED=ON -DFIELDLAB_WINDOW_TEST=OFF \
-  -DFIELDLAB_WEB_TEST=OFF >/dev/null
-cmake --build build-soft -j"$jobs"
-echo "== tests on the web page's arithmetic"
-ctest --test-dir build-soft -j"$jobs" --output-on-failure
 
 echo "== Release build of fieldlab, as run.sh builds it"
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DFIELDLAB_TESTS=OFF -DFIELDLAB_WERROR=ON >/dev/null

@@ -90,7 +90,6 @@ TEST(Real48, FastRoundingAgreesWithThePortableOne) {
   }
 }
 
-#ifdef FIELDLAB_EMULATED_EXTENDED
 // Storing the emulated type rounds as storing a long double does, the range
 // limits included.
 TEST(Real48, StoringTheEmulatedTypeRoundsAsStoringALongDouble) {
@@ -110,6 +109,5 @@ TEST(Real48, StoringTheEmulatedTypeRoundsAsStoringALongDouble) {
   EXPECT_EQ(static_cast<long double>(Real48(Extended80(P2(200)))), Real48::Max());
   EXPECT_EQ(static_cast<long double>(Real48(Extended80(-P2(200)))), -Real48::Max());
 }
-#endif
 
 }  // namespace
