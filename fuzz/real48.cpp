@@ -1,11 +1,14 @@
-// Real48's rounding: the fast path over the bits of the x87 format against the
-// portable rounding through the value's parts, which must agree bit for bit on
-// every long double, and what any rounding to a Real48 must give.
+// Real48's rounding: the fast paths (over the bits of the x87 format, and on
+// Extended80, the one every stored expression takes) against the portable
+// rounding through the value's parts, which must agree bit for bit on every
+// long double, and what any rounding to a Real48 must give.
 //
 // Input: one byte choosing how the rest makes a long double.
 //   0: the bytes of the long double itself (made a valid encoding);
 //   1: a random significand with an exponent near the Real48 range;
-//   2: a limit of the type (or of Real48) stepped a few representable values away.
+//   2: a limit of the type (or of Real48) stepped a few representable values away;
+//   3: a tie between two Real48 significands, or a few steps beside one, near
+//      or at the ends of the Real48 range.
 #include "machine/real48.h"
 
 #include <cfloat>
@@ -86,25 +89,58 @@ long double NearLimit(const std::uint8_t* data, std::size_t size) {
   return v;
 }
 
+long double NearTie(const std::uint8_t* data, std::size_t size) {
+  constexpr int kDropped = 63 - Real48::kFractionBits;  // of the 64-bit significand
+  std::uint64_t kept = 0;
+  for (std::size_t i = 0; i < 5 && i < size; ++i) kept |= std::uint64_t{data[i]} << (8 * i);
+  kept = (kept & ((std::uint64_t{1} << Real48::kFractionBits) - 1)) | std::uint64_t{1}
+                                                                          << Real48::kFractionBits;
+  const std::uint8_t how = size > 5 ? data[5] : 0;
+  // The significands at the ends of a binade: the tie carries into the next
+  // one, or lies just above a power of two.
+  if ((how & 3) == 1) kept = (std::uint64_t{1} << (Real48::kFractionBits + 1)) - 1;
+  if ((how & 3) == 2) kept = std::uint64_t{1} << Real48::kFractionBits;
+  // Up to 3 of the 64-bit steps beside the tie, or the tie itself.
+  const int steps = (how >> 2 & 7) - 3;
+  const std::uint64_t significand =
+      (kept << kDropped | std::uint64_t{1} << (kDropped - 1)) + static_cast<std::uint64_t>(steps);
+  // Half the time at the ends of the range: the binade below the smallest
+  // Real48, the smallest's, the largest's and the one above it.
+  constexpr int kEnds[] = {Real48::kMinExponent - 1, Real48::kMinExponent, Real48::kMaxExponent,
+                           Real48::kMaxExponent + 1};
+  const int pick = size > 6 ? data[6] : 0;
+  const int exponent = (how & 0x20) != 0 ? kEnds[pick % 4] : pick % 301 - 150;
+  const long double v = std::ldexp(static_cast<long double>(significand), exponent - 63);
+  return (how & 0x40) != 0 ? -v : v;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   long double v = 0;
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0:
       v = FromBits(data + 1, size - 1);
       break;
     case 1:
       v = NearRange(data + 1, size - 1);
       break;
-    default:
+    case 2:
       v = NearLimit(data + 1, size - 1);
+      break;
+    default:
+      v = NearTie(data + 1, size - 1);
       break;
   }
 
   const long double r = Real48::Round(v);
-  Check(SameBits(r, Real48::RoundPortably(v)), "fast and portable rounding differ", v, r);
+  const long double portable = Real48::RoundPortably(v);
+  Check(SameBits(r, portable), "fast and portable rounding differ", v, r);
+  // Every long double converts to Extended80 exactly but below 2^-940 and
+  // above 2^976, where the value rounds to 0 or to the largest magnitude all the same.
+  const long double emulated = static_cast<long double>(Real48(Extended80(v)));
+  Check(SameBits(emulated, portable), "Extended80's and the portable rounding differ", v, emulated);
 
   // What any correct rounding gives: a finite Real48 in range, stable when
   // rounded again, that survives its six bytes.

@@ -93,11 +93,7 @@ int main() {
   const auto read = [](Real48 r) { return static_cast<double>(static_cast<long double>(r)); };
   std::printf("store a Real48, add           %11.1f",
               NanosecondsPerOperation([&] { sink = read(Store(input + 0, 1e-9L)); }));
-#ifdef FIELDLAB_EMULATED_EXTENDED
   std::printf("   %10.1f\n", NanosecondsPerOperation([&] {
                 sink = read(Store(Extended80(input + 0), Extended80(1e-9L)));
               }));
-#else
-  std::printf("   %10s\n", "-");  // the desktop stores long double only
-#endif
 }

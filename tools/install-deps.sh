@@ -4,6 +4,9 @@
 #   tools/install-deps.sh web    what building the web page needs (tools/build-web.sh)
 #   tools/install-deps.sh fuzz   what building the fuzzers needs (tools/fuzz.sh): clang with
 #                                the libFuzzer runtime
+#   tools/install-deps.sh arm64  what cross-building for aarch64 and running it needs
+#                                (tools/arm64_check.sh): the cross compiler, qemu, and the
+#                                arm64 libraries by multiarch
 #   tools/install-deps.sh test   what the tests need: all of the above, and the
 #                                browser test's Chromium (and npm, without a node of its own)
 set -euo pipefail
@@ -13,15 +16,17 @@ case $purpose in
   run) packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev) ;;
   web) packages=(cmake make emscripten brotli) ;;
   fuzz) packages=(clang-14 libclang-rt-14-dev cmake make libpng-dev) ;;
+  arm64) packages=(g++-aarch64-linux-gnu qemu-user-static cmake make file python3 libpng-dev:arm64) ;;
   test)
     packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev
               libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils evilwm imagemagick
-              emscripten brotli chromium clang-14 libclang-rt-14-dev)
+              emscripten brotli chromium clang-14 libclang-rt-14-dev
+              g++-aarch64-linux-gnu qemu-user-static file libpng-dev:arm64)
     # A node from elsewhere brings its own npm; Debian's would replace that node.
     command -v npm >/dev/null || packages+=(npm)
     ;;
   *)
-    echo "usage: install-deps.sh run|web|fuzz|test" >&2
+    echo "usage: install-deps.sh run|web|fuzz|arm64|test" >&2
     exit 2
     ;;
 esac
@@ -39,5 +44,11 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another apt may hold the lock for a while (a desktop's updates, a parallel install).
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+# The arm64 libraries come by multiarch, once arm64 is one of dpkg's architectures.
+if [[ " ${missing[*]} " == *":arm64 "* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $sudo dpkg --add-architecture arm64
+fi
+$sudo "${apt[@]}" update -qq
+$sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,6 +1,7 @@
 #include "field/evaluation.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -57,11 +58,22 @@ template <typename Held>
 FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
   Held ex{}, ey{};
   const Real48 px = x, py = y;
+  // FieldOfCharge's distance is this one's, offsets unrounded, whenever
+  // storing the point and the offsets rounds nothing (correctly rounded sums
+  // do not depend on order or sign): then its r is this r, and the field
+  // follows from it alone. Otherwise it is computed afresh.
+  const bool point_exact = E(px) == x && E(py) == y;
   for (const Charge* c = list; c != nullptr; c = c->Next) {
-    const Held dx = Stored<Held>(x - c->X), dy = Stored<Held>(y - c->Y);
+    const Extended full_dx = x - c->X, full_dy = y - c->Y;
+    const Held dx = Stored<Held>(full_dx), dy = Stored<Held>(full_dy);
     const Held r = Stored<Held>(Sqrt(E(dx) * E(dx) + E(dy) * E(dy)));
     if (E(r) == 0) continue;
-    const Real48 e = FieldOfCharge(*c, px, py);
+    Real48 e;
+    if (std::is_same_v<Held, Real48> && point_exact && E(dx) == full_dx && E(dy) == full_dy) {
+      e = E(c->Value) / E(r) / E(r);
+    } else {
+      e = FieldOfCharge(*c, px, py);
+    }
     ex = Stored<Held>(E(ex) + E(dx) / E(r) * E(e));
     ey = Stored<Held>(E(ey) + E(dy) / E(r) * E(e));
   }
@@ -76,10 +88,14 @@ bool OutsideArea(Real48 x, Real48 y, int max_x, int max_y) {
 }
 
 Charge* ChargeReached(Charge* list, std::int16_t x, std::int16_t y) {
+  // The distance of two pixels, stored as a Real48, is below the radius
+  // exactly when the square of the distance is: the offsets and their squares'
+  // sum are whole numbers held exactly, and rounding the square root to a
+  // nearby representable value never crosses the whole number 8.
+  constexpr int kRadiusSquared = kCaptureRadiusPixels * kCaptureRadiusPixels;
   for (Charge* c = list; c != nullptr; c = c->Next) {
-    const Real48 dx = E(x - c->X), dy = E(c->Y - y);
-    const Real48 r = Sqrt(E(dx) * E(dx) + E(dy) * E(dy));
-    if (E(r) < kCaptureRadiusPixels && !c->Drawing) return c;
+    const std::int64_t dx = x - c->X, dy = c->Y - y;
+    if (dx * dx + dy * dy < kRadiusSquared && !c->Drawing) return c;
   }
   return nullptr;
 }

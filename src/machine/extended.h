@@ -1,9 +1,9 @@
 // Extended: the type the program evaluates its real expressions in, the x87's
-// extended real with its 64-bit significand. On the desktop that is long
-// double itself. Where long double is another type (WebAssembly's is a 128-bit
-// real done in software, slower and rounding elsewhere), Extended is
-// Extended80, which computes the x87's bits on doubles; FIELDLAB_SOFT_EXTENDED
-// selects it on the desktop too, to test it with everything else.
+// extended real with its 64-bit significand, as Extended80, which computes the
+// x87's bits on doubles. It is faster than the x87's own long double, and the
+// same on every machine: aarch64's long double and WebAssembly's are 128-bit
+// reals done in software, slower and rounding elsewhere. Where long double is
+// the x87's, the tests compare Extended80 with it.
 //
 // The functions below take either type, so that one expression serves both.
 #pragma once
@@ -18,10 +18,9 @@
 // libc++ 13 does).
 inline constexpr long double kPiLongDouble = 3.141592653589793238462643383279502884L;
 
-#if LDBL_MANT_DIG == 64 && !defined(FIELDLAB_SOFT_EXTENDED)
+using Extended = Extended80;
 
-using Extended = long double;
-
+// The same functions on the machine's long double, for the tests' reference.
 inline long double Sqrt(long double v) {
   return std::sqrt(v);
 }
@@ -50,24 +49,16 @@ inline long double Hypot(long double a, long double b) {
   return std::hypot(a, b);
 }
 
-#else
-
-#define FIELDLAB_EMULATED_EXTENDED 1
-using Extended = Extended80;
-
-#endif
-
 // A stored value, or a whole number, read for arithmetic.
 inline Extended E(Extended v) {
   return v;
 }
 
-// The functions of the C library on the emulated type, with the desktop's
+// The functions of the C library on Extended80, with the x87 C library's
 // results: for the arguments the program uses (the start angles of field lines
-// and the directions of arrival at a charge), the values the desktop's library
-// gives, from a table; for other arguments, the value rounded from the
-// machine's long double functions, which is the same but in rare cases of a
-// last bit.
+// and the directions of arrival at a charge), the values that library gives,
+// from a table; for other arguments, the value rounded from the machine's long
+// double functions, which is the same but in rare cases of a last bit.
 Extended80 Cos(Extended80 v);
 Extended80 Sin(Extended80 v);
 Extended80 Atan(Extended80 v);

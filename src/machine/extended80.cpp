@@ -179,18 +179,8 @@ Extended80 Trunc(Extended80 a) {
   return Extended80::FromParts(s.s, s.e);
 }
 
-Extended80 RoundHalfEven(Extended80 a) {
-  const double hi = a.Hi(), lo = a.Lo();
-  double n = std::nearbyint(hi);
-  if (n != hi) {
-    const double d = hi - n;
-    if (d == 0.5 && lo > 0) {
-      n += 1;
-    } else if (d == -0.5 && lo < 0) {
-      n -= 1;
-    }
-    return n;
-  }
+namespace extended80_detail {
+Extended80 RoundWholeHi(double hi, double lo) {
   const double f = std::floor(lo), fraction = lo - f;
   double k = f;
   if (fraction > 0.5) {
@@ -198,6 +188,7 @@ Extended80 RoundHalfEven(Extended80 a) {
   } else if (fraction == 0.5 && std::fmod(std::fmod(hi, 2.0) + std::fmod(f, 2.0), 2.0) != 0) {
     k = f + 1;  // hi + f is odd: the tie goes to hi + f + 1
   }
-  const auto s = extended80_detail::FastTwoSum(hi, k);
+  const auto s = FastTwoSum(hi, k);
   return Extended80::FromParts(s.s, s.e);
 }
+}  // namespace extended80_detail

@@ -97,8 +97,8 @@ class Extended80 {
 };
 
 Extended80 Abs(Extended80 a);
-Extended80 Trunc(Extended80 a);          // toward zero
-Extended80 RoundHalfEven(Extended80 a);  // the nearest whole number, halves to the even one
+Extended80 Trunc(Extended80 a);                 // toward zero
+inline Extended80 RoundHalfEven(Extended80 a);  // the nearest whole number, halves to the even one
 Extended80 Min(Extended80 a, Extended80 b);
 Extended80 Max(Extended80 a, Extended80 b);
 
@@ -275,7 +275,7 @@ inline Extended80 SlowSqrt(Extended80 a) {
   // added exactly; what is left of b only says on which side of a tie the sum lies.
   const auto field = static_cast<std::int64_t>(ExponentField(a.hi_));
   const double grid = PowerOfTwo(field - 52 - 13), inverse = PowerOfTwo(2046 - field + 52 + 13);
-  const double bq = std::nearbyint(b.hi_ * inverse) * grid;
+  const double bq = std::rint(b.hi_ * inverse) * grid;
   const double br = b.hi_ - bq;
   const Pair s = TwoSum(a.hi_, bq);
   const Pair x = TwoSum(s.s, s.e + a.lo_);
@@ -340,4 +340,26 @@ inline Extended80 Min(Extended80 a, Extended80 b) {
 
 inline Extended80 Max(Extended80 a, Extended80 b) {
   return a < b ? b : a;
+}
+
+namespace extended80_detail {
+// RoundHalfEven of a value whose hi is a whole number: lo decides.
+Extended80 RoundWholeHi(double hi, double lo);
+}  // namespace extended80_detail
+
+// Every step of a drawing rounds its point to a pixel. rint, not nearbyint:
+// the same value in the default rounding mode, and inlined, where nearbyint
+// must save and restore the floating-point state.
+inline Extended80 RoundHalfEven(Extended80 a) {
+  const double hi = a.Hi(), lo = a.Lo();
+  double n = std::rint(hi);
+  if (n == hi) return extended80_detail::RoundWholeHi(hi, lo);
+  // A fraction in hi: lo, below half its last bit, decides only a tie.
+  const double d = hi - n;
+  if (d == 0.5 && lo > 0) {
+    n += 1;
+  } else if (d == -0.5 && lo < 0) {
+    n -= 1;
+  }
+  return n;
 }

@@ -109,7 +109,7 @@ Real48 Real48::FromBytes(const std::array<std::uint8_t, 6>& bytes) {
 }
 
 long double RoundHalfEven(long double v) {
-  return std::nearbyint(v);
+  return std::rint(v);  // nearbyint's value in the default rounding mode, many times faster
 }
 
 long double RoundHalfAway(long double v) {

@@ -1,10 +1,10 @@
 // Real48: the program's six-byte real. A value keeps a 40-bit significand (the
 // implied bit and 39 fraction bits) and an exponent biased by 129, so it is
 // rounded (to nearest, ties to even) and brought into range every time it is
-// stored. Arithmetic is done in extended precision: a Real48 converts to long
-// double implicitly, and every expression is rounded only where it is stored
-// again. Where Extended is the emulated type (machine/extended.h), a Real48
-// also converts to and from it, and holds its value in a double (40 bits fit).
+// stored. Arithmetic is done in extended precision: a Real48 converts to
+// Extended (machine/extended.h) and to long double implicitly, and every
+// expression is rounded only where it is stored again. It holds its value in a
+// double (40 bits fit).
 #pragma once
 
 #include <array>
@@ -26,18 +26,14 @@ class Real48 {
     return *this;
   }
   operator long double() const { return value_; }  // NOLINT: reading is exact
-#ifdef FIELDLAB_EMULATED_EXTENDED
-  Real48(Extended80 v) : value_(Round(v)) {}  // NOLINT: storing rounds
+  Real48(Extended80 v) : value_(Round(v)) {}       // NOLINT: storing rounds
   Real48& operator=(Extended80 v) {
     value_ = Round(v);
     return *this;
   }
-  operator Extended80() const {
-    return value_;
-  }  // NOLINT: reading is exact
+  operator Extended80() const { return value_; }  // NOLINT: reading is exact
   // The emulated type rounded to the nearest Real48, as Round does.
   static double Round(Extended80 v);
-#endif
 
   // The stored six bytes: exponent byte, then fraction, sign in the top bit of the last.
   std::array<std::uint8_t, 6> Bytes() const;
@@ -51,14 +47,9 @@ class Real48 {
   static long double RoundPortably(long double v);
 
  private:
-#ifdef FIELDLAB_EMULATED_EXTENDED
   double value_ = 0.0;
-#else
-  long double value_ = 0.0L;
-#endif
 };
 
-#ifdef FIELDLAB_EMULATED_EXTENDED
 inline double Real48::Round(Extended80 v) {
   const double r = v.RoundedTo(kFractionBits + 1);
   const std::uint64_t field = __builtin_bit_cast(std::uint64_t, r) >> 52 & 0x7FF;
@@ -67,7 +58,6 @@ inline double Real48::Round(Extended80 v) {
   if (field < kLowest || r != r) return 0.0;  // underflow, zero and not a number
   return r < 0 ? -static_cast<double>(Max()) : static_cast<double>(Max());
 }
-#endif
 
 // Rounding of reals to whole numbers as the language's two functions do.
 // RoundHalfEven: the nearest integer, halves to the even neighbour (the FPU's default).

@@ -90,7 +90,6 @@ TEST(Real48, FastRoundingAgreesWithThePortableOne) {
   }
 }
 
-#ifdef FIELDLAB_EMULATED_EXTENDED
 // Storing the emulated type rounds as storing a long double does, the range
 // limits included.
 TEST(Real48, StoringTheEmulatedTypeRoundsAsStoringALongDouble) {
@@ -110,6 +109,43 @@ TEST(Real48, StoringTheEmulatedTypeRoundsAsStoringALongDouble) {
   EXPECT_EQ(static_cast<long double>(Real48(Extended80(P2(200)))), Real48::Max());
   EXPECT_EQ(static_cast<long double>(Real48(Extended80(-P2(200)))), -Real48::Max());
 }
-#endif
+
+// The emulated type's rounding (the one every stored expression takes) at
+// ties, the tie's neighbours and the ends of the range, against the portable
+// rounding and against the value it must give.
+TEST(Real48, EmulatedRoundingAtTiesAndTheRangesEnds) {
+  const long double unit = P2(-39), half = P2(-40), step = P2(-63);  // at 1.0: kept, half, last
+  const long double max = Real48::Max();
+  struct Case {
+    long double in, out;
+  } cases[] = {
+      {1 + half, 1},                 // a tie to the even significand below
+      {1 + 3 * half, 1 + 2 * unit},  // and above
+      {1 + half + step, 1 + unit},   // a tie's neighbours, above and below
+      {1 + half - step, 1},
+      {2 - half, 2},  // a tie below a power of two carries into it
+      {2 - half - step, 2 - unit},
+      {max, max},                   // the largest magnitude
+      {max + half * P2(126), max},  // the tie above it would carry out of range
+      {max + half * P2(126) - step * P2(126), max},
+      {P2(127), max},                     // the first value out of range
+      {P2(-128), P2(-128)},               // the smallest magnitude
+      {(2 - half) * P2(-129), P2(-128)},  // a tie below it rounds up into range
+      {(2 - 3 * half) * P2(-129), 0},     // a tie below it that rounds down: zero
+      {(2 - half - step) * P2(-129), 0},
+      {P2(-129), 0},
+      {P2(-940), 0},  // where the emulated type's integer paths begin
+      {P2(977), max},
+  };
+  for (const auto& c : cases) {
+    for (const long double v : {c.in, -c.in}) {
+      const long double got = static_cast<long double>(Real48(Extended80(v)));
+      EXPECT_EQ(got, v < 0 ? -c.out : c.out) << static_cast<double>(v);
+      EXPECT_EQ(got, Real48::RoundPortably(v)) << static_cast<double>(v);
+      EXPECT_FALSE(std::signbit(got) && got == 0)
+          << "a negative zero from " << static_cast<double>(v);
+    }
+  }
+}
 
 }  // namespace
