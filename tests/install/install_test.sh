@@ -65,14 +65,18 @@ run_headless() {
   [ -s "$dir/picture.png" ] || fail "$program headless wrote no picture"
 }
 
-# Runs the program $1 in a window on the Xvfb display, from a folder of its
-# own, playing the session at pace 0: it must load its module from the tree
-# $2 (the loader's log says), and the window's shot must be the headless one.
+# Runs the program of the tree $2 in a window on the Xvfb display as its menu
+# entry starts it (its Exec line, found on PATH), from a folder of its own,
+# playing the session at pace 0: it must load its module from the tree (the
+# loader's log says), and the window's shot must be the headless one.
 run_window() {
-  local program=$1 tree=$2 dir=$tmp/window-$3 status
+  local program=$1 tree=$2 dir=$tmp/window-$3 status command
   mkdir -p "$dir"
-  (cd "$dir" && LD_DEBUG=files LD_DEBUG_OUTPUT="$dir/loader" timeout 60 "$program" --mute \
-    --pace 0 --script "$tmp/session.txt" >out 2>err)
+  command=$(sed -n 's/^Exec=//p' "$tree/share/applications/$id.desktop")
+  [ "$(PATH="$tree/bin:$PATH" command -v "$command")" = "$program" ] ||
+    fail "the menu entry's Exec=$command is not $program"
+  (cd "$dir" && PATH="$tree/bin:$PATH" LD_DEBUG=files LD_DEBUG_OUTPUT="$dir/loader" \
+    timeout 60 "$command" --mute --pace 0 --script "$tmp/session.txt" >out 2>err)
   status=$?
   [ "$status" -eq 0 ] || fail "$program in a window ended with status $status: $(cat "$dir/out" "$dir/err")"
   grep -qs "file=$tree/lib[^ ]*/fieldlab/fieldlab-window.so " "$dir"/loader.* ||
