@@ -1,7 +1,7 @@
 // The command line: ParseOptions over any argument list (the input split at
 // NUL bytes). Whatever it answers must follow from the arguments, and the
-// options it gives to run with, written out again as a command line, must
-// parse to the same options.
+// options it gives to run with, written out again as a command line (values
+// as separate arguments, and after "="), must parse to the same options.
 #include "host/options.h"
 
 #include <algorithm>
@@ -25,8 +25,11 @@ void Check(bool ok, const char* what, const std::vector<std::string>& args) {
   std::abort();
 }
 
-bool Given(const std::vector<std::string>& args, const char* option) {
-  return std::find(args.begin(), args.end(), option) != args.end();
+// The option among the arguments, alone or with its value after "=".
+bool Given(const std::vector<std::string>& args, const std::string& option) {
+  return std::any_of(args.begin(), args.end(), [&](const std::string& a) {
+    return a == option || a.rfind(option + "=", 0) == 0;
+  });
 }
 
 bool Same(const Options& a, const Options& b) {
@@ -35,18 +38,29 @@ bool Same(const Options& a, const Options& b) {
          a.script_file == b.script_file && a.open_file == b.open_file && a.pace_ms == b.pace_ms;
 }
 
-// The options written out as the command line that asks for them.
-std::vector<std::string> Written(const Options& o) {
-  std::vector<std::string> args = {"--display", o.card->option};
-  if (o.scale != 0) args.insert(args.end(), {"--scale", std::to_string(o.scale)});
+// The options written out as the command line that asks for them, each value
+// after its option's "=" (joined) or as the next argument, and "--" at the end.
+std::vector<std::string> Written(const Options& o, bool joined) {
+  std::vector<std::string> args;
+  auto with_value = [&](const char* option, const std::string& value) {
+    if (joined) {
+      args.push_back(std::string(option) + "=" + value);
+    } else {
+      args.insert(args.end(), {option, value});
+    }
+  };
+  with_value("--display", o.card->option);
+  if (o.scale != 0) with_value("--scale", std::to_string(o.scale));
   if (!o.mouse) args.emplace_back("--no-mouse");
   if (o.fullscreen) args.emplace_back("--fullscreen");
   if (o.mute) args.emplace_back("--mute");
   if (o.headless) args.emplace_back("--headless");
   if (!o.script_file.empty()) {
-    args.insert(args.end(), {"--script", o.script_file, "--pace", std::to_string(o.pace_ms)});
+    with_value("--script", o.script_file);
+    with_value("--pace", std::to_string(o.pace_ms));
   }
-  if (!o.open_file.empty()) args.insert(args.end(), {"--open", o.open_file});
+  if (!o.open_file.empty()) with_value("--open", o.open_file);
+  args.emplace_back("--");
   return args;
 }
 
@@ -100,10 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(options.pace_ms >= 0 && options.pace_ms <= 10000, "a pace out of range", args);
   Check(options.open_file.empty() || Given(args, "--open"), "an arrangement without --open", args);
 
-  const std::vector<std::string> again_args = Written(options);
-  Options again;
-  Check(platform::ParseOptions(again_args, again, error) == OptionsOutcome::kRun,
-        "the options written out do not parse", again_args);
-  Check(Same(options, again), "the options written out parse to others", again_args);
+  for (const bool joined : {false, true}) {
+    const std::vector<std::string> again_args = Written(options, joined);
+    Options again;
+    Check(platform::ParseOptions(again_args, again, error) == OptionsOutcome::kRun,
+          "the options written out do not parse", again_args);
+    Check(Same(options, again), "the options written out parse to others", again_args);
+  }
   return 0;
 }

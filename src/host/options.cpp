@@ -2,22 +2,43 @@
 
 #include <charconv>
 
+#include "host/version.h"
+
 namespace platform {
 
 OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& options,
                             std::string& error) {
   bool script_given = false, pace_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    // "--" ends the options; fieldlab takes no other arguments.
+    if (args[i] == "--") {
+      if (i + 1 < args.size()) {
+        error = "unexpected argument '" + args[i + 1] + "'";
+        return OptionsOutcome::kError;
+      }
+      break;
+    }
+    // A long option's value is the next argument, or follows "=" in the same one.
+    const std::size_t equals = args[i].rfind("--", 0) == 0 ? args[i].find('=') : std::string::npos;
+    const std::string a = args[i].substr(0, equals);
+    const bool value_attached = equals != std::string::npos;
     auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
+      if (value_attached) {
+        out = args[i].substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        out = args[++i];
+      } else {
         error = "option " + a + " needs a value";
         return false;
       }
-      out = args[++i];
       return true;
     };
     std::string v;
+    if (value_attached && (a == "--help" || a == "--version" || a == "--no-mouse" ||
+                           a == "--fullscreen" || a == "--mute" || a == "--headless")) {
+      error = "option " + a + " takes no value ('" + args[i] + "')";
+      return OptionsOutcome::kError;
+    }
     if (a == "--help" || a == "-h") return OptionsOutcome::kHelp;
     if (a == "--version") return OptionsOutcome::kVersion;
     if (a == "--display") {
@@ -77,7 +98,7 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
         return OptionsOutcome::kError;
       }
     } else {
-      error = "unknown option '" + a + "'";
+      error = "unknown option '" + args[i] + "'";
       return OptionsOutcome::kError;
     }
   }
@@ -113,11 +134,17 @@ std::string UsageText() {
          "  --pace MS        with --script: milliseconds between the script's keys and\n"
          "                   clicks, 0 to 10000 (default 400; headless, no effect)\n"
          "  --headless       no window and no sound: run a script (from FILE, or standard\n"
-         "                   input) and write pictures with its shot lines\n";
+         "                   input) and write pictures with its shot lines\n"
+         "A value follows its option as the next argument or after '=' (--display=cga);\n"
+         "'--' ends the options. The manual page fieldlab(1) tells more.\n";
 }
 
 std::string VersionText() {
-  return "fieldlab 1.0\n";
+  return std::string("fieldlab ") + kProgramVersion + "\nCopyright (C) " + kCopyrightYears +
+         " The FieldLab authors\n"
+         "License: MIT <https://opensource.org/licenses/MIT>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace platform

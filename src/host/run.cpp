@@ -1,5 +1,7 @@
 #include "host/run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -50,17 +52,30 @@ bool LoadScript(const std::string& file, Script& script) {
   return parsed;
 }
 
+namespace {
+
+// Standard output that cannot take the text (a full disk, a closed pipe) is a
+// failure, with the status of any other file that cannot be written.
+int WriteOut(const std::string& text, const char* what) {
+  std::cout << text << std::flush;
+  if (std::cout) return 0;
+  const int reason = errno;
+  std::cerr << "fieldlab: cannot write " << what << ": "
+            << (reason != 0 ? std::strerror(reason) : "write error") << "\n";
+  return 4;
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_window) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   std::string error;
   switch (ParseOptions(args, options, error)) {
     case OptionsOutcome::kHelp:
-      std::cout << UsageText();
-      return 0;
+      return WriteOut(UsageText(), "the help");
     case OptionsOutcome::kVersion:
-      std::cout << VersionText();
-      return 0;
+      return WriteOut(VersionText(), "the version");
     case OptionsOutcome::kError:
       std::cerr << "fieldlab: " << error << "\n" << UsageText();
       return 2;

@@ -1,7 +1,7 @@
 // RunWindow for the build with the window module (window_module.h): loads it
-// from the program's own folder and hands the run to it. A module that cannot
-// be loaded refuses the display driver with the loader's reason, as a window
-// that cannot open does.
+// from the program's own folder, or from the installed module folder, and
+// hands the run to it. A module that cannot be loaded refuses the display
+// driver with the loader's reason, as a window that cannot open does.
 #include "host/window_module.h"
 
 #include <dlfcn.h>
@@ -22,7 +22,23 @@ WindowMain LoadWindowMain(std::string& failure) {
     failure = "cannot find the window module: " + error.message();
     return nullptr;
   }
-  const std::string module = (program.parent_path() / FIELDLAB_WINDOW_MODULE).string();
+  // Beside the program in the build folder; installed, in the module folder
+  // as the installed program's folder reaches it, so that an installed tree
+  // works wherever it is copied to.
+  const std::filesystem::path beside = program.parent_path() / FIELDLAB_WINDOW_MODULE;
+  const std::filesystem::path installed =
+      (program.parent_path() / FIELDLAB_WINDOW_MODULE_FROM_PROGRAM / FIELDLAB_WINDOW_MODULE)
+          .lexically_normal();
+  std::string module;
+  if (std::filesystem::exists(beside, error)) {
+    module = beside.string();
+  } else if (std::filesystem::exists(installed, error)) {
+    module = installed.string();
+  } else {
+    failure = "cannot find the window module: neither " + beside.string() + " nor " +
+              installed.string() + " exists";
+    return nullptr;
+  }
   // Never closed: SDL2 keeps threads and handlers of its own until the program ends.
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = handle != nullptr ? ::dlsym(handle, kWindowMainName) : nullptr;

@@ -338,4 +338,59 @@ TEST(Options, ParsesTheCommandLine) {
   EXPECT_EQ(platform::ParseOptions({"--version"}, o, error), platform::OptionsOutcome::kVersion);
 }
 
+// GNU style: a long option's value after "=" as well as in the next argument,
+// and "--" ending the options.
+TEST(Options, TakeTheirValueAfterAnEqualsSignAndEndAtTwoDashes) {
+  const struct {
+    std::vector<std::string> args;
+    platform::OptionsOutcome outcome;
+    const char* error_part;  // in the error, or "" where none
+  } cases[] = {
+      {{"--display=cga", "--palette=paper", "--scale=3", "--open=a=b.txt", "--script=s.txt",
+        "--pace=0", "--headless"},
+       platform::OptionsOutcome::kRun,
+       ""},
+      {{"--script=", "--headless"}, platform::OptionsOutcome::kError, "--script: ''"},
+      {{"--display="}, platform::OptionsOutcome::kError, "--display: ''"},
+      {{"--display=ega=1"}, platform::OptionsOutcome::kError, "'ega=1'"},
+      {{"--scale=17"}, platform::OptionsOutcome::kError, "--scale: '17'"},
+      {{"--mute=1"}, platform::OptionsOutcome::kError, "--mute takes no value"},
+      {{"--help=me"}, platform::OptionsOutcome::kError, "--help takes no value"},
+      {{"--frobnicate=1"}, platform::OptionsOutcome::kError, "'--frobnicate=1'"},
+      // The "=" belongs to long options only.
+      {{"-h=1"}, platform::OptionsOutcome::kError, "'-h=1'"},
+      // The value that follows an option is its own even when it begins with dashes.
+      {{"--open", "--", "--headless"}, platform::OptionsOutcome::kRun, ""},
+      {{"--headless", "--"}, platform::OptionsOutcome::kRun, ""},
+      {{"--", "--help"}, platform::OptionsOutcome::kError, "unexpected argument '--help'"},
+      {{"--headless", "--", "s.txt"}, platform::OptionsOutcome::kError, "'s.txt'"},
+      {{"--script", "s.txt", "--", "--pace", "1"}, platform::OptionsOutcome::kError, "'--pace'"},
+  };
+  for (const auto& c : cases) {
+    platform::Options o;
+    std::string error;
+    EXPECT_EQ(platform::ParseOptions(c.args, o, error), c.outcome) << c.args[0];
+    if (*c.error_part == '\0') {
+      EXPECT_EQ(error, "") << c.args[0];
+    } else {
+      EXPECT_NE(error.find(c.error_part), std::string::npos) << c.args[0] << ": " << error;
+    }
+  }
+  platform::Options o;
+  std::string error;
+  ASSERT_EQ(platform::ParseOptions(cases[0].args, o, error), platform::OptionsOutcome::kRun);
+  EXPECT_EQ(o.card, platform::CardNamed("cga"));
+  EXPECT_EQ(o.palette, platform::Palette::kPaper);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.open_file, "a=b.txt");
+  EXPECT_EQ(o.script_file, "s.txt");
+  EXPECT_EQ(o.pace_ms, 0);
+  EXPECT_TRUE(o.headless);
+  platform::Options dashes;
+  ASSERT_EQ(platform::ParseOptions({"--open", "--", "--headless"}, dashes, error),
+            platform::OptionsOutcome::kRun);
+  EXPECT_EQ(dashes.open_file, "--");
+  EXPECT_TRUE(dashes.headless);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "support/command_run.h"
@@ -40,7 +41,51 @@ TEST_F(CommandLine, HelpAndVersion) {
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
   const CommandOutcome version = Run("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("fieldlab ", 0), 0u);
+  EXPECT_EQ(version.err, "");
+  // GNU's form: name and version, the copyright, the licence.
+  std::istringstream lines(version.out);
+  std::string name, copyright, licence;
+  std::getline(lines, name);
+  std::getline(lines, copyright);
+  std::getline(lines, licence);
+  EXPECT_EQ(name, std::string("fieldlab ") + FIELDLAB_PROJECT_VERSION);
+  EXPECT_EQ(copyright.rfind("Copyright (C) 20", 0), 0u) << copyright;
+  EXPECT_NE(copyright.find(" The FieldLab authors"), std::string::npos) << copyright;
+  EXPECT_EQ(licence.rfind("License: MIT", 0), 0u) << licence;
+}
+
+// Standard output that takes nothing: the text is lost, and the status says so.
+TEST_F(CommandLine, HelpAndVersionThatCannotBeWrittenFail) {
+  const struct {
+    const char* args;
+    const char* redirect;
+    const char* err;
+  } cases[] = {
+      {"--help", ">/dev/full", "fieldlab: cannot write the help: No space left on device\n"},
+      {"--version", ">/dev/full", "fieldlab: cannot write the version: No space left on device\n"},
+      {"--version", ">&-", "fieldlab: cannot write the version: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandOutcome o =
+        Run(c.args, "", std::string("bash -c 'exec \"$0\" \"$@\" ") + c.redirect + "'");
+    EXPECT_EQ(o.status, 4) << c.args << c.redirect;
+    EXPECT_EQ(o.err, c.err) << c.args << c.redirect;
+  }
+}
+
+// The "=" form runs as the separate one does, up to the same picture.
+TEST_F(CommandLine, OptionsTakeTheirValuesAfterAnEqualsSign) {
+  std::ofstream(dir_ / "shot.txt") << "shot p.png\nkey alt+s alt+c\n";
+  ASSERT_EQ(Run("--headless --display=cga --palette=paper --script=shot.txt").status, 0);
+  const std::string joined = Slurp(dir_ / "p.png");
+  ASSERT_EQ(Run("--headless --display cga --palette paper --script shot.txt --").status, 0);
+  EXPECT_EQ(Slurp(dir_ / "p.png"), joined);
+  const auto picture = ReadRgbPng((dir_ / "p.png").string());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->height, 200);
+  const CommandOutcome stray = Run("--headless -- shot.txt");
+  EXPECT_EQ(stray.status, 2);
+  EXPECT_EQ(stray.err.rfind("fieldlab: unexpected argument 'shot.txt'\n", 0), 0u) << stray.err;
 }
 
 TEST_F(CommandLine, ABadScriptLineStopsEverythingBeforeItRuns) {

@@ -82,7 +82,8 @@ TEST_F(WindowModule, AHeadlessRunMapsNoWindowOrSoundLibrary) {
   EXPECT_TRUE(opened.contains("libSDL2-2.0.so.0")) << opened.size() << " files";
 }
 
-// The module is looked for beside the program's own file, wherever it is started from.
+// The module is looked for beside the program's own file, wherever it is
+// started from, and then in the module folder of an installed tree.
 TEST_F(WindowModule, AProgramWithoutItsModuleRefusesTheDisplayInOneLine) {
   fs::create_directories(dir_ / "alone");
   fs::copy_file(FIELDLAB_BINARY, dir_ / "alone" / "fieldlab");
@@ -92,6 +93,10 @@ TEST_F(WindowModule, AProgramWithoutItsModuleRefusesTheDisplayInOneLine) {
   EXPECT_EQ(o.out.rfind("EGA/VGA: ", 0), 0u) << o.out;
   EXPECT_NE(o.out.find((dir_ / "alone" / "fieldlab-window.so").string()), std::string::npos)
       << o.out;
+  const fs::path installed =
+      (dir_ / "alone" / FIELDLAB_WINDOW_MODULE_FROM_PROGRAM / "fieldlab-window.so")
+          .lexically_normal();
+  EXPECT_NE(o.out.find(installed.string()), std::string::npos) << o.out;
   EXPECT_EQ(o.out.find('\n'), o.out.size() - 1) << o.out;
   // Headless it needs no module.
   EXPECT_EQ(Run("--headless", "key alt+s alt+c\n").status, 0);
@@ -102,6 +107,29 @@ TEST_F(WindowModule, AProgramWithoutItsModuleRefusesTheDisplayInOneLine) {
   const CommandOutcome linked = Run("", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(linked.status, 1);
   EXPECT_EQ(linked.out.find("fieldlab-window.so"), std::string::npos) << linked.out;
+}
+
+// A tree laid out as installed, copied anywhere: the program loads the module
+// of its own tree, through a link too.
+TEST_F(WindowModule, AnInstalledTreeLoadsItsOwnModuleWhereverItLies) {
+  const fs::path bin = dir_ / "tree" / "bin";
+  const fs::path module =
+      (bin / FIELDLAB_WINDOW_MODULE_FROM_PROGRAM / "fieldlab-window.so").lexically_normal();
+  fs::create_directories(bin);
+  fs::create_directories(module.parent_path());
+  fs::copy_file(FIELDLAB_BINARY, bin / "fieldlab");
+  fs::copy_file(FIELDLAB_WINDOW_MODULE_FILE, module);
+  fs::create_symlink(bin / "fieldlab", dir_ / "link");
+  for (const fs::path& program : {bin / "fieldlab", dir_ / "link"}) {
+    binary_ = program.string();
+    const std::string log = "tree" + std::to_string(program == dir_ / "link");
+    const CommandOutcome o =
+        Run("", "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + LoaderLog(log));
+    // The module ran: it is SDL2 that finds no display.
+    EXPECT_EQ(o.status, 1) << program;
+    EXPECT_EQ(o.out.find("window module"), std::string::npos) << o.out;
+    EXPECT_TRUE(Mapped(log).contains("libSDL2-2.0.so.0")) << program;
+  }
 }
 
 }  // namespace
