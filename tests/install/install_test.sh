@@ -90,8 +90,8 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$tmp/install.log")"
 files=(bin/fieldlab share/fieldlab/lessons/dipolo.txt share/fieldlab/lessons/carga-livre.txt
-  share/man/man1/fieldlab.1 share/applications/$id.desktop share/metainfo/$id.metainfo.xml
-  share/icons/hicolor/scalable/apps/$id.svg share/doc/fieldlab/LICENSE)
+  share/man/man1/fieldlab.1 "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+  "share/icons/hicolor/scalable/apps/$id.svg" share/doc/fieldlab/LICENSE)
 sizes=(16 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do files+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for file in "${files[@]}"; do
