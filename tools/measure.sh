@@ -8,14 +8,21 @@
 #    and during drawings that compute without a pause (all field lines and the
 #    map of the capacitor, timed with gdb);
 #  - peak memory (maximum resident set) of a headless session and of the window;
-#  - the physics benchmarks, on the screen and on a plotter that draws nothing.
+#  - the physics benchmarks, on the screen and on a plotter that draws nothing;
+#  - the CPU that drawing maps takes in full screen at 1920 x 1080 and 3840 x 2160;
+#  - the page's physics under node beside the desktop's (physics_pictures --time),
+#    where Emscripten and node are installed;
+#  - with -m, a Python script that draws the same dipole (matplotlib, say), timed
+#    as a whole process beside the headless picture.
 #
-# usage: tools/measure.sh [-s SECONDS] [-n RUNS] [BUILD_DIR]
-#   BUILD_DIR  where to build (Release, with the benchmarks); default build-measure
+# usage: tools/measure.sh [-s SECONDS] [-n RUNS] [-m SCRIPT.py] [BUILD_DIR]
+#   BUILD_DIR  where to build (Release, with the benchmarks); default build-measure,
+#              and BUILD_DIR-web for Emscripten
 #   -s         seconds each drawing and each CPU span is measured (default 20)
 #   -n         runs of each start-up measurement (default 10)
-# Needs Xvfb, xdotool, a C compiler, GNU time, gdb (with Python) and Google
-# Benchmark; Linux only (/proc).
+#   -m         a script run as python3 SCRIPT.py OUT.png, timed -n times
+# Needs Xvfb, xdotool, evilwm, xprop, a C compiler, GNU time, gdb (with
+# Python) and Google Benchmark; Linux only (/proc).
 # A measurement, not a test: it prints figures and asserts nothing.
 set -u
 cd "$(dirname "$0")/.." || exit 1
@@ -23,10 +30,12 @@ cd "$(dirname "$0")/.." || exit 1
 . tools/x_session.sh
 span=20
 runs=10
-while getopts "s:n:" option; do
+other_script=
+while getopts "s:n:m:" option; do
   case $option in
     s) span=$OPTARG ;;
     n) runs=$OPTARG ;;
+    m) other_script=$(realpath "$OPTARG") ;;
     *) exit 2 ;;
   esac
 done
@@ -37,7 +46,8 @@ echo "== build ($build, Release)"
 build_log=$(mktemp "${TMPDIR:-/tmp}/fieldlab-measure-build.XXXXXX")
 if ! cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFIELDLAB_BENCHMARKS=ON \
   -DFIELDLAB_TESTS=OFF >"$build_log" 2>&1 ||
-  ! cmake --build "$build" -j"$(nproc)" --target fieldlab fieldlab_bench >>"$build_log" 2>&1; then
+  ! cmake --build "$build" -j"$(nproc)" --target fieldlab fieldlab_bench physics_pictures \
+    >>"$build_log" 2>&1; then
   cat "$build_log" >&2
   rm -f "$build_log"
   exit 1
@@ -83,6 +93,31 @@ for ((i = 0; i < runs; ++i)); do
   echo $((($(now_ns) - start) / 1000))
 done | median | awk '{ printf "headless: the dipole'"'"'s lines and map, one picture written: %.1f ms (median)\n", $1 / 1000 }'
 echo "  the picture: $(wc -c <"$tmp/dipole.png") bytes"
+# The capacitor's field lines, the longest of the examples' drawings.
+printf 'key alt+d alt+e alt+c\nkey alt+o alt+g alt+l alt+o\nkey alt+s alt+c\n' >"$tmp/capacitor.txt"
+for ((i = 0; i < runs; ++i)); do
+  start=$(now_ns)
+  "$binary" --headless --script "$tmp/capacitor.txt" || echo "measure: the headless run failed" >&2
+  echo $((($(now_ns) - start) / 1000))
+done | median | awk '{ printf "headless: the capacitor'"'"'s field lines: %.1f ms (median)\n", $1 / 1000 }'
+if [ -n "$other_script" ]; then
+  # Debian's own Python, where python3-matplotlib installs, before another on PATH.
+  python=python3
+  [ -x /usr/bin/python3 ] && python=/usr/bin/python3
+  for ((i = 0; i < runs; ++i)); do
+    start=$(now_ns)
+    "$python" "$other_script" "$tmp/other.png" >/dev/null 2>&1 || echo "measure: $other_script failed" >&2
+    echo $((($(now_ns) - start) / 1000))
+  done | median >"$tmp/other.txt"
+  for ((i = 0; i < runs; ++i)); do
+    start=$(now_ns)
+    "$binary" --headless --script "$tmp/picture.txt" >/dev/null
+    echo $((($(now_ns) - start) / 1000))
+  done | median >"$tmp/ours.txt"
+  awk -v name="$(basename "$other_script")" 'NR == FNR { other = $1; next } { ours = $1 } END {
+    printf "%s: %.1f ms (median), %.0f times the dipole'"'"'s picture (%.1f ms)\n", name, other / 1000, other / ours, ours / 1000
+  }' "$tmp/other.txt" "$tmp/ours.txt"
+fi
 /usr/bin/time -v "$binary" --headless --script "$tmp/picture.txt" 2>&1 >/dev/null |
   awk '/Maximum resident set size/ { printf "  peak memory: %.1f MB\n", $6 / 1024 }'
 
@@ -309,6 +344,43 @@ key alt+s alt+c
 EOF
 /usr/bin/time -v "$binary" --headless --script "$tmp/road.txt" 2>&1 >/dev/null |
   awk '/Maximum resident set size/ { printf "headless, the examples drawn with lines and maps and the help pages: %.1f MB\n", $6 / 1024 }'
+
+echo "== CPU while drawing maps in full screen, window under Xvfb"
+bash tools/fullscreen_cpu.sh "$binary" 1920x1080 3840x2160
+
+echo "== the page's physics under node beside the desktop's (physics_pictures --time, VGA)"
+if command -v emcmake >/dev/null && command -v node >/dev/null; then
+  if { [ -f "$build-web/CMakeCache.txt" ] ||
+    emcmake cmake -S . -B "$build-web" -DCMAKE_BUILD_TYPE=Release >"$tmp/web.log" 2>&1; } &&
+    cmake --build "$build-web" -j"$(nproc)" --target physics_pictures >>"$tmp/web.log" 2>&1; then
+    # The examples' drawings, each the median of five runs.
+    for ((i = 0; i < 5; ++i)); do "$build/physics_pictures" --time --only vga/ --random 0; done |
+      awk '$1 ~ /^vga\/(dipole|hcl|four|capacitor)\/(lines|map)$/' >"$tmp/desktop-times.txt"
+    for ((i = 0; i < 5; ++i)); do node "$build-web/physics_pictures.js" --time --only vga/ --random 0; done |
+      awk '$1 ~ /^vga\/(dipole|hcl|four|capacitor)\/(lines|map)$/' >"$tmp/node-times.txt"
+    awk 'function med(list, n,   i, j, t) {
+           for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (list[j] < list[i]) { t = list[i]; list[i] = list[j]; list[j] = t }
+           return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2 }
+         NR == FNR { d[$1, ++dn[$1]] = $3; names[$1] = 1; next } { w[$1, ++wn[$1]] = $3 }
+         END {
+           low = 1e9; high = 0
+           for (name in names) {
+             split("", a); split("", b)
+             for (i = 1; i <= dn[name]; ++i) a[i] = d[name, i]
+             for (i = 1; i <= wn[name]; ++i) b[i] = w[name, i]
+             x = med(a, dn[name]); y = med(b, wn[name]); r = x > 0 ? y / x : 0
+             printf "  %-22s desktop %7.2f ms, node %7.2f ms: %.2f times\n", name, x, y, r
+             if (r < low) low = r; if (r > high) high = r
+           }
+           printf "the page'"'"'s arithmetic under node: %.1f to %.1f times the desktop'"'"'s time\n", low, high
+         }' "$tmp/desktop-times.txt" "$tmp/node-times.txt" | sort
+  else
+    tail -n 20 "$tmp/web.log"
+    echo "(the Emscripten build failed: no figures for the page)"
+  fi
+else
+  echo "(no emcmake or node: the page's physics is not timed)"
+fi
 
 echo "== physics benchmarks (screen: drawn with stop checks; arithmetic: on a plotter that draws nothing)"
 # Medians of five repetitions: single runs move by a fifth on a shared machine.

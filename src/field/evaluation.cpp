@@ -58,10 +58,10 @@ template <typename Held>
 FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
   Held ex{}, ey{};
   const Real48 px = x, py = y;
-  // FieldOfCharge's distance is this one's, offsets unrounded, whenever
-  // storing the point and the offsets rounds nothing (correctly rounded sums
-  // do not depend on order or sign): then its r is this r, and the field
-  // follows from it alone. Otherwise it is computed afresh.
+  // FieldOfCharge's distance is that of the point stored as a Real48, from
+  // offsets not rounded. Where storing the point rounds nothing, those are
+  // these offsets (a correctly rounded sum depends on neither order nor sign),
+  // and where storing the offsets rounds nothing either, its distance is this r.
   const bool point_exact = E(px) == x && E(py) == y;
   for (const Charge* c = list; c != nullptr; c = c->Next) {
     const Extended full_dx = x - c->X, full_dy = y - c->Y;
@@ -69,10 +69,16 @@ FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
     const Held r = Stored<Held>(Sqrt(E(dx) * E(dx) + E(dy) * E(dy)));
     if (E(r) == 0) continue;
     Real48 e;
-    if (std::is_same_v<Held, Real48> && point_exact && E(dx) == full_dx && E(dy) == full_dy) {
-      e = E(c->Value) / E(r) / E(r);
-    } else {
+    if (!point_exact) {
       e = FieldOfCharge(*c, px, py);
+    } else {
+      Real48 distance;
+      if (std::is_same_v<Held, Real48> && E(dx) == full_dx && E(dy) == full_dy) {
+        distance = E(r);
+      } else {
+        distance = Sqrt(full_dy * full_dy + full_dx * full_dx);
+      }
+      if (E(distance) != 0) e = E(c->Value) / distance / distance;
     }
     ex = Stored<Held>(E(ex) + E(dx) / E(r) * E(e));
     ey = Stored<Held>(E(ey) + E(dy) / E(r) * E(e));

@@ -37,12 +37,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "files/arrangement.h"
 #include "files/arrangement_link.h"
@@ -483,20 +487,36 @@ class WindowHost final : public PacedHost {
   // SDL keeps the events that come meanwhile for the next pump.
   void Yield(Clock::duration at_most) override { std::this_thread::sleep_for(at_most); }
 
+  // Only the rows that changed since the last present are uploaded, repeated
+  // and scaled linearly: a drawing changes a few rows at a time, and at 4K the
+  // repeated image has some eight million pixels. The picture kept at its
+  // size is copied whole at each present, as the back buffer needs.
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
     SDL_Texture* shown = nullptr;
     if (indices != nullptr && screen_ != nullptr) {
-      FillTexture(indices, w, h, colour);
+      const auto [first, last] = ChangedRows(indices, w, h, colour);
+      if (first < last) FillTexture(indices, w, h, colour, first, last);
       shown = screen_;
-      if (repeated_ != nullptr && SDL_SetRenderTarget(renderer_, repeated_) == 0) {
-        SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        shown = repeated_;
+      if (repeated_ != nullptr) {
+        const int down = repeated_h_ / h;
+        if (first < last || !repeated_current_) {
+          const int from = repeated_current_ ? first : 0, to = repeated_current_ ? last : h;
+          repeated_current_ = false;
+          if (SDL_SetRenderTarget(renderer_, repeated_) == 0) {
+            const SDL_Rect rows{0, from, w, to - from};
+            const SDL_Rect repeated_rows{0, from * down, repeated_w_, (to - from) * down};
+            SDL_RenderCopy(renderer_, screen_, &rows, &repeated_rows);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            repeated_current_ = true;
+            ScaleRepeatedRows(from * down, to * down);
+          }
+        }
+        if (repeated_current_) shown = scaled_current_ ? scaled_ : repeated_;
       }
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);
+    if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);  // 1:1 for scaled_
     SDL_RenderPresent(renderer_);
   }
 
@@ -528,6 +548,7 @@ class WindowHost final : public PacedHost {
           SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
       screen_w_ = w;
       screen_h_ = h;
+      uploaded_.clear();
     }
     const bool smooth = NeedsSmoothScaling(layout, w, h);
     const int rw = smooth ? layout.across * w : 0, rh = smooth ? layout.down * h : 0;
@@ -541,6 +562,23 @@ class WindowHost final : public PacedHost {
       if (repeated_ != nullptr) SDL_SetTextureScaleMode(repeated_, SDL_ScaleModeLinear);
       repeated_w_ = rw;
       repeated_h_ = rh;
+      repeated_current_ = false;
+    }
+    // The repeated image scaled to the picture's size, kept between presents.
+    const int sw = repeated_ != nullptr ? layout.width : 0,
+              sh = repeated_ != nullptr ? layout.height : 0;
+    if (sw != scaled_w_ || sh != scaled_h_ || (sw > 0 && scaled_ == nullptr)) {
+      if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+      scaled_ = nullptr;
+      if (sw > 0) {
+        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    sw, sh);
+      }
+      if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeNearest);
+      scaled_w_ = sw;
+      scaled_h_ = sh;
+      scaled_current_ = false;
+      repeated_current_ = false;  // drawn anew, and scaled_ from it
     }
     if (screen_ != nullptr) {
       // Without a texture to repeat into (no render targets), the screen's own
@@ -553,8 +591,31 @@ class WindowHost final : public PacedHost {
   void DestroyTextures() {
     if (screen_ != nullptr) SDL_DestroyTexture(screen_);
     if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
-    screen_ = repeated_ = nullptr;
-    repeated_w_ = repeated_h_ = 0;
+    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+    screen_ = repeated_ = scaled_ = nullptr;
+    repeated_w_ = repeated_h_ = scaled_w_ = scaled_h_ = 0;
+    repeated_current_ = scaled_current_ = false;
+    uploaded_.clear();
+  }
+
+  // Scales the rows [from, to) of the repeated image, and those the linear
+  // step takes them into, into scaled_; all of it when scaled_ is not current.
+  // The rows go in blocks that begin on a whole row in both images, so that
+  // each output row samples where the whole image scaled at once would.
+  void ScaleRepeatedRows(int from, int to) {
+    if (scaled_ == nullptr) return;
+    const int g = std::gcd(repeated_h_, scaled_h_);
+    const int block_in = repeated_h_ / g, block_out = scaled_h_ / g, blocks = g;
+    // The linear step reads one row beyond a block on either side.
+    int first = scaled_current_ ? std::max(0, (from - 1) / block_in) : 0;
+    int last = scaled_current_ ? std::min(blocks, to / block_in + 1) : blocks;
+    scaled_current_ = false;
+    if (SDL_SetRenderTarget(renderer_, scaled_) != 0) return;
+    const SDL_Rect in{0, first * block_in, repeated_w_, (last - first) * block_in};
+    const SDL_Rect out{0, first * block_out, scaled_w_, (last - first) * block_out};
+    SDL_RenderCopy(renderer_, repeated_, &in, &out);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    scaled_current_ = true;
   }
 
   bool FollowProgramPointer(int x, int y) override {
@@ -653,7 +714,8 @@ class WindowHost final : public PacedHost {
               event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
         }
         break;
-      case SDL_RENDER_TARGETS_RESET:  // the repeated image is drawn anew at each present
+      case SDL_RENDER_TARGETS_RESET:  // the images kept are lost: drawn anew at the next present
+        repeated_current_ = scaled_current_ = false;
         ForcePresent();
         break;
       case SDL_RENDER_DEVICE_RESET:
@@ -726,13 +788,37 @@ class WindowHost final : public PacedHost {
     ReportWritten("arrangement", name, WriteArrangementFile(name, *arrangement));
   }
 
-  void FillTexture(const std::uint8_t* indices, int w, int h, bool colour) {
+  // The rows [first, last) of the picture that differ from the one uploaded
+  // last, which becomes this one; all of them when there is none to compare with.
+  std::pair<int, int> ChangedRows(const std::uint8_t* indices, int w, int h, bool colour) {
+    const std::size_t count = static_cast<std::size_t>(w) * h;
+    if (uploaded_.size() != count || uploaded_colour_ != colour) {
+      uploaded_.assign(indices, indices + count);
+      uploaded_colour_ = colour;
+      return {0, h};
+    }
+    const auto row = [&](int y) { return static_cast<std::size_t>(y) * w; };
+    int first = 0, last = h;
+    while (first < h && std::memcmp(indices + row(first), &uploaded_[row(first)], w) == 0) ++first;
+    if (first == h) return {0, 0};
+    while (std::memcmp(indices + row(last - 1), &uploaded_[row(last - 1)], w) == 0) --last;
+    std::memcpy(&uploaded_[row(first)], indices + row(first), row(last) - row(first));
+    return {first, last};
+  }
+
+  // Uploads the rows [first, last) of the picture.
+  void FillTexture(const std::uint8_t* indices, int w, int h, bool colour, int first, int last) {
     std::uint32_t palette[16];
     for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000U | PaletteRgb(i, colour);
     void* memory = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(screen_, nullptr, &memory, &pitch) != 0) return;
-    FillImage(indices, w, h, palette, static_cast<std::uint8_t*>(memory), pitch);
+    const SDL_Rect rows{0, first, w, last - first};
+    if (SDL_LockTexture(screen_, &rows, &memory, &pitch) != 0) {
+      uploaded_.clear();  // not uploaded: all of it next time
+      return;
+    }
+    FillImage(indices + static_cast<std::size_t>(first) * w, w, std::min(last, h) - first, palette,
+              static_cast<std::uint8_t*>(memory), pitch);
     SDL_UnlockTexture(screen_);
   }
 
@@ -744,6 +830,12 @@ class WindowHost final : public PacedHost {
   SDL_Texture* repeated_ = nullptr;  // its columns and rows repeated, for the linear step
   int screen_w_ = 0, screen_h_ = 0;
   int repeated_w_ = 0, repeated_h_ = 0;
+  bool repeated_current_ = false;  // repeated_ holds the screen_ uploaded
+  SDL_Texture* scaled_ = nullptr;  // repeated_ scaled linearly to the picture's size
+  int scaled_w_ = 0, scaled_h_ = 0;
+  bool scaled_current_ = false;         // scaled_ holds repeated_
+  std::vector<std::uint8_t> uploaded_;  // the picture in screen_, for the rows that change
+  bool uploaded_colour_ = false;
   Layout window_layout_;  // the window's own size, as opened
   SDL_Rect usable_{};
   bool frame_fitted_ = false;
