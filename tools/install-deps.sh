@@ -4,8 +4,9 @@
 #   tools/install-deps.sh web    what building the web page needs (tools/build-web.sh)
 #   tools/install-deps.sh fuzz   what building the fuzzers needs (tools/fuzz.sh): clang with
 #                                the libFuzzer runtime
-#   tools/install-deps.sh test   what the tests need: all of the above, and the
-#                                browser test's Chromium (and npm, without a node of its own)
+#   tools/install-deps.sh test   what the tests need: all of the above, the
+#                                browser test's Chromium (and npm, without a node of its own),
+#                                and the checkers of the code (clang-format, clang-tidy, shellcheck)
 set -euo pipefail
 
 purpose=${1:-run}
@@ -16,7 +17,8 @@ case $purpose in
   test)
     packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev
               libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils evilwm imagemagick
-              emscripten brotli chromium clang-14 libclang-rt-14-dev)
+              emscripten brotli chromium clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
+              shellcheck)
     # A node from elsewhere brings its own npm; Debian's would replace that node.
     command -v npm >/dev/null || packages+=(npm)
     ;;
