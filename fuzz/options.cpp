@@ -32,10 +32,12 @@ bool Given(const std::vector<std::string>& args, const std::string& option) {
   });
 }
 
-bool Same(const Options& a, const Options& b) {
-  return a.card == b.card && a.mouse == b.mouse && a.scale == b.scale &&
-         a.fullscreen == b.fullscreen && a.mute == b.mute && a.headless == b.headless &&
-         a.script_file == b.script_file && a.open_file == b.open_file && a.pace_ms == b.pace_ms;
+// The command-line name of a palette.
+const char* PaletteName(platform::Palette palette) {
+  for (const char* name : {"classic", "projector", "paper"}) {
+    if (*platform::PaletteNamed(name) == palette) return name;
+  }
+  return nullptr;
 }
 
 // The options written out as the command line that asks for them, each value
@@ -50,6 +52,7 @@ std::vector<std::string> Written(const Options& o, bool joined) {
     }
   };
   with_value("--display", o.card->option);
+  with_value("--palette", PaletteName(o.palette));
   if (o.scale != 0) with_value("--scale", std::to_string(o.scale));
   if (!o.mouse) args.emplace_back("--no-mouse");
   if (o.fullscreen) args.emplace_back("--fullscreen");
@@ -100,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "a display card that no name gives", args);
   Check(options.card == &platform::VgaCard() || Given(args, "--display"),
         "another card than VGA without --display", args);
+  Check(PaletteName(options.palette) != nullptr, "a palette that no name gives", args);
+  Check(options.palette == platform::Palette::kClassic || Given(args, "--palette"),
+        "another palette than classic without --palette", args);
   Check(options.scale == 0 || Given(args, "--scale"), "a scale without --scale", args);
   Check(options.scale >= 0 && options.scale <= 16, "a scale out of range", args);
   Check(options.mouse || Given(args, "--no-mouse"), "no mouse without --no-mouse", args);
@@ -119,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Options again;
     Check(platform::ParseOptions(again_args, again, error) == OptionsOutcome::kRun,
           "the options written out do not parse", again_args);
-    Check(Same(options, again), "the options written out parse to others", again_args);
+    Check(options == again, "the options written out parse to others", again_args);
   }
   return 0;
 }

@@ -26,7 +26,7 @@ for name in "${names[@]}"; do
 done
 
 tools/install-deps.sh fuzz
-build=build-fuzz
+build="build-fuzz"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DFIELDLAB_FUZZ=ON \
   -DFIELDLAB_WERROR=ON >/dev/null
 targets=()

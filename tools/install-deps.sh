@@ -10,7 +10,8 @@
 #                                arm64 libraries by multiarch
 #   tools/install-deps.sh test   what the tests need: all of the above, the browser
 #                                test's Chromium (and npm, without a node of its own), and
-#                                the install test's validators and packaging tools
+#                                the install test's validators and packaging tools, and the
+#                                checkers of the code (clang-format, clang-tidy, shellcheck)
 # Each need is checked by what the machine has (a command on PATH, a library
 # pkg-config knows, a file), not by Debian's package list, so a machine that
 # has everything, or is not Debian, builds without apt-get; one that lacks
@@ -105,6 +106,10 @@ case $purpose in
     need cmd appstreamcli appstream
     need cmd mandoc mandoc
     need cmd rsvg-convert librsvg2-bin
+    # The checkers of the code.
+    need cmd clang-format-14 clang-format-14
+    need cmd run-clang-tidy-14 clang-tidy-14
+    need cmd shellcheck shellcheck
     ;;
   *)
     echo "usage: install-deps.sh run|web|fuzz|arm64|test" >&2

@@ -21,6 +21,8 @@ struct Options {
   std::string script_file;
   int pace_ms = 400;      // between a played script's inputs; headless runs keep their own time
   std::string open_file;  // an arrangement to open at start; empty: none
+  // Every member compared: the options fuzzer holds a new option to this.
+  bool operator==(const Options&) const = default;
 };
 
 enum class OptionsOutcome { kRun, kHelp, kVersion, kError };

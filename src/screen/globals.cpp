@@ -1,22 +1,23 @@
 #include "screen/globals.h"
 
+#include "screen/state.h"
 #include "toolkit/mouse.h"
 
-Charge* ChargeList = nullptr;
-Real48 MaxChargeMagnitude = 1.0L;
-bool ChargesDefined = false;
+Charge*& ChargeList = TheScreen.ChargeList;
+Real48& MaxChargeMagnitude = TheScreen.MaxChargeMagnitude;
+bool& ChargesDefined = TheScreen.ChargesDefined;
 
-FreeChargeRecord FreeCharge;
-ImageBlock FreeChargeSprite = nullptr;
+FreeChargeRecord& FreeCharge = TheScreen.FreeCharge;
+ImageBlock& FreeChargeSprite = TheScreen.FreeChargeSprite;
 
-Real48 PrecisionPercent = 100.0L;
-Real48 SpeedFactor = 1.0L;
+Real48& PrecisionPercent = TheScreen.PrecisionPercent;
+Real48& SpeedFactor = TheScreen.SpeedFactor;
 
-std::uint8_t PointerShape = kCrosshairPointer;
+std::uint8_t& PointerShape = TheScreen.PointerShape;
 
 void SetStartingValues() {
   ChargesDefined = false;
-  LeftButton = false;
+  ForgetLeftButton();
   ChargeList = nullptr;
   MaxChargeMagnitude = 1.0L;
   PrecisionPercent = 100.0L;

@@ -7,13 +7,17 @@
 #include "field/evaluation.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
+#include "screen/state.h"
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
-std::int16_t ShownX = 0, ShownY = 0;
-std::string CoordinateTextX, CoordinateTextY, PotentialText;
+std::int16_t& ShownX = TheScreen.ShownX;
+std::int16_t& ShownY = TheScreen.ShownY;
+std::string& CoordinateTextX = TheScreen.CoordinateTextX;
+std::string& CoordinateTextY = TheScreen.CoordinateTextY;
+std::string& PotentialText = TheScreen.PotentialText;
 
 void ResetReadouts() {
   PotentialText.clear();

@@ -7,9 +7,9 @@
 #include <string>
 
 // The pointer position for which the coordinate readout was last brought up to date.
-extern std::int16_t ShownX, ShownY;
+extern std::int16_t &ShownX, &ShownY;
 // The texts now shown in the "X", "Y" and potential boxes (code page 437).
-extern std::string CoordinateTextX, CoordinateTextY, PotentialText;
+extern std::string &CoordinateTextX, &CoordinateTextY, &PotentialText;
 
 // The readouts of start-up: no potential shown yet.
 void ResetReadouts();

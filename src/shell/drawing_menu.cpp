@@ -19,7 +19,7 @@
 #include "toolkit/services.h"
 #include "toolkit/widgets.h"
 
-DrawingChoicesRecord DrawingChoices;
+DrawingChoicesRecord& DrawingChoices = TheShell.DrawingChoices;
 
 namespace {
 
@@ -119,7 +119,10 @@ void RefreshReadouts(PickTarget which) {
 // A point right of the last column a point takes is moved back to it. The
 // pointer goes with it: the operations menu picks its shape from where it is.
 PickedPoint ClampPickedColumn(PickedPoint p) {
-  if (!PointerInRect(0, 0, LastPlaceColumn(), MaxY)) PointerX = p.x = LastPlaceColumn();
+  if (!PointerInRect(0, 0, LastPlaceColumn(), MaxY)) {
+    p.x = LastPlaceColumn();
+    TakePointerColumn(p.x);
+  }
   return p;
 }
 

@@ -4,16 +4,9 @@
 #include <cstdint>
 #include <optional>
 
-// The ticks of the panel, all cleared each time it opens.
-struct DrawingChoicesRecord {
-  bool FieldLines = false;
-  bool Equipotentials = false;
-  bool Launch = false;
-  bool OneEquipotential = false;
-  bool OneFieldLine = false;
-};
+#include "shell/state.h"
 
-extern DrawingChoicesRecord DrawingChoices;
+extern DrawingChoicesRecord& DrawingChoices;
 
 // What a point is picked for: it decides which readouts follow the pointer.
 enum class PickTarget { kLaunch, kEquipotential, kFieldLine };

@@ -15,8 +15,6 @@ void RunFieldLab() {
   platform::SetArrangementReader(&CurrentArrangement);  // what a host saves
   OpenDisplay();
   MakeFreeChargeSprite(FreeChargeSprite);
-  MaxX = static_cast<std::int16_t>(GetMaxX());
-  MaxY = static_cast<std::int16_t>(GetMaxY());
   SetStartingValues();
   ResetReadouts();
   SetTextStyle(kSmallFont, 0, 5);

@@ -88,7 +88,7 @@ void OperationsMenu() {
     case kGraphics:
       // An Esc that closed the drawing menu or accepted a point is followed
       // by one more key, taken here.
-      if (DrawingOperationsMenu() == DrawingMenuEnd::kEsc) LastKey = ReadKey();
+      if (DrawingOperationsMenu() == DrawingMenuEnd::kEsc) TakeLastKey();
       break;
     case kConfiguration:
       ConfigurationDialog();

@@ -4,9 +4,10 @@
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/state.h"
 
-ImageBlock CrosshairBackground = nullptr;
-std::size_t CrosshairBackgroundSize = 0;
+ImageBlock& CrosshairBackground = TheToolkit.CrosshairBackground;
+std::size_t& CrosshairBackgroundSize = TheToolkit.CrosshairBackgroundSize;
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "machine/keys.h"
 #include "toolkit/mouse.h"
 
-extern ImageBlock CrosshairBackground;
-extern std::size_t CrosshairBackgroundSize;
+extern ImageBlock& CrosshairBackground;
+extern std::size_t& CrosshairBackgroundSize;
 
 void StartCrosshair();
 void MoveCrosshair(std::uint8_t scan_code);

@@ -5,11 +5,15 @@
 #include "machine/host.h"
 #include "machine/machine.h"
 #include "toolkit/services.h"
+#include "toolkit/state.h"
 
-std::int16_t GraphDriver = 0, GraphMode = 0;
-bool ColourDisplay = true;
-std::int16_t MaxX = 0, MaxY = 0;
-std::int16_t AreaCentreX = 0, AreaCentreY = 0;
+std::int16_t& GraphDriver = TheToolkit.GraphDriver;
+std::int16_t& GraphMode = TheToolkit.GraphMode;
+bool& ColourDisplay = TheToolkit.ColourDisplay;
+std::int16_t& MaxX = TheToolkit.MaxX;
+std::int16_t& MaxY = TheToolkit.MaxY;
+std::int16_t& AreaCentreX = TheToolkit.AreaCentreX;
+std::int16_t& AreaCentreY = TheToolkit.AreaCentreY;
 
 namespace {
 constexpr std::uint8_t kHerculesGraphicsMode = 6;

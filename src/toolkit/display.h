@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-extern std::int16_t GraphDriver, GraphMode;
-extern bool ColourDisplay;
-extern std::int16_t MaxX, MaxY;
-extern std::int16_t AreaCentreX, AreaCentreY;  // centre of the drawing area
+extern std::int16_t &GraphDriver, &GraphMode;
+extern bool& ColourDisplay;
+extern std::int16_t &MaxX, &MaxY;
+extern std::int16_t &AreaCentreX, &AreaCentreY;  // centre of the drawing area
 
 // The side panel takes the screen's last 100 columns; the drawing area the rest.
 std::int16_t DrawingAreaRight();  // its last column

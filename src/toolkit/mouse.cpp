@@ -4,12 +4,15 @@
 
 #include "toolkit/display.h"
 #include "toolkit/services.h"
+#include "toolkit/state.h"
 
-Registers MouseRegs;
-bool MousePresent = false;
-std::int16_t PointerX = 0, PointerY = 0;
-bool LeftButton = false, RightButton = false;
-char LastKey = ' ';
+Registers& MouseRegs = TheToolkit.MouseRegs;
+bool& MousePresent = TheToolkit.MousePresent;
+std::int16_t& PointerX = TheToolkit.PointerX;
+std::int16_t& PointerY = TheToolkit.PointerY;
+bool& LeftButton = TheToolkit.LeftButton;
+bool& RightButton = TheToolkit.RightButton;
+char& LastKey = TheToolkit.LastKey;
 
 namespace {
 
@@ -140,6 +143,18 @@ void InitMouse() {
   } else {
     MousePresent = false;
   }
+}
+
+void ForgetLeftButton() {
+  LeftButton = false;
+}
+
+void TakeLastKey() {
+  LastKey = ReadKey();
+}
+
+void TakePointerColumn(std::int16_t x) {
+  PointerX = x;
 }
 
 bool PointerInRect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {

@@ -9,11 +9,11 @@
 #include "machine/keys.h"
 #include "machine/mouse_driver.h"
 
-extern Registers MouseRegs;
-extern bool MousePresent;
-extern std::int16_t PointerX, PointerY;
-extern bool LeftButton, RightButton;
-extern char LastKey;
+extern Registers& MouseRegs;
+extern bool& MousePresent;
+extern std::int16_t &PointerX, &PointerY;
+extern bool &LeftButton, &RightButton;
+extern char& LastKey;
 
 // A button that acts is drawn pressed and followed by this pause; the waits
 // for a click end with it too.
@@ -36,6 +36,13 @@ void WaitButtonRelease();
 void SetPointerShape(std::uint8_t shape, std::int16_t& hot_x, std::int16_t& hot_y);
 void SetPointerShape(std::uint8_t shape);  // the hot spot is not wanted
 void InitMouse();
+// The left button taken as up, as start-up has it.
+void ForgetLeftButton();
+// Reads one more key from the console into LastKey.
+void TakeLastKey();
+// The pointer as the program takes it moved to column x; the driver's pointer
+// stays where it is.
+void TakePointerColumn(std::int16_t x);
 bool PointerInRect(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
 // The pointer is on the side panel's text button in row y.
 bool PointerOnSideButton(std::int16_t y);

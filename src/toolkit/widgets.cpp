@@ -3,9 +3,10 @@
 #include "toolkit/display.h"
 #include "toolkit/mouse.h"
 #include "toolkit/services.h"
+#include "toolkit/state.h"
 
-ImageBlock PanelBackground = nullptr;
-std::size_t PanelBackgroundSize = 0;
+ImageBlock& PanelBackground = TheToolkit.PanelBackground;
+std::size_t& PanelBackgroundSize = TheToolkit.PanelBackgroundSize;
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "machine/real48.h"
 
 // The one slot for the picture under the open panel.
-extern ImageBlock PanelBackground;
-extern std::size_t PanelBackgroundSize;
+extern ImageBlock& PanelBackground;
+extern std::size_t& PanelBackgroundSize;
 
 constexpr std::uint8_t kReleased = 0;
 constexpr std::uint8_t kPressed = 1;

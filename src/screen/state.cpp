@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "screen/state.h"
+
+ScreenState TheScreen;

@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "shell/state.h"
+
+ShellState TheShell;

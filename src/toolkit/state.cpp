@@ -1,0 +1,4 @@
+// SPDX-License-Identifier: MIT
+#include "toolkit/state.h"
+
+ToolkitState TheToolkit;
