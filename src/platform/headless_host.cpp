@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/printable.h"
 #include "platform/run.h"
 #include "platform/script_player.h"
 
@@ -157,8 +158,10 @@ class HeadlessHost final : public Host {
         unchanged();
         break;
       case ScriptLine::Kind::kSay:
-        // No caption to show: it is said where the run's messages go.
-        std::cerr << "fieldlab: say:" << (line.text.empty() ? "" : " ") << line.text << "\n";
+        // No caption to show: it is said where the run's messages go, which may
+        // be a terminal that the script must not work.
+        std::cerr << "fieldlab: say:" << (line.text.empty() ? "" : " ") << Printable(line.text)
+                  << "\n";
         unchanged();
         break;
     }
