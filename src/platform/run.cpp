@@ -47,7 +47,11 @@ bool LoadScript(const std::string& file, Script& script) {
       std::cerr << "fieldlab: cannot read the script " << name << ": " << *reason << "\n";
       return false;
     }
-    if (too_large) text.push_back('\n');  // one byte beyond the bound, for Load to refuse
+    if (too_large) {
+      std::cerr << "fieldlab: cannot read the script " << name << ": larger than "
+                << Script::kMaxBytes << " bytes\n";
+      return false;
+    }
     parsed = script.Load(text, error);
   }
   if (!parsed && script.TooLarge()) {
