@@ -135,7 +135,8 @@ TEST_F(BadCommandLine, UnknownAndMalformedOptionsAreNamedAndNothingRuns) {
 TEST_F(BadCommandLine, AScriptThatCannotBeReadIsNamedWithWhyAndNothingRuns) {
   // A folder opens like a file but cannot be read: it is no empty script. A
   // pipe without a writer would hold the program for ever, and a device may
-  // never end: neither is read. Bounded in time and memory, as they were not.
+  // never end (/dev/zero), or be read as an empty script (/dev/null): neither
+  // is read. Bounded in time, as the pipe was not.
   fs::create_directories(dir_ / "folder");
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   std::ofstream(dir_ / "big.txt").close();
@@ -147,12 +148,11 @@ TEST_F(BadCommandLine, AScriptThatCannotBeReadIsNamedWithWhyAndNothingRuns) {
     const char* reason;
   } cases[] = {
       {"missing.txt", "No such file or directory"}, {"folder", "Is a directory"},
-      {"fifo", "a pipe, not a regular file"},       {"/dev/zero", "a device, not a regular file"},
+      {"fifo", "a pipe, not a regular file"},       {"/dev/null", "a device, not a regular file"},
       {"big.txt", "larger than 16777216 bytes"},
   };
   for (const auto& c : cases) {
-    const CommandOutcome o = Run(std::string("--headless --script ") + c.script, "",
-                                 "bash -c 'ulimit -v 2000000; exec timeout 10 \"$0\" \"$@\"'");
+    const CommandOutcome o = Run(std::string("--headless --script ") + c.script, "", "timeout 10");
     EXPECT_EQ(o.status, 2) << c.script;
     EXPECT_EQ(o.err,
               std::string("fieldlab: cannot read the script ") + c.script + ": " + c.reason + "\n");
