@@ -2,7 +2,7 @@
 # Builds the libFuzzer harnesses of fuzz/ with clang++ in build-fuzz (installing
 # clang when it is missing) and runs each for the given number of seconds, all
 # at once:
-#   tools/fuzz.sh SECONDS [NAME ...]     (names: script options entry real48 arrangement; default all)
+#   tools/fuzz.sh SECONDS [NAME ...]     (names: script options entry real48 arrangement session; default all)
 # Each harness starts from its seeds (fuzz/corpus/NAME) copied into
 # build-fuzz/corpus/NAME, which the run may grow; the seeds in the tree stay as
 # they are. An input that crashes, leaks or hangs a harness is kept in
@@ -62,7 +62,7 @@ for i in "${!names[@]}"; do
     failed=1
     echo "$name: FAILED (status $status); the log is $build/logs/$name.log" >&2
     # What went wrong, and the input in Base64 (for a small one) to copy from a CI log.
-    grep -a -E 'ERROR: |runtime error|SUMMARY: |^(entry|options|real48|script): |^Base64: ' \
+    grep -a -E 'ERROR: |runtime error|SUMMARY: |^(entry|options|real48|script|arrangement|session): |^Base64: ' \
       "$build/logs/$name.log" | head -n 20 >&2 || true
     for f in $found; do echo "$name: input kept in $f" >&2; done
   fi

@@ -7,12 +7,13 @@
 # next to the script's size and to twice that size plus 20 MB.
 #
 # usage: tools/script_memory.sh [-m MB] FIELDLAB_BINARY
-#   -m  the size of each script in megabytes (default 100)
-# Needs GNU time (/usr/bin/time); measure a Release build. A run of 100 MB of
-# key lines takes minutes: every line waits for FieldLab to take its key.
+#   -m  the size of each script in megabytes (default 16, the largest script
+#       FieldLab reads being 16 MiB)
+# Needs GNU time (/usr/bin/time); measure a Release build. A run of 16 MB of
+# key lines takes a while: every line waits for FieldLab to take its key.
 # A measurement, not a test: it prints figures and asserts nothing.
 set -u
-mb=100
+mb=16
 while getopts "m:" option; do
   case $option in
     m) mb=$OPTARG ;;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "editing/arrangements.h"
 #include "machine/keys.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
@@ -81,7 +82,11 @@ void FreeChargeDialog() {
   values[kChargeSetting] = FreeCharge.Value;
   values[kVxSetting] = FreeCharge.VX;
   values[kVySetting] = FreeCharge.VY == 0 ? 0.0L : -FreeCharge.VY;
-  values[kMassSetting] = Trunc(static_cast<Extended>(FreeCharge.Mass) / kElectronMass);
+  // The whole part of the mass in electron masses. The plain quotient of a
+  // whole mass such as 7 falls a unit in the last place short of it, which
+  // would take one off at each confirmation: the mass as it was given is the
+  // one divided.
+  values[kMassSetting] = Trunc(MassInElectronMasses());
   std::int16_t positions[kSettings];
   for (int i = 0; i < kSettings; ++i) positions[i] = PositionOf(i, values[i]);
   // The mass's first thumb is placed from the mass itself, not its whole part.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <span>
 
+#include "files/printable.h"
 #include "files/whole_file.h"
 #include "machine/cp437.h"
 #include "machine/from_chars.h"
@@ -39,20 +40,9 @@ bool IsDigit(char c) {
 }
 
 // A word in quotes, its control characters written \xHH, so that a message
-// stays one line whatever an address held.
+// stays one line whatever an address held, and a short one whatever a file held.
 std::string Quoted(std::string_view word) {
-  std::string out = "'";
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
+  return QuotedExcerpt(word);
 }
 
 // Text saved as UTF-16, as Windows editors save "Unicode": a byte-order mark,
@@ -357,7 +347,7 @@ ArrangementLimits LimitsForScreen(int width, int height) {
 bool ParseArrangement(std::string_view text, std::string_view name, const ArrangementLimits& limits,
                       Arrangement& out, std::string& error) {
   ItemReader reader(limits);
-  const std::string file(name);
+  const std::string file = Printable(name);
   auto fail = [&](const std::string& place, const std::string& what) {
     error = place + ": " + what;
     return false;
@@ -415,23 +405,16 @@ bool ParseArrangement(std::string_view text, std::string_view name, const Arrang
 
 bool ReadArrangementFile(const std::string& path, const ArrangementLimits& limits, Arrangement& out,
                          std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " + std::strerror(errno);
+  // A pipe or a device is refused unread: it could hold the program for ever.
+  std::string text;
+  bool too_large = false;
+  if (const auto reason = ReadRegularFile(path, kMaxArrangementBytes, text, too_large)) {
+    error = "cannot read " + Printable(path) + ": " + *reason;
     return false;
   }
-  std::string text(kMaxArrangementBytes + 1, '\0');
-  errno = 0;
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  // A folder opens like a file, but reading it fails.
-  if (in.bad()) {
-    error = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
-    return false;
-  }
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxArrangementBytes) {
-    error = "cannot read " + path + ": larger than " + std::to_string(kMaxArrangementBytes / 1024) +
-            " KB, far more than an arrangement holds";
+  if (too_large) {
+    error = "cannot read " + Printable(path) + ": larger than " +
+            std::to_string(kMaxArrangementBytes / 1024) + " KB, far more than an arrangement holds";
     return false;
   }
   return ParseArrangement(text, path, limits, out, error);

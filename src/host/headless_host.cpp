@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "files/arrangement_link.h"
+#include "files/printable.h"
 #include "host/run.h"
 #include "host/script_player.h"
 #include "machine/console.h"
@@ -157,8 +158,10 @@ class HeadlessHost final : public Host {
         unchanged();
         break;
       case ScriptLine::Kind::kSay:
-        // No caption to show: it is said where the run's messages go.
-        std::cerr << "fieldlab: say:" << (line.text.empty() ? "" : " ") << line.text << "\n";
+        // No caption to show: it is said where the run's messages go, which may
+        // be a terminal that the script must not work.
+        std::cerr << "fieldlab: say:" << (line.text.empty() ? "" : " ") << Printable(line.text)
+                  << "\n";
         unchanged();
         break;
     }

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "files/arrangement_link.h"
+#include "files/printable.h"
+#include "files/whole_file.h"
 #include "machine/console.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -37,16 +39,27 @@ int RunOnMachine(const Options& options, Host& host, ProgramMain program,
 bool LoadScript(const std::string& file, Script& script) {
   std::string error;
   bool parsed = false;
+  const std::string name = file.empty() ? "from standard input" : Printable(file);
   if (file.empty()) {
     parsed = script.Load(std::cin, error);
   } else {
-    std::ifstream in(file, std::ios::binary);
-    if (in) parsed = script.Load(in, error);
-    // A folder opens like a file, but reading it fails: it is no empty script.
-    if (!in.is_open() || in.bad()) {
-      std::cerr << "fieldlab: cannot read the script '" << file << "'\n";
+    // A pipe, a device or a folder is no script: it could hold the program for ever.
+    std::string text;
+    bool too_large = false;
+    if (const auto reason = ReadRegularFile(file, Script::kMaxBytes, text, too_large)) {
+      std::cerr << "fieldlab: cannot read the script " << name << ": " << *reason << "\n";
       return false;
     }
+    if (too_large) {
+      std::cerr << "fieldlab: cannot read the script " << name << ": larger than "
+                << Script::kMaxBytes << " bytes\n";
+      return false;
+    }
+    parsed = script.Load(text, error);
+  }
+  if (!parsed && script.TooLarge()) {
+    std::cerr << "fieldlab: cannot read the script " << name << ": " << error << "\n";
+    return false;
   }
   if (!parsed) std::cerr << error << "\n";
   return parsed;
@@ -68,6 +81,7 @@ int WriteOut(const std::string& text, const char* what) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_window) {
+  SetFileSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   std::string error;

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <optional>
 
+#include "files/printable.h"
 #include "machine/cp437.h"
 
 namespace platform {
@@ -19,6 +21,8 @@ constexpr std::string_view kBlanks = " \t\v\f";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // as some editors begin UTF-8
 constexpr long long kLongestWaitMs = 86'400'000;             // a day
 constexpr std::size_t kReadChunk = 1 << 16;
+// A caption fits a window's title and a line under the page's picture.
+constexpr std::size_t kLongestCaption = 500;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -78,6 +82,13 @@ std::optional<char> NextTypedByte(std::string_view text, std::size_t& at) {
   return c ? Cp437Byte(*c) : std::nullopt;
 }
 
+// The characters of well-formed UTF-8 text: the bytes that begin one.
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 enum class LineSort { kSkipped, kCommand, kBad };
 
 // Parses one line of the script (without its line end) into out; a bad line
@@ -112,7 +123,7 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
     for (std::string_view name; NextWord(args, name);) {
       KeyCode k;
       if (!ParseKeyName(std::string(name), k)) {
-        return fail("unknown key name '" + std::string(name) + "'");
+        return fail("unknown key name " + QuotedExcerpt(name));
       }
     }
   } else if (command == "type") {
@@ -156,8 +167,11 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
   } else if (command == "say") {
     out.kind = ScriptLine::Kind::kSay;
     out.text = Trimmed(args);
+    if (CharacterCount(out.text) > kLongestCaption) {
+      return fail("say: a caption of more than " + std::to_string(kLongestCaption) + " characters");
+    }
   } else {
-    return fail("unknown command '" + std::string(command) + "'");
+    return fail("unknown command " + QuotedExcerpt(command));
   }
   return LineSort::kCommand;
 }
@@ -230,6 +244,7 @@ void Script::Free::operator()(char* p) const {
 bool Script::Load(std::istream& in, std::string& error) {
   text_.reset();
   size_ = 0;
+  too_large_ = false;
   // Grown with realloc, which moves a large block by remapping its pages
   // rather than copying them: the text is never held twice, and the stream
   // reads straight into it.
@@ -240,15 +255,39 @@ bool Script::Load(std::istream& in, std::string& error) {
     text_.reset(moved);
   };
   std::size_t capacity = 0;
-  while (in) {
+  // One byte beyond the bound tells a text that is too long.
+  while (in && size_ <= kMaxBytes) {
     if (size_ == capacity) {
-      capacity = std::max(kReadChunk, capacity * 2);
+      capacity = std::min(std::max(kReadChunk, capacity * 2), kMaxBytes + 1);
       resize(capacity);
     }
     in.read(text_.get() + size_, static_cast<std::streamsize>(capacity - size_));
     size_ += static_cast<std::size_t>(in.gcount());
   }
   if (size_ > 0) resize(size_);
+  return CheckLines(error);
+}
+
+bool Script::Load(std::string_view text, std::string& error) {
+  text_.reset();
+  size_ = std::min(text.size(), kMaxBytes + 1);
+  too_large_ = false;
+  if (size_ > 0) {
+    text_.reset(static_cast<char*>(std::malloc(size_)));
+    if (!text_) throw std::bad_alloc();
+    std::memcpy(text_.get(), text.data(), size_);
+  }
+  return CheckLines(error);
+}
+
+bool Script::CheckLines(std::string& error) {
+  if (size_ > kMaxBytes) {
+    too_large_ = true;
+    error = "larger than " + std::to_string(kMaxBytes) + " bytes";
+    text_.reset();
+    size_ = next_ = 0;
+    return false;
+  }
   const std::string_view text(text_.get(), size_);
   const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   next_ = start;

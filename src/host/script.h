@@ -45,10 +45,16 @@ struct ScriptLine {
 
 class Script {
  public:
+  // Far more than any lesson holds, and a bound on what a script can cost.
+  static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+
   // Takes the script's whole text and checks every line: false, with
   // "script:LINE: what is wrong" in error, at the first bad one, and then the
-  // script has no lines.
+  // script has no lines. A text longer than kMaxBytes is refused unread beyond
+  // that, with "larger than N bytes" in error and TooLarge() true.
   bool Load(std::istream& in, std::string& error);
+  bool Load(std::string_view text, std::string& error);
+  bool TooLarge() const { return too_large_; }
   // The next command line, in order; false after the last.
   bool Next(ScriptLine& line);
 
@@ -56,10 +62,13 @@ class Script {
   struct Free {
     void operator()(char* p) const;
   };
+  bool CheckLines(std::string& error);
+
   std::unique_ptr<char, Free> text_;
   std::size_t size_ = 0;
   std::size_t next_ = 0;  // where the next line starts in the text
   int number_ = 0;        // the number of the line before it
+  bool too_large_ = false;
 };
 
 bool ParseKeyName(const std::string& name, KeyCode& key);

@@ -6,6 +6,7 @@
 
 #include "files/arrangement.h"
 #include "files/arrangement_link.h"
+#include "files/printable.h"
 #include "host/png.h"
 #include "machine/console.h"
 #include "machine/host.h"
@@ -39,7 +40,7 @@ bool IsInput(ScriptLine::Kind kind) {
 void RunShotLine(const ScriptLine& line) {
   if (const auto error = WritePng(line.file, TheMachine().screen)) {
     // The pictures are what the run is for: one that is missing ends it.
-    std::cerr << "fieldlab: cannot write " << line.file << ": " << *error << "\n";
+    std::cerr << "fieldlab: cannot write " << Printable(line.file) << ": " << *error << "\n";
     Halt(kFileNotWritten);
   }
 }
@@ -50,7 +51,7 @@ void RunSaveLine(const ScriptLine& line) {
                                  : std::optional<std::string>("the program keeps no charges");
   if (error) {
     // As a missing picture, a missing arrangement ends the run.
-    std::cerr << "fieldlab: cannot write " << line.file << ": " << *error << "\n";
+    std::cerr << "fieldlab: cannot write " << Printable(line.file) << ": " << *error << "\n";
     Halt(kFileNotWritten);
   }
 }

@@ -377,6 +377,9 @@ class WindowHost final : public PacedHost {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SIGTERM and SIGINT end the program with their status, as in every host
+    // (SetFileSignals), rather than as the close button does.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     {
       // Without a display, the libraries SDL tries print complaints of their own;
       // the program says why in its one line instead.

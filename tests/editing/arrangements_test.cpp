@@ -274,4 +274,29 @@ TEST_F(CurrentArrangementTest, TheFreeChargesMassComesBackAsTheElectronMassesThe
   }
 }
 
+// Read from a file, stored as the program stores it and written again, every
+// mass of one decimal comes back as it was written, not as a neighbour a unit
+// in the last place away ("1.8", not "1.799999999997").
+TEST_F(CurrentArrangementTest, EveryMassOfOneDecimalIsSavedAsItWasGiven) {
+  int changed = 0;
+  for (int tenths = 10; tenths <= 3000; ++tenths) {
+    const std::string given = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    const std::string written =
+        tenths % 10 == 0 ? std::to_string(tenths / 10) : given;  // the fewest digits
+    platform::Arrangement file;
+    std::string error;
+    ASSERT_TRUE(
+        platform::ParseArrangement("fieldlab-arrangement 1\nfree-charge 1 0 0 " + given + "\n",
+                                   "t.txt", platform::LimitsForScreen(640, 480), file, error))
+        << error;
+    FreeCharge.Mass = static_cast<Extended>(file.free_charge->mass) * ::kElectronMass;  // as opened
+    const std::string text = platform::ArrangementText(CurrentArrangement());
+    const bool same = text.find(" 0 0 " + written + "\n") != std::string::npos;
+    changed += same ? 0 : 1;
+    EXPECT_TRUE(same) << given << " came back in\n" << text;
+    if (changed > 5) break;
+  }
+  EXPECT_EQ(changed, 0);
+}
+
 }  // namespace

@@ -101,6 +101,19 @@ TEST_F(FreeChargeDialogTest, ConfirmingUntouchedKeepsTheRecordButWholeMasses) {
   EXPECT_NEAR(static_cast<double>(FreeCharge.Mass / kElectronMass), 7.0, 1e-9);
 }
 
+// Confirming the dialog untouched keeps a whole mass, from the dialog or from a
+// file, though its quotient by the electron's mass falls just short of it.
+TEST_F(FreeChargeDialogTest, ConfirmingUntouchedKeepsEveryWholeMass) {
+  for (int mass = 1; mass <= 300; ++mass) {
+    // As the dialog stores it, with the program's electron mass.
+    const Real48 stored = static_cast<Extended>(Real48(mass)) * ::kElectronMass;
+    FreeCharge.Mass = stored;
+    ASSERT_TRUE(RunScreen(&FreeChargeDialog, "key alt+c\n", Keyboard()).returned);
+    EXPECT_EQ(FreeCharge.Mass, stored)
+        << mass << " became " << static_cast<double>(FreeCharge.Mass / kElectronMass);
+  }
+}
+
 TEST_F(FreeChargeDialogTest, SlidersDeliverTheirRealValues) {
   struct Case {
     const char* keys;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "host/options.h"
 
@@ -391,6 +394,75 @@ TEST(Options, TakeTheirValueAfterAnEqualsSignAndEndAtTwoDashes) {
             platform::OptionsOutcome::kRun);
   EXPECT_EQ(dashes.open_file, "--");
   EXPECT_TRUE(dashes.headless);
+}
+
+// A script is bounded as arrangements are, read from a stream or given whole:
+// beyond the bound nothing is kept, and the reason is the size, not a line.
+TEST(Script, AScriptBeyondTheBoundIsRefusedUnread) {
+  constexpr std::size_t kBound = platform::Script::kMaxBytes;
+  const std::string largest = std::string(kBound - 7, '#') + "\nkey a\n";
+  ASSERT_EQ(largest.size(), kBound);
+  for (const bool whole : {false, true}) {
+    for (const std::string& text : {largest, largest + "#"}) {
+      platform::Script script;
+      std::string error;
+      std::istringstream in(text);
+      const bool loaded =
+          whole ? script.Load(std::string_view(text), error) : script.Load(in, error);
+      const bool fits = text.size() <= kBound;
+      EXPECT_EQ(loaded, fits) << text.size();
+      EXPECT_EQ(script.TooLarge(), !fits);
+      EXPECT_EQ(error, fits ? "" : "larger than 16777216 bytes");
+      ScriptLine line;
+      EXPECT_EQ(script.Next(line), fits);
+    }
+  }
+  // An endless stream is read no further than the bound.
+  struct Endless : std::streambuf {
+    char bytes[4096];
+    std::size_t given = 0;
+    int underflow() override {
+      std::fill(std::begin(bytes), std::end(bytes), '#');
+      given += sizeof bytes;
+      setg(bytes, bytes, bytes + sizeof bytes);
+      return '#';
+    }
+  } endless;
+  std::istream in(&endless);
+  platform::Script script;
+  std::string error;
+  EXPECT_FALSE(script.Load(in, error));
+  EXPECT_TRUE(script.TooLarge());
+  EXPECT_LE(endless.given, kBound + 2 * sizeof endless.bytes);
+}
+
+// A caption fits a title: up to 500 characters (not bytes), no more.
+TEST(Script, ACaptionHoldsAtMostFiveHundredCharacters) {
+  std::string accents;
+  for (int i = 0; i < 500; ++i) accents += "\xC3\xA9";
+  const struct {
+    std::string caption;
+    bool taken;
+  } cases[] = {
+      {std::string(500, 'a'), true},
+      {std::string(501, 'a'), false},
+      {accents, true},
+      {accents + "a", false},
+      {"  " + std::string(500, 'a') + "  \t", true},  // the blanks around it are no part of it
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto lines = Parse("say " + c.caption + "\nkey a\n", &error);
+    EXPECT_EQ(lines.size(), c.taken ? 2u : 0u) << c.caption.size();
+    EXPECT_EQ(error, c.taken ? "" : "script:1: say: a caption of more than 500 characters");
+  }
+}
+
+// A word quoted in a message is cut short and its control characters written out.
+TEST(Script, AMessageQuotesAShortExcerptOfTheWord) {
+  std::string error;
+  Parse("key \x1B[2J" + std::string(70000, 'k') + "\n", &error);
+  EXPECT_EQ(error, "script:1: unknown key name '\\x1B[2J" + std::string(56, 'k') + "...'");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // long, out of range or beyond the range of the real type. Each gets its
 // answer, and nothing the user had (charges, free charge, settings) is lost.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -132,15 +133,41 @@ TEST_F(BadCommandLine, UnknownAndMalformedOptionsAreNamedAndNothingRuns) {
   }
 }
 
-TEST_F(BadCommandLine, AScriptThatCannotBeReadIsNamedAndNothingRuns) {
-  // A folder opens like a file but cannot be read: it is no empty script.
+TEST_F(BadCommandLine, AScriptThatCannotBeReadIsNamedWithWhyAndNothingRuns) {
+  // A folder opens like a file but cannot be read: it is no empty script. A
+  // pipe without a writer would hold the program for ever, and a device may
+  // never end (/dev/zero), or be read as an empty script (/dev/null): neither
+  // is read. Bounded in time, as the pipe was not.
   fs::create_directories(dir_ / "folder");
-  for (const char* script : {"missing.txt", "folder"}) {
-    const CommandOutcome o = Run(std::string("--headless --script ") + script, "");
-    EXPECT_EQ(o.status, 2) << script;
-    EXPECT_EQ(o.err, std::string("fieldlab: cannot read the script '") + script + "'\n") << script;
-    EXPECT_EQ(o.out, "") << script;
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir_ / "big.txt").close();
+  fs::resize_file(dir_ / "big.txt", 16 * 1024 * 1024 + 1);  // sparse: no disk is taken
+  std::ofstream(dir_ / "largest.txt")
+      << std::string(16 * 1024 * 1024 - 16, '#') << "\nshot ran.png\n";
+  const struct {
+    const char* script;
+    const char* reason;
+  } cases[] = {
+      {"missing.txt", "No such file or directory"}, {"folder", "Is a directory"},
+      {"fifo", "a pipe, not a regular file"},       {"/dev/null", "a device, not a regular file"},
+      {"big.txt", "larger than 16777216 bytes"},
+  };
+  for (const auto& c : cases) {
+    const CommandOutcome o = Run(std::string("--headless --script ") + c.script, "", "timeout 10");
+    EXPECT_EQ(o.status, 2) << c.script;
+    EXPECT_EQ(o.err,
+              std::string("fieldlab: cannot read the script ") + c.script + ": " + c.reason + "\n");
+    EXPECT_EQ(o.out, "") << c.script;
   }
+  // Standard input has the same bound; a script up to it is taken.
+  std::ofstream(dir_ / "stdin.txt") << std::string(16 * 1024 * 1024 + 1, '#');
+  const CommandOutcome piped = Run("--headless", "", "bash -c 'exec \"$0\" \"$@\" <stdin.txt'");
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(piped.err,
+            "fieldlab: cannot read the script from standard input: larger than 16777216 bytes\n");
+  EXPECT_FALSE(fs::exists(dir_ / "ran.png"));
+  EXPECT_EQ(Run("--headless --script largest.txt").status, 3);
+  EXPECT_TRUE(fs::exists(dir_ / "ran.png"));
 }
 
 // What the user has before the bad number is typed: the dipole, a free charge

@@ -1,12 +1,17 @@
 // The fieldlab command as a user runs it: options, scripts, exit statuses.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/command_run.h"
 #include "support/png_read.h"
@@ -273,6 +278,190 @@ TEST_F(CommandLine, ASavedArrangementOpensToTheSamePicture) {
   const auto b = ReadRgbPng((dir_ / "b.png").string());
   ASSERT_TRUE(a && b);
   EXPECT_TRUE(*a == *b);
+}
+
+// The superuser writes anywhere: the ordinary user's cases run as user 65534
+// (in a folder of its own), where the tests run as root.
+std::string AsOrdinaryUser() {
+  return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
+
+// Standard output is the program's own stream: written as it stands (a log
+// opened to append keeps its lines), never renamed over, /dev left alone.
+TEST_F(CommandLine, SavingToStandardOutputWritesTheStreamAndLeavesDevAlone) {
+  const std::string script = "save /dev/stdout\nsave /dev/fd/1\nkey alt+s alt+c\n";
+  std::ofstream(dir_ / "script.sh") << script;
+  std::ofstream(dir_ / "log.txt") << "earlier\n";
+  const CommandOutcome o =
+      Run("--headless --script script.sh", "", "bash -c 'exec \"$0\" \"$@\" >>log.txt'");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  const std::string log = Slurp(dir_ / "log.txt");
+  const std::string arrangement = log.substr(std::string("earlier\n").size(), (log.size() - 8) / 2);
+  EXPECT_EQ(log.rfind("earlier\n# FieldLab", 0), 0u) << log;
+  EXPECT_EQ(log, "earlier\n" + arrangement + arrangement);
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+  for (const auto& entry : fs::directory_iterator("/dev")) {
+    EXPECT_NE(entry.path().filename().string().rfind(".fieldlab-", 0), 0u) << entry.path();
+  }
+  EXPECT_EQ(Names(dir_),
+            (std::set<std::string>{"err.txt", "log.txt", "out.txt", "script.sh", "script.txt"}));
+}
+
+// A link to a missing file makes the file it names; the link stays a link.
+TEST_F(CommandLine, SavingThroughALinkToAMissingFileMakesTheFile) {
+  fs::create_symlink("target.txt", dir_ / "link.txt");
+  fs::create_symlink("target.png", dir_ / "link.png");
+  const CommandOutcome o = Run("--headless", "save link.txt\nshot link.png\nkey alt+s alt+c\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+  EXPECT_EQ(Slurp(dir_ / "target.txt").rfind("# FieldLab", 0), 0u);
+  EXPECT_TRUE(ReadRgbPng((dir_ / "target.png").string()).has_value());
+}
+
+// A file the user could not write is refused, as the shell refuses it; a
+// replaced file keeps its owner, group and mode.
+TEST_F(CommandLine, AProtectedFileIsRefusedAndAnotherUsersKeepsItsOwner) {
+  const std::string as_user = AsOrdinaryUser();
+  if (!as_user.empty()) {
+    if (Run("--version", "", as_user).status != 0) GTEST_SKIP() << "cannot run as user 65534";
+    ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
+  }
+  std::ofstream(dir_ / "protected.txt") << "kept\n";
+  std::ofstream(dir_ / "protected.png") << "kept\n";
+  for (const char* name : {"protected.txt", "protected.png"}) {
+    if (!as_user.empty()) {
+      ASSERT_EQ(::chown((dir_ / name).c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(dir_ / name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  for (const std::string line : {"save protected.txt", "shot protected.png"}) {
+    const std::string name = line.substr(5);
+    const CommandOutcome o = Run("--headless", line + "\nkey alt+s alt+c\n", as_user);
+    EXPECT_EQ(o.status, 4) << line;
+    EXPECT_EQ(o.err, "fieldlab: cannot write " + name + ": Permission denied\n");
+    EXPECT_EQ(Slurp(dir_ / name), "kept\n");
+  }
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"err.txt", "out.txt", "protected.png",
+                                                "protected.txt", "script.txt"}));
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs the superuser";
+  // As root, over user 65534's private file.
+  std::ofstream(dir_ / "theirs.txt") << "old\n";
+  ASSERT_EQ(::chown((dir_ / "theirs.txt").c_str(), 65534, 65534), 0);
+  fs::permissions(dir_ / "theirs.txt",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(Run("--headless", "save theirs.txt\nkey alt+s alt+c\n").status, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_ / "theirs.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Slurp(dir_ / "theirs.txt").rfind("# FieldLab", 0), 0u);
+}
+
+// A file-size limit fails the write with its reason instead of ending the
+// program: SIGXFSZ is ignored, whatever the shell left it at.
+TEST_F(CommandLine, AFileSizeLimitFailsTheWriteWithStatusFour) {
+  // No file may grow under the limit: its messages go through a pipe to the err.txt of a writer
+  // without it.
+  const char* limited =
+      "bash -c 'set -o pipefail; (ulimit -f 0; exec \"$0\" \"$@\" 2>&1) | cat >&2'";
+  for (const std::string line : {"shot big.png", "save big.txt"}) {
+    const std::string name = line.substr(5);
+    const CommandOutcome o = Run("--headless", line + "\nkey alt+s alt+c\n", limited);
+    EXPECT_EQ(o.status, 4) << line;
+    EXPECT_EQ(o.err, "fieldlab: cannot write " + name + ": File too large\n");
+    EXPECT_EQ(Names(dir_), (std::set<std::string>{"err.txt", "out.txt", "script.txt"})) << line;
+  }
+}
+
+// A pipe is no arrangement, and one that nothing reads takes none: each is
+// refused at once with its reason and status (the runs are bounded, as they were not).
+TEST_F(CommandLine, APipeIsRefusedAtOnceForOpeningAndForSaving) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  const struct {
+    const char* args;
+    const char* script;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"--headless --open fifo", "key alt+s alt+c\n", 2,
+       "fieldlab: cannot read fifo: a pipe, not a regular file\n"},
+      {"--headless", "open fifo\nkey alt+s alt+c\n", 2,
+       "fieldlab: cannot read fifo: a pipe, not a regular file\n"},
+      {"--headless", "save fifo\nkey alt+s alt+c\n", 4,
+       "fieldlab: cannot write fifo: nothing reads from the pipe\n"},
+      {"--headless", "shot fifo\nkey alt+s alt+c\n", 4,
+       "fieldlab: cannot write fifo: nothing reads from the pipe\n"},
+      {"--headless", "open /dev/zero\nkey alt+s alt+c\n", 2,
+       "fieldlab: cannot read /dev/zero: a device, not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandOutcome o = Run(c.args, c.script, "timeout 10");
+    EXPECT_EQ(o.status, c.status) << c.args << " " << c.script;
+    EXPECT_EQ(o.err, c.err);
+  }
+}
+
+// A lesson cannot work the terminal its captions and messages go to, and a
+// message quotes a short excerpt of a file's text.
+TEST_F(CommandLine, CaptionsAndMessagesCannotWorkTheTerminal) {
+  const CommandOutcome said =
+      Run("--headless", "say \x1B]0;title\x07 and \x1B[31mred\xC2\x9B\nkey alt+s alt+c\n");
+  EXPECT_EQ(said.status, 0);
+  EXPECT_EQ(said.err, "fieldlab: say: \\x1B]0;title\\x07 and \\x1B[31mred\\xC2\\x9B\n");
+  const std::string longest(500, 'a');
+  EXPECT_EQ(Run("--headless", "say " + longest + "\nkey alt+s alt+c\n").err,
+            "fieldlab: say: " + longest + "\n");
+  // Characters, not bytes: 500 of them in two bytes each still fit.
+  std::string accents;
+  for (int i = 0; i < 500; ++i) accents += "\xC3\xA9";
+  EXPECT_EQ(Run("--headless", "say " + accents + "\nkey alt+s alt+c\n").status, 0);
+  const CommandOutcome too_long = Run("--headless", "say " + longest + "a\nkey alt+s alt+c\n");
+  EXPECT_EQ(too_long.status, 2);
+  EXPECT_EQ(too_long.err, "script:1: say: a caption of more than 500 characters\n");
+
+  const CommandOutcome word = Run("--headless", "\x1B" + std::string(60000, 'w') + "\n");
+  EXPECT_EQ(word.status, 2);
+  EXPECT_EQ(word.err, "script:1: unknown command '\\x1B" + std::string(59, 'w') + "...'\n");
+  std::ofstream(dir_ / "long.txt") << "fieldlab-arrangement 1\n" << std::string(60000, 'w') << "\n";
+  const CommandOutcome item = Run("--headless --open long.txt");
+  EXPECT_EQ(item.status, 2);
+  EXPECT_EQ(item.err, "fieldlab: long.txt:2: unknown item '" + std::string(60, 'w') + "...'\n");
+}
+
+// SIGTERM and SIGINT end a headless run with 128 + the signal, as an exit
+// status rather than as a death by the signal.
+TEST_F(CommandLine, SignalsEndAHeadlessRunWithTheirStatus) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    int script[2];
+    ASSERT_EQ(::pipe(script), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(script[0], 0);
+      ::close(script[1]);
+      ::execl(binary_.c_str(), binary_.c_str(), "--headless", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(script[0]);
+    // The script is read to its end before it runs: the program waits on the pipe.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(child, signal_number);
+    int status = 0;
+    for (int tries = 0; ::waitpid(child, &status, WNOHANG) == 0; ++tries) {
+      if (tries == 1000) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the program did not end within 10 s of signal " << signal_number;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(script[1]);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+  }
 }
 
 }  // namespace
