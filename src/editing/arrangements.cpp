@@ -12,49 +12,6 @@
 #include "screen/globals.h"
 #include "toolkit/display.h"
 
-namespace {
-
-constexpr long double kMinMass = 1, kMaxMass = 300;  // electron masses, as the dialog allows
-
-// The decimals a mass in electron masses needs to be written and read back
-// (as a file's or the dialog's number is read), or more than any need.
-int DecimalsOf(Real48 m) {
-  constexpr int kMostDecimals = 13;
-  long double scale = 1;
-  for (int decimals = 0; decimals < kMostDecimals; ++decimals, scale *= 10) {
-    if (Real48(std::round(static_cast<long double>(m) * scale) / scale) == m) return decimals;
-  }
-  return kMostDecimals;
-}
-
-// The number of electron masses that the dialog turns into this mass again (it
-// stores their product, rounded), within the dialog's range where one is.
-// Neighbouring numbers can give the same product: the one written with the
-// fewest decimals is the one a file or the dialog gave, so 1.8 stays 1.8 and
-// 7 stays 7 rather than a neighbour a unit in the last place away.
-Real48 ElectronMasses(Real48 mass) {
-  const Real48 quotient = static_cast<Extended>(mass) / kElectronMass;
-  if (quotient == 0) return quotient;
-  const long double step =
-      std::ldexp(1.0L, std::ilogb(static_cast<long double>(quotient)) - Real48::kFractionBits);
-  std::optional<Real48> best;
-  for (const int k : {0, -1, 1, -2, 2}) {
-    const Real48 m = quotient + k * step;
-    if (m >= kMinMass && m <= kMaxMass &&
-        Real48(static_cast<Extended>(m) * kElectronMass) == mass &&
-        (!best || DecimalsOf(m) < DecimalsOf(*best))) {
-      best = m;
-    }
-  }
-  return best.value_or(quotient);
-}
-
-}  // namespace
-
-Real48 MassInElectronMasses() {
-  return ElectronMasses(FreeCharge.Mass);
-}
-
 platform::Arrangement CurrentArrangement() {
   platform::Arrangement a;
   for (const Charge* c = ChargeList; c != nullptr; c = c->Next) {

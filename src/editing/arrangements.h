@@ -9,11 +9,6 @@
 // them into this very list again.
 platform::Arrangement CurrentArrangement();
 
-// The free charge's mass in electron masses, as the dialog or a file gave it:
-// of the numbers whose product with the electron's mass is the mass stored,
-// the one with the fewest decimals.
-Real48 MassInElectronMasses();
-
 // Replaces the charges as choosing an example does: the old ones released, the
 // new ones placed in their order as the fixed-charge dialog places them (so
 // the list is ordered by magnitude), the lines' reference set, and the drawing

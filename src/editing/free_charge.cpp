@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
-#include "editing/arrangements.h"
 #include "machine/keys.h"
 #include "screen/globals.h"
 #include "toolkit/display.h"
@@ -16,10 +16,44 @@
 
 namespace {
 
+constexpr long double kMinMass = 1, kMaxMass = 300;  // electron masses, as the dialog allows
+
+// The decimals a mass in electron masses needs to be written and read back
+// (as a file's or the dialog's number is read), or more than any need.
+int DecimalsOf(Real48 m) {
+  constexpr int kMostDecimals = 13;
+  long double scale = 1;
+  for (int decimals = 0; decimals < kMostDecimals; ++decimals, scale *= 10) {
+    if (Real48(std::round(static_cast<long double>(m) * scale) / scale) == m) return decimals;
+  }
+  return kMostDecimals;
+}
+
+// The number of electron masses that the dialog turns into this mass again (it
+// stores their product, rounded), within the dialog's range where one is.
+// Neighbouring numbers can give the same product: the one written with the
+// fewest decimals is the one a file or the dialog gave, so 1.8 stays 1.8 and
+// 7 stays 7 rather than a neighbour a unit in the last place away.
+Real48 ElectronMasses(Real48 mass) {
+  const Real48 quotient = static_cast<Extended>(mass) / kElectronMass;
+  if (quotient == 0) return quotient;
+  const long double step =
+      std::ldexp(1.0L, std::ilogb(static_cast<long double>(quotient)) - Real48::kFractionBits);
+  std::optional<Real48> best;
+  for (const int k : {0, -1, 1, -2, 2}) {
+    const Real48 m = quotient + k * step;
+    if (m >= kMinMass && m <= kMaxMass &&
+        Real48(static_cast<Extended>(m) * kElectronMass) == mass &&
+        (!best || DecimalsOf(m) < DecimalsOf(*best))) {
+      best = m;
+    }
+  }
+  return best.value_or(quotient);
+}
+
 // 299 electron masses: the mass slider's span from 1 to 300.
 constexpr long double kMassSpan = 2.7209E-28L;
 constexpr long double kMaxCharge = 15, kMaxSpeed = 20;
-constexpr long double kMinMass = 1, kMaxMass = 300;
 constexpr std::int16_t kWideSlider = 100, kNarrowSlider = 99, kMassSliderWidth = 330;
 constexpr int kMassSteps = 311;
 
@@ -74,6 +108,10 @@ void KeepChargeWhole(Real48& q) {
 
 }  // namespace
 
+Real48 MassInElectronMasses() {
+  return ElectronMasses(FreeCharge.Mass);
+}
+
 void FreeChargeDialog() {
   const int cx = AreaCentreX, cy = AreaCentreY;
 
@@ -86,7 +124,7 @@ void FreeChargeDialog() {
   // whole mass such as 7 falls a unit in the last place short of it, which
   // would take one off at each confirmation: the mass as it was given is the
   // one divided.
-  values[kMassSetting] = Trunc(MassInElectronMasses());
+  values[kMassSetting] = Trunc(E(MassInElectronMasses()));
   std::int16_t positions[kSettings];
   for (int i = 0; i < kSettings; ++i) positions[i] = PositionOf(i, values[i]);
   // The mass's first thumb is placed from the mass itself, not its whole part.
