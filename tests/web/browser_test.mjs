@@ -757,8 +757,8 @@ async function arrangements(context) {
   const refused = [
     ['?open=https://example.org/lesson.txt', 'open=https://example.org/lesson.txt'],
     ['?script=https://example.org/aula.txt', 'script=https://example.org/aula.txt'],
-    ['?pace=50', 'option --pace goes with --script'],
-    ['?open=lessons/typed.txt&charges=1,1,1', 'open= with charges='],
+    ['?pace=50', 'pace= vai com script='],
+    ['?open=lessons/typed.txt&charges=1,1,1', 'open= com charges='],
     ['?open=lessons/missing.txt', 'Não foi possível abrir lessons/missing.txt: HTTP 404'],
     ['?open=lessons/bad.txt', "fieldlab: lessons/bad.txt:2: the charge '20' is not a whole number"],
     ['?charges=1,1,1;1,1', 'fieldlab: address, charges, charge 2: charge needs VALUE X Y'],

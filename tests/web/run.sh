@@ -5,11 +5,13 @@
 # through playwright-core, which npm installs here from the lock file when it
 # is missing.
 #
-# usage: tests/web/run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]
+# usage: tests/web/run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR] [--test FILE]
 #   --build-dir  the web build (default: build-web in the source tree)
 #   --desktop    a desktop fieldlab: run headless with the same keys, its pictures
 #                must match the page's pixel for pixel
 #   --out        where the page's screenshots are left (default: BUILD_DIR/web-test)
+#   --test       the test of tests/web/ to run (default: browser_test.mjs); it is
+#                also given the site's folder (--site), to serve copies of its own
 #
 # Needs node, npm, python3 and chromium on PATH (tools/install-deps.sh test).
 # Every wait is bounded; the last line is "1 passed, 0 failed" or "0 passed, 1 failed".
@@ -20,12 +22,14 @@ root=$(cd "$here/../.." && pwd)
 build=$root/build-web
 desktop=
 out=
+test=browser_test.mjs
 while [ $# -gt 0 ]; do
   case $1 in
     --build-dir) build=$2; shift 2 ;;
     --desktop) desktop=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    *) echo "usage: run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]"; exit 2 ;;
+    --test) test=$2; shift 2 ;;
+    *) echo "usage: run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR] [--test FILE]"; exit 2 ;;
   esac
 done
 case $build in /*) ;; *) build=$PWD/$build ;; esac
@@ -57,11 +61,14 @@ if ! timeout 900 "$root/tools/build-web.sh" "$build" >"$tmp/build.log" 2>&1; the
   tail -n 40 "$tmp/build.log"
   fail "tools/build-web.sh failed"
 fi
-for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
+for file in index.html page.js touch.js touch.css manifest.webmanifest icon.svg sw.js fieldlab.js \
+  fieldlab.wasm; do
   for copy in "$file" "$file.gz" "$file.br"; do
     [ -s "$build/site/$copy" ] || fail "the build left no $copy in $build/site"
   done
 done
+
+[ -s "$build/site/fieldlab-offline.html" ] || fail "the build left no fieldlab-offline.html in $build/site"
 
 echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
 bash "$root/tools/page_size.sh" "$build/site"
@@ -94,9 +101,9 @@ done
 
 echo "== the page in Chromium, served at http://127.0.0.1:$port/"
 mkdir -p "$out"
-timeout 420 node "$here/browser_test.mjs" --url "http://127.0.0.1:$port/" --out "$out" \
-  "${desktop_args[@]}"
+timeout 420 node "$here/$test" --url "http://127.0.0.1:$port/" --out "$out" \
+  --site "$build/site" "${desktop_args[@]}"
 status=$?
 [ $status -eq 124 ] && fail "the browser test did not finish within 420 s"
-[ $status -eq 0 ] || fail "the browser test failed (exit status $status)"
+[ $status -eq 0 ] || fail "$test failed (exit status $status)"
 echo "1 passed, 0 failed"
