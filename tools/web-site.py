@@ -41,7 +41,7 @@ def service_worker(site, template, files):
     listed = ", ".join(json.dumps(name if name != "index.html" else "./") for name in files)
     text = read(template).decode("utf-8")
     for mark, value in (("@FIELDLAB_SITE_VERSION@", version.hexdigest()[:16]),
-                        ("@FIELDLAB_SITE_FILES@", listed)):
+                        ("/* @FIELDLAB_SITE_FILES@ */", listed)):
         if mark not in text:
             sys.exit(f"web-site: no {mark} in {template}")
         text = text.replace(mark, value)

@@ -8,7 +8,7 @@
 'use strict';
 
 var kVersion = '@FIELDLAB_SITE_VERSION@';
-var kFiles = [@FIELDLAB_SITE_FILES@];
+var kFiles = [/* @FIELDLAB_SITE_FILES@ */];
 var kCache = 'fieldlab-' + kVersion;
 
 self.addEventListener('install', function (event) {
