@@ -10,7 +10,8 @@ line printed names the address served.
 Each file goes out as its compressed copy beside it (FILE.br, else FILE.gz)
 to a browser that accepts that encoding, as nginx's gzip_static sends them;
 nothing is compressed while serving. Each answer says "Cache-Control:
-no-cache" with an ETag and Last-Modified, and a request that names what the
+no-cache" with an ETag and (for a file not changed in the last 2 seconds)
+Last-Modified, and a request that names what the
 browser holds (If-None-Match, If-Modified-Since) is answered 304 while the file
 is unchanged: the names of the files do not change with their contents, so the
 browser asks each time, and the page's service worker keeps them for when there
@@ -21,7 +22,11 @@ import email.utils
 import http.server
 import os
 import sys
+import time
 import urllib.parse
+
+# A file changed less than this long ago is sent without its date.
+RECENT_SECONDS = 2
 
 # Best first.
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
@@ -122,7 +127,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if has_copies:
                 self.send_header("Vary", "Accept-Encoding")
             self.send_header("Content-Length", str(size))
-            self.send_header("Last-Modified", email.utils.formatdate(mtime, usegmt=True))
+            # A date counts in whole seconds: a file changed again within the
+            # second of the date sent would pass for unchanged, so a file that
+            # has just changed goes without one, and is revalidated by its tag.
+            if time.time() - mtime >= RECENT_SECONDS:
+                self.send_header("Last-Modified", email.utils.formatdate(mtime, usegmt=True))
             self.send_header("ETag", tag)
             self.send_header("Cache-Control", "no-cache")
             self.end_headers()

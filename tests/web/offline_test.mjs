@@ -5,6 +5,7 @@
 // tools/serve-web.py, so that it can stop the server and change the files.
 //
 //   node offline_test.mjs --site SITE_FOLDER [--only GROUP,...]
+//   (FIELDLAB_SERVER_LOG=1 in the environment shows the servers' requests)
 //
 // Checks: the page is installable (Chromium's installability check finds no
 // error); after one visit it reloads with the server stopped and plays a
@@ -69,7 +70,7 @@ function copySite(name) {
 
 async function serve(folder) {
   const server = spawn('python3', ['-u', kServer, folder, '--port', '0'],
-                       { stdio: ['ignore', 'pipe', 'ignore'] });
+                       { stdio: ['ignore', 'pipe', process.env.FIELDLAB_SERVER_LOG ? 'inherit' : 'ignore'] });
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('serve-web.py did not start')), 10000);
     let text = '';

@@ -35,6 +35,8 @@ class ServeWeb(unittest.TestCase):
         write(folder, "fieldlab.wasm.br", b"brotli stands in")  # never decoded here
         cls.plain = b"no copies\n"
         write(folder, "notes.txt", cls.plain)
+        for name in os.listdir(folder):  # written long ago, as a site is
+            os.utime(os.path.join(folder, name), (1_000_000_000, 1_000_000_000))
 
         cls.server = subprocess.Popen(
             [sys.executable, "-u", SERVER, folder, "--port", "0"],
@@ -136,6 +138,18 @@ class ServeWeb(unittest.TestCase):
             response, body = self.get("/changing.txt", extra=validators)
             self.assertEqual(response.status, 200, validators)
             self.assertEqual(body, b"second")
+
+    def test_a_file_just_changed_goes_without_its_date_and_is_revalidated_by_its_tag(self):
+        # Built and changed again within one second: its date would be the same.
+        path = write(self.tmp.name, "fresh.js", b"first")
+        response, _ = self.get("/fresh.js")
+        self.assertIsNone(response.getheader("Last-Modified"))
+        tag = response.getheader("ETag")
+        write(self.tmp.name, "fresh.js", b"again")
+        stamp = os.stat(path).st_mtime_ns + 1000  # a later moment of the same second
+        os.utime(path, ns=(stamp, stamp))
+        response, body = self.get("/fresh.js", extra={"If-None-Match": tag})
+        self.assertEqual((response.status, body), (200, b"again"))
 
     def test_a_missing_file_is_not_found(self):
         response, _ = self.get("/missing.js", "gzip")
