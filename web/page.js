@@ -617,8 +617,10 @@ var FieldLabPage = (function () {
 
   // --- Downloading the program ------------------------------------------------------
 
-  // A download that brings nothing for this long has failed.
+  // A download that brings nothing for this long has failed; a script (a few
+  // KB, with no progress to watch) that has not come by the other has.
   var kStalledMs = 8000;
+  var kScriptStalledMs = 10000;
 
   function downloadFailed(file, why) {
     if (document.body.dataset.state !== 'loading') return;
@@ -749,6 +751,13 @@ var FieldLabPage = (function () {
         script.src = 'fieldlab.js';
         script.onerror = function () {
           downloadFailed('fieldlab.js', 'the script could not be fetched');
+        };
+        // No progress shows for a script: one that has not come by then has stalled.
+        var scriptStall = setTimeout(function () {
+          downloadFailed('fieldlab.js', 'nothing came for ' + kScriptStalledMs / 1000 + ' s');
+        }, kScriptStalledMs);
+        script.onload = function () {
+          clearTimeout(scriptStall);
         };
       }
       document.body.appendChild(script);

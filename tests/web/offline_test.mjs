@@ -311,6 +311,8 @@ async function failedDownloads(browser, baseUrl) {
     ['page.js', 'abort'],
     ['fieldlab.wasm', 404],
     ['fieldlab.wasm', 'stall'],
+    ['fieldlab.js', 'stall'],
+    ['page.js', 'stall'],
   ];
   for (const [file, how] of cases) {
     // No service worker: the files come from the server each time.
@@ -337,7 +339,7 @@ async function failedDownloads(browser, baseUrl) {
     }));
     check(`${file} ${how === 'stall' ? 'stalled' : how === 404 ? 'not found' : 'cut off'}: ` +
           'the page says so in Portuguese with a button to try again',
-          failedState && ms < (how === 'stall' ? 12000 : 4000) &&
+          failedState && ms < (how === 'stall' ? 14000 : 4000) &&
             said.text.startsWith(`Não foi possível descarregar ${file}.`) && said.retry,
           `${ms} ms: ${said.text}`);
     if (how === 'abort' && file === 'fieldlab.wasm') {
