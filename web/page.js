@@ -628,6 +628,11 @@ var FieldLabPage = (function () {
     window.fieldlabFailed(file);
   }
 
+  function notStarted(e) {
+    console.error('fieldlab: ' + e.message);
+    show('O FieldLab não arrancou neste navegador (os pormenores estão na consola do navegador).');
+  }
+
   // Emscripten's hook for making the WebAssembly instance: from the page of
   // one file, or fetched with a watch on its progress.
   function instantiateWasm(imports, receive) {
@@ -638,7 +643,7 @@ var FieldLabPage = (function () {
           receive(result.instance, result.module);
         })
         .catch(function (e) {
-          show('O FieldLab não arrancou neste navegador: ' + e.message);
+          notStarted(e);
         });
       return {};
     }
@@ -659,6 +664,9 @@ var FieldLabPage = (function () {
             watch();
             out.enqueue(chunk);
           },
+          flush: function () {
+            clearTimeout(stall); // all came; compiling may take a while yet
+          },
         }));
         return WebAssembly.instantiateStreaming(
           new Response(watched, { headers: { 'Content-Type': 'application/wasm' } }), imports);
@@ -669,6 +677,10 @@ var FieldLabPage = (function () {
       })
       .catch(function (e) {
         clearTimeout(stall);
+        if (e instanceof WebAssembly.CompileError || e instanceof WebAssembly.LinkError) {
+          notStarted(e);
+          return;
+        }
         downloadFailed('fieldlab.wasm', e.name === 'AbortError' ? 'nothing came for ' +
                        kStalledMs / 1000 + ' s' : e.message);
       });
