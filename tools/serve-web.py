@@ -9,14 +9,24 @@ line printed names the address served.
 
 Each file goes out as its compressed copy beside it (FILE.br, else FILE.gz)
 to a browser that accepts that encoding, as nginx's gzip_static sends them;
-nothing is compressed while serving. Python's standard library only.
+nothing is compressed while serving. Each answer says "Cache-Control:
+no-cache" with an ETag and (for a file not changed in the last 2 seconds)
+Last-Modified, and a request that names what the
+browser holds (If-None-Match, If-Modified-Since) is answered 304 while the file
+is unchanged: the names of the files do not change with their contents, so the
+browser asks each time, and the page's service worker keeps them for when there
+is no server. Python's standard library only.
 """
 import argparse
 import email.utils
 import http.server
 import os
 import sys
+import time
 import urllib.parse
+
+# A file changed less than this long ago is sent without its date.
+RECENT_SECONDS = 2
 
 # Best first.
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
@@ -40,7 +50,38 @@ def accepted_encodings(header):
     return accepted
 
 
+def entity_tag(stat, encoding):
+    """Names a file's version in the coding sent: its size and modification time."""
+    return f'"{stat.st_mtime_ns:x}-{stat.st_size:x}-{encoding or "identity"}"'
+
+
+def still_current(headers, tag, modified):
+    """Whether the browser's copy, as the request's validators name it, is the file's."""
+    wanted = headers.get("If-None-Match")
+    if wanted is not None:
+        # If-Modified-Since counts only without If-None-Match.
+        tags = [t.strip() for t in wanted.split(",")]
+        return "*" in tags or any(t.removeprefix("W/") == tag for t in tags)
+    since = headers.get("If-Modified-Since")
+    if since is None:
+        return False
+    try:
+        date = email.utils.parsedate_to_datetime(since)
+    except (TypeError, ValueError):
+        return False
+    if date is None or date.tzinfo is None:
+        return False
+    return int(modified) <= int(date.timestamp())
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".webmanifest": "application/manifest+json",
+        ".wasm": "application/wasm",
+        ".svg": "image/svg+xml",
+    }
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
@@ -66,7 +107,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_error(404, "File not found")
             return None
         try:
-            size = os.fstat(f.fileno()).st_size
+            stat = os.fstat(f.fileno())
+            size = stat.st_size
+            mtime = os.stat(path).st_mtime
+            tag = entity_tag(stat, encoding)
+            if still_current(self.headers, tag, mtime):
+                f.close()
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.send_header("Cache-Control", "no-cache")
+                if has_copies:
+                    self.send_header("Vary", "Accept-Encoding")
+                self.end_headers()
+                return None
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(path))
             if encoding:
@@ -74,8 +127,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if has_copies:
                 self.send_header("Vary", "Accept-Encoding")
             self.send_header("Content-Length", str(size))
-            modified = email.utils.formatdate(os.stat(path).st_mtime, usegmt=True)
-            self.send_header("Last-Modified", modified)
+            # A date counts in whole seconds: a file changed again within the
+            # second of the date sent would pass for unchanged, so a file that
+            # has just changed goes without one, and is revalidated by its tag.
+            if time.time() - mtime >= RECENT_SECONDS:
+                self.send_header("Last-Modified", email.utils.formatdate(mtime, usegmt=True))
+            self.send_header("ETag", tag)
+            self.send_header("Cache-Control", "no-cache")
             self.end_headers()
             return f
         except Exception:

@@ -20,6 +20,16 @@
 // captions show in a line under the picture, with a button that stops it; so
 // does any key of the user's, or a press on the picture or the on-screen keys.
 // The body's data-lesson attribute says "playing", "ended" or "stopped".
+//
+// A file of the page that cannot be downloaded (fieldlab.js, fieldlab.wasm, or
+// page.js itself, which index.html watches) is said on the page with a button
+// to try again, and data-state is "failed". Served over HTTP, the page
+// registers its service worker (sw.js), which keeps the site for use without a
+// network. The page of one file (fieldlab-offline.html, opened from a disk)
+// holds the program, its WebAssembly and the lessons in itself.
+//
+// What the readouts show is also text in a live region (#readouts), for a
+// screen reader; over the black bars the browser's own pointer shows.
 /* global Module: writable */
 'use strict';
 
@@ -57,14 +67,26 @@ var FieldLabPage = (function () {
   // The items of an arrangement in the address (the program reads them).
   var kArrangementItems = ['charges', 'lines-reference', 'precision', 'speed', 'free-charge'];
 
+  // The values the program takes, checked here so that a wrong one is said in
+  // the page's language, not with the program's usage.
+  var kChoices = {
+    display: ['vga', 'ega', 'cga', 'herc'],
+    palette: ['classic', 'projector', 'paper'],
+  };
+  function wholeNumber(v, low, high) {
+    return /^[0-9]+$/.test(v) && Number(v) >= low && Number(v) <= high;
+  }
+
   function argumentsFromAddress(search) {
     var args = [];
     var problems = [];
     var open = null;
     var lesson = null;
     var items = false;
+    var paced = false;
     new URLSearchParams(search).forEach(function (value, name) {
       var v = value.trim().toLowerCase();
+      var setting = name + '=' + value;
       if (kArrangementItems.indexOf(name) >= 0) {
         items = true;
         return;
@@ -72,50 +94,74 @@ var FieldLabPage = (function () {
       switch (name) {
         case 'open':
           open = sameSiteUrl(value);
-          if (!open) problems.push('open=' + value + ' (a file of this site)');
+          if (!open) problems.push(setting + ': tem de ser um ficheiro deste sítio');
           break;
         case 'script':
           lesson = sameSiteUrl(value);
-          if (!lesson) problems.push('script=' + value + ' (a file of this site)');
+          if (!lesson) problems.push(setting + ': tem de ser um ficheiro deste sítio');
           // The program takes the lesson's text from the page; the name is for its messages.
           else args.push('--script', value);
           break;
         case 'pace':
-          args.push('--pace', v);
+          paced = true;
+          if (wholeNumber(v, 0, 10000)) args.push('--pace', v);
+          else problems.push(setting + ': milissegundos, um número inteiro de 0 a 10000');
           break;
         case 'display':
-          args.push('--display', v);
-          break;
         case 'palette':
-          args.push('--palette', v);
+          if (kChoices[name].indexOf(v) >= 0) args.push('--' + name, v);
+          else problems.push(setting + ': ' + kChoices[name].slice(0, -1).join(', ') + ' ou ' +
+                             kChoices[name].slice(-1)[0]);
           break;
         case 'scale':
-          args.push('--scale', v);
+          if (wholeNumber(v, 1, 16)) args.push('--scale', v);
+          else problems.push(setting + ': um número inteiro de 1 a 16');
           break;
         case 'mouse':
           if (kNo.indexOf(v) >= 0) args.push('--no-mouse');
-          else if (kYes.indexOf(v) < 0) problems.push('mouse=' + value + ' (0 or 1)');
+          else if (kYes.indexOf(v) < 0) problems.push(setting + ': 0 ou 1');
           break;
         case 'mute':
           if (kYes.indexOf(v) >= 0) args.push('--mute');
-          else if (kNo.indexOf(v) < 0) problems.push('mute=' + value + ' (0 or 1)');
+          else if (kNo.indexOf(v) < 0) problems.push(setting + ': 0 ou 1');
           break;
         default:
-          problems.push(name + ' (display, palette, mouse, mute, scale, open, charges, script or ' +
-                        'pace)');
+          problems.push(name + ': não é uma definição da página (display, palette, mouse, mute, ' +
+                        'scale, open, charges, script ou pace)');
       }
     });
-    if (open && items) problems.push('open= with charges= (one arrangement or the other)');
+    if (paced && !lesson) problems.push('pace= vai com script= (o ritmo de uma lição)');
+    if (open && items) problems.push('open= com charges=: um arranjo ou o outro');
     return { args: args, problems: problems, open: open, items: items, lesson: lesson };
   }
 
   function sameSiteUrl(text) {
     try {
       var url = new URL(text, window.location.href);
-      return url.origin === window.location.origin ? url : null;
+      if (url.origin === window.location.origin && url.protocol !== 'file:') return url;
+      // The page of one file, opened from a disk: the files beside it, and its lessons.
+      if (window.location.protocol === 'file:' && url.protocol === 'file:') return url;
+      return null;
     } catch (e) {
       return null;
     }
+  }
+
+  // The page of one file holds its lessons, by their names in the site
+  // ("lessons/dipolo.txt"), in base64.
+  function keptFile(url) {
+    var kept = window.FieldLabKeptFiles;
+    if (!kept) return null;
+    var folder = new URL('.', window.location.href).href;
+    var name = url.href.indexOf(folder) === 0 ? url.href.slice(folder.length) : '';
+    return Object.prototype.hasOwnProperty.call(kept, name) ? decodeBase64(kept[name]) : null;
+  }
+
+  function decodeBase64(text) {
+    var binary = atob(text);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
   }
 
   // --- Arrangements ---------------------------------------------------------------
@@ -134,6 +180,14 @@ var FieldLabPage = (function () {
       show('Não foi possível abrir ' + shown + ': ' + why);
       document.body.dataset.state = 'ended';
       document.body.dataset.exitStatus = '2';
+    }
+    var kept = keptFile(url);
+    if (kept) {
+      Promise.resolve().then(function () {
+        if (kept.length > limit) refuse(tooLarge);
+        else take(kept);
+      });
+      return;
     }
     // same-origin also refuses a redirection to another site.
     fetch(url.href, { mode: 'same-origin', credentials: 'same-origin', cache: 'no-cache' })
@@ -160,8 +214,12 @@ var FieldLabPage = (function () {
       two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds());
   }
 
+  // Not kept in F2's address: a lesson played over the arrangement would
+  // replay over the shared one.
+  var kNotShared = ['open', 'script', 'pace'];
+
   // F2: the file downloaded, and the address showing the arrangement's items
-  // in place of those it had (the page's settings kept).
+  // in place of those it had (the page's settings kept, a lesson's dropped).
   function saveArrangement(bytes, items) {
     var name = 'fieldlab-' + stamp(new Date()) + '.txt';
     var link = document.createElement('a');
@@ -180,7 +238,8 @@ var FieldLabPage = (function () {
       } catch (e) {
         // kept as it is written
       }
-      return pair !== '' && itemName !== 'open' && kArrangementItems.indexOf(itemName) < 0;
+      return pair !== '' && kNotShared.indexOf(itemName) < 0 &&
+        kArrangementItems.indexOf(itemName) < 0;
     });
     kept.push(items);
     history.replaceState(history.state, '',
@@ -353,6 +412,32 @@ var FieldLabPage = (function () {
     if (stats.firstPresentMs < 0) stats.firstPresentMs = stats.lastPresentMs;
   }
 
+  // Over the black bars, the browser's pointer; over the picture, the program's own.
+  canvas.addEventListener('mousemove', function (e) {
+    var x = e.clientX * window.devicePixelRatio;
+    var y = e.clientY * window.devicePixelRatio;
+    var p = picture;
+    var over = x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+    var cursor = over || !shown ? 'none' : 'default';
+    if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
+  });
+
+  // --- The readouts in words --------------------------------------------------------
+
+  var readoutsRegion = document.getElementById('readouts');
+  var readoutsText = '';
+  var readoutsTimer = 0;
+  var kReadoutsEveryMs = 300; // a pointer's moves would each be a new announcement
+
+  function readouts(text) {
+    readoutsText = text;
+    if (readoutsTimer) return;
+    readoutsTimer = setTimeout(function () {
+      readoutsTimer = 0;
+      if (readoutsRegion.textContent !== readoutsText) readoutsRegion.textContent = readoutsText;
+    }, kReadoutsEveryMs);
+  }
+
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(function () {});
@@ -518,6 +603,88 @@ var FieldLabPage = (function () {
   function running() {
     document.body.dataset.state = 'running';
     canvas.focus();
+    // Once the page works, so that keeping the site does not slow its start.
+    var http = window.location.protocol === 'http:' || window.location.protocol === 'https:';
+    if (http && 'serviceWorker' in navigator) {
+      // The update asked at once: a new build is kept at this visit, shown at the next.
+      navigator.serviceWorker.register('sw.js').then(function (registration) {
+        return registration.update();
+      }).catch(function (e) {
+        console.log('fieldlab: no service worker: ' + e.message);
+      });
+    }
+  }
+
+  // --- Downloading the program ------------------------------------------------------
+
+  // A download that brings nothing for this long has failed; a script (a few
+  // KB, with no progress to watch) that has not come by the other has.
+  var kStalledMs = 8000;
+  var kScriptStalledMs = 10000;
+
+  function downloadFailed(file, why) {
+    if (document.body.dataset.state !== 'loading') return;
+    console.error('fieldlab: ' + file + ': ' + why);
+    window.fieldlabFailed(file);
+  }
+
+  function notStarted(e) {
+    console.error('fieldlab: ' + e.message);
+    show('O FieldLab não arrancou neste navegador (os pormenores estão na consola do navegador).');
+  }
+
+  // Emscripten's hook for making the WebAssembly instance: from the page of
+  // one file, or fetched with a watch on its progress.
+  function instantiateWasm(imports, receive) {
+    var inline = document.getElementById('fieldlab-wasm');
+    if (inline) {
+      WebAssembly.instantiate(decodeBase64(inline.textContent.trim()), imports)
+        .then(function (result) {
+          receive(result.instance, result.module);
+        })
+        .catch(function (e) {
+          notStarted(e);
+        });
+      return {};
+    }
+    var controller = new AbortController();
+    var stall = 0;
+    function watch() {
+      clearTimeout(stall);
+      stall = setTimeout(function () {
+        controller.abort();
+      }, kStalledMs);
+    }
+    watch();
+    fetch('fieldlab.wasm', { credentials: 'same-origin', signal: controller.signal })
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        var watched = response.body.pipeThrough(new TransformStream({
+          transform: function (chunk, out) {
+            watch();
+            out.enqueue(chunk);
+          },
+          flush: function () {
+            clearTimeout(stall); // all came; compiling may take a while yet
+          },
+        }));
+        return WebAssembly.instantiateStreaming(
+          new Response(watched, { headers: { 'Content-Type': 'application/wasm' } }), imports);
+      })
+      .then(function (result) {
+        clearTimeout(stall);
+        receive(result.instance, result.module);
+      })
+      .catch(function (e) {
+        clearTimeout(stall);
+        if (e instanceof WebAssembly.CompileError || e instanceof WebAssembly.LinkError) {
+          notStarted(e);
+          return;
+        }
+        downloadFailed('fieldlab.wasm', e.name === 'AbortError' ? 'nothing came for ' +
+                       kStalledMs / 1000 + ' s' : e.message);
+      });
+    return {};
   }
 
   function ended(status) {
@@ -544,10 +711,13 @@ var FieldLabPage = (function () {
 
   var settings = argumentsFromAddress(window.location.search);
   var errors = [];
+  var usageFollows = false;
   function printError(text) {
     console.error(text);
-    // The program's one complaint (a bad setting, the usage that follows it).
-    if (document.body.dataset.state !== 'running') {
+    // The program's one complaint (a wrong arrangement) without the usage
+    // that may follow it: the console has that.
+    if (/^usage:/.test(text)) usageFollows = true;
+    if (document.body.dataset.state === 'loading' && !usageFollows) {
       errors.push(text);
       show(errors.join('\n'));
     }
@@ -556,7 +726,7 @@ var FieldLabPage = (function () {
   if (typeof WebAssembly !== 'object') {
     show('Este navegador não consegue correr o FieldLab (falta-lhe WebAssembly).');
   } else if (settings.problems.length > 0) {
-    show('Definições erradas no endereço da página: ' + settings.problems.join(', '));
+    show('Definições erradas no endereço da página:\n' + settings.problems.join('\n'));
     document.body.dataset.state = 'ended';
     document.body.dataset.exitStatus = '2';
   } else {
@@ -571,22 +741,37 @@ var FieldLabPage = (function () {
         console.log(text);
       },
       printErr: printError,
+      instantiateWasm: instantiateWasm,
       // The program ended before its host started (a bad setting).
       onExit: function (status) {
         ended(status);
       },
       onAbort: function (what) {
-        show('O FieldLab parou com um erro: ' + what);
+        if (document.body.dataset.state === 'failed') return; // said already
+        console.error('fieldlab: ' + what);
+        show('O FieldLab parou com um erro (os pormenores estão na consola do navegador).');
         document.body.dataset.state = 'ended';
         document.body.dataset.exitStatus = 'abort';
       },
     };
     var startProgram = function () {
       var script = document.createElement('script');
-      script.src = 'fieldlab.js';
-      script.onerror = function () {
-        show('Não foi possível carregar fieldlab.js.');
-      };
+      var inline = document.getElementById('fieldlab-js');
+      if (inline) {
+        script.textContent = inline.textContent;
+      } else {
+        script.src = 'fieldlab.js';
+        script.onerror = function () {
+          downloadFailed('fieldlab.js', 'the script could not be fetched');
+        };
+        // No progress shows for a script: one that has not come by then has stalled.
+        var scriptStall = setTimeout(function () {
+          downloadFailed('fieldlab.js', 'nothing came for ' + kScriptStalledMs / 1000 + ' s');
+        }, kScriptStalledMs);
+        script.onload = function () {
+          clearTimeout(scriptStall);
+        };
+      }
       document.body.appendChild(script);
     };
     // The files the address names, each fetched before the program starts.
@@ -642,6 +827,7 @@ var FieldLabPage = (function () {
       return lesson;
     },
     caption: caption,
+    readouts: readouts,
     lessonEnded: lessonEnded,
     lessonStopAsked: lessonStopAsked,
   };

@@ -18,7 +18,10 @@
 //
 // The keys take a strip below the picture or a column beside it, whichever
 // leaves the larger 4:3 picture; pictureArea() is the rest of the page, where
-// the host fits the picture.
+// the host fits the picture. The button that shows the keys, or F2 beside
+// them, goes in a margin the picture leaves; where the page is of the
+// picture's shape and leaves none wide enough, a strip at its left or top is
+// kept for it, so that it never covers the picture.
 'use strict';
 
 var FieldLabTouch = (function () {
@@ -263,6 +266,28 @@ var FieldLabTouch = (function () {
     });
   }
 
+  // The room a button takes in a margin.
+  var kButtonRoom = kMinKey + 4;
+
+  // The area left for the picture in a, and the strip kept for the button
+  // (null when the picture, centred, leaves a margin wide enough for it).
+  function withButtonRoom(a) {
+    var pw = pictureWidth(a.width, a.height);
+    var slack = Math.max(a.width - pw, a.height - (pw * 3) / 4);
+    if (slack / 2 >= kButtonRoom) return { area: a, strip: null };
+    var room = kButtonRoom;
+    if (pictureWidth(a.width - room, a.height) >= pictureWidth(a.width, a.height - room)) {
+      return {
+        area: { left: a.left + room, top: a.top, width: Math.max(0, a.width - room), height: a.height },
+        strip: { size: room, x: a.left, y: a.top, across: true },
+      };
+    }
+    return {
+      area: { left: a.left, top: a.top + room, width: a.width, height: Math.max(0, a.height - room) },
+      strip: { size: room, x: a.left, y: a.top, across: false },
+    };
+  }
+
   function apply(w, h) {
     if (arranged && arranged.w === w && arranged.h === h && arranged.shown === shown) {
       return arranged.area;
@@ -272,8 +297,9 @@ var FieldLabTouch = (function () {
     showButton.hidden = shown;
     shareButton.hidden = !shown;
     if (!shown) {
-      arranged = { w: w, h: h, shown: shown, area: whole };
-      return whole;
+      var free = withButtonRoom(whole);
+      arranged = { w: w, h: h, shown: shown, area: free.area, strip: free.strip };
+      return free.area;
     }
     var c = choose(w, h);
     if (c.shape !== shape) build(c.shape);
@@ -292,8 +318,9 @@ var FieldLabTouch = (function () {
       g.style.gridTemplateColumns = 'repeat(' + kShapes[c.shape].columns + ', ' + c.kw + 'px)';
       g.style.gridAutoRows = c.kh + 'px';
     });
-    arranged = { w: w, h: h, shown: shown, area: c.area };
-    return c.area;
+    var kept = withButtonRoom(c.area);
+    arranged = { w: w, h: h, shown: shown, area: kept.area, strip: kept.strip };
+    return kept.area;
   }
 
   // The part of the page left for the picture, in CSS pixels.
@@ -315,10 +342,8 @@ var FieldLabTouch = (function () {
   pictureArea();
 
   // The button that shows the keys (or, while they show, the one for F2) goes
-  // in the widest margin the picture leaves, where it hides nothing of it; only
-  // a page of the picture's very shape has none, and there it covers the
-  // picture's top left corner.
-  var kButton = 28;
+  // in the strip kept for it, or else in the widest margin the picture leaves,
+  // where it hides nothing of it.
   var picture = { left: 0, top: 0, width: 0, height: 0 }; // in CSS pixels
   function pictureAt(left, top, width, height) {
     picture = { left: left, top: top, width: width, height: height };
@@ -337,17 +362,14 @@ var FieldLabTouch = (function () {
       { size: left - a.left, x: a.left, y: a.top, across: true },
       { size: right - left - width, x: left + width, y: a.top, across: true },
     ];
-    var m = margins.reduce(function (best, c) {
+    var m = arranged.strip || margins.reduce(function (best, c) {
       return c.size > best.size ? c : best;
     });
-    // F2 shows with the keys, for a finger: as large as a key where it fits.
-    [
-      [showButton, kButton],
-      [shareButton, m.size >= kMinKey + 4 ? kMinKey : kButton],
-    ].forEach(function (b) {
-      var size = b[1];
+    // As large as a key, for a finger.
+    [showButton, shareButton].forEach(function (button) {
+      var size = kMinKey;
       var inset = m.size >= size ? (m.size - size) / 2 : 2;
-      var s = b[0].style;
+      var s = button.style;
       s.width = s.height = size + 'px';
       s.left = (m.across ? m.x + inset : m.x + 2) + 'px';
       s.top = (m.across ? m.y + 2 : m.y + inset) + 'px';

@@ -127,6 +127,16 @@ EM_JS(int, CopyPageLesson, (std::uint8_t* out, int size), {
 EM_JS(void, ShowCaption, (const char* text, int size), {
   FieldLabPage.caption(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
 });
+EM_JS(void, SayReadouts, (const char* text, int size), {
+  FieldLabPage.readouts(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
+});
+// A button of the page has the keyboard's focus (Tab took it there): its keys are the page's.
+EM_JS(int, PageButtonFocused, (), {
+  // The on-screen keys' own keydown events (not the user's) are the program's.
+  if (window.event && !window.event.isTrusted) return 0;
+  var e = document.activeElement;
+  return e && e.tagName === 'BUTTON' ? 1 : 0;
+});
 EM_JS(void, ReportLessonEnded, (int by_user), { FieldLabPage.lessonEnded(by_user !== 0); });
 EM_JS(int, LessonStopAsked, (), { return FieldLabPage.lessonStopAsked() ? 1 : 0; });
 EM_JS(void, ReportRunning, (), { FieldLabPage.running(); });
@@ -371,6 +381,10 @@ class WebHost final : public PacedHost {
   // the drawn pointer stays where the program put it until the mouse moves.
   bool FollowProgramPointer(int, int) override { return true; }
 
+  void ReadoutsSaid(std::string_view text) override {
+    SayReadouts(text.data(), static_cast<int>(text.size()));
+  }
+
   // --- Events: called by the browser while the program sleeps or yields.
 
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
@@ -404,6 +418,9 @@ class WebHost final : public PacedHost {
   bool HandleKeyDown(const EmscriptenKeyboardEvent& event) {
     if (event.metaKey != 0) return false;  // the system's and the browser's own shortcuts
     const std::string_view code = event.code;
+    // The program has no use for Tab: it moves the focus between the picture
+    // and the page's buttons, which take Enter and space while they have it.
+    if (code == "Tab" || PageButtonFocused() != 0) return false;
     if (IsAltKey(code)) return true;
     const HostKeyEvent key = HostKeyEventOf(event);
     const KeyDecision decision = TranslateKeyDown(key);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -22,6 +23,9 @@ class Host {
   virtual void PointerMovedByProgram(int x, int y) = 0;
   // The display was opened or closed: the size of the screen may have changed.
   virtual void ScreenChanged() = 0;
+  // What the readouts now show, said in words for a screen reader (the web
+  // page's live region); the other hosts pass it over.
+  virtual void ReadoutsSaid(std::string_view text) { static_cast<void>(text); }
 };
 
 // A host with nothing to show, no time to let pass and no sound: unit tests,

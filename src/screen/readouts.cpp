@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "field/evaluation.h"
+#include "platform/host.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "screen/state.h"
@@ -71,6 +72,20 @@ std::string PotentialReadoutText(long double v) {
   return text;
 }
 
+std::string ReadoutsSaid() {
+  // The texts are digits, signs, "." and "E": the same in code page 437 and
+  // UTF-8. A box that shows nothing yet is not said.
+  std::string said;
+  if (!PotentialText.empty()) {
+    said = "Potencial " + PotentialText.substr(PotentialText.front() == ' ' ? 1 : 0) + " V";
+  }
+  if (!CoordinateTextX.empty()) {
+    if (!said.empty()) said += "; ";
+    said += "coordenadas x " + CoordinateTextX + ", y " + CoordinateTextY + " (x1E-12 m)";
+  }
+  return said;
+}
+
 void DrawReadoutBoxes() {
   const ReadoutRows rows = Rows();
   const int cy = AreaCentreY;
@@ -102,6 +117,7 @@ void UpdateCoordinateReadout() {
   WriteValue(CoordinateTextX, kWhite, SidePanelColumn() + 45, cy + 15);
   WriteValue(CoordinateTextY, kWhite, SidePanelColumn() + 45, cy + 45);
   SetTextJustify(kLeftText, kTopText);
+  platform::CurrentHost().ReadoutsSaid(ReadoutsSaid());
 }
 
 void UpdatePotentialReadout() {
@@ -112,4 +128,5 @@ void UpdatePotentialReadout() {
   PotentialText = PotentialReadoutText(v);
   WriteValue(PotentialText, kWhite, SidePanelColumn() + 68, top);
   SetTextJustify(kLeftText, kTopText);
+  platform::CurrentHost().ReadoutsSaid(ReadoutsSaid());
 }

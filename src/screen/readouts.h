@@ -23,6 +23,10 @@ void UpdateCoordinateReadout();
 // Erases the shown potential, computes it at the pointer and shows it.
 void UpdatePotentialReadout();
 
+// What the potential and coordinate readouts now show, in words (UTF-8), for
+// the host to give a screen reader; each update of them gives it to the host.
+std::string ReadoutsSaid();
+
 // The potential readout's text: exactly 8 characters, a blank or "-", one digit,
 // ".", one digit, "E", the exponent's sign and two digits.
 std::string PotentialReadoutText(long double v);

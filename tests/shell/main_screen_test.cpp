@@ -124,6 +124,23 @@ TEST(MainScreen, PotentialReadoutIsInVolts) {
   }
 }
 
+// The readouts in words, for the web page's live region: what the boxes show.
+TEST(MainScreen, ReadoutsAreSaidAsTheyAreShown) {
+  const struct {
+    const char* script;
+    const char* said;
+  } kCases[] = {
+      {"key alt+d alt+e alt+i\nclick 360 240\n",
+       "Potencial -2.0E+03 V; coordenadas x 360, y 239 (x1E-12 m)"},
+      {"click 100 50\n", "Potencial 0.0E+00 V; coordenadas x 100, y 429 (x1E-12 m)"},
+      {"move 300 300\n", "coordenadas x 300, y 179 (x1E-12 m)"},  // no potential until a click
+  };
+  for (const auto& c : kCases) {
+    RunScript(c.script);
+    EXPECT_EQ(ReadoutsSaid(), c.said) << c.script;
+  }
+}
+
 TEST(MainScreen, PotentialBoxIsEmptyUntilTheFirstClick) {
   const auto run = RunScript("move 300 300\nshot moved\n");
   EXPECT_EQ(PotentialText, "");

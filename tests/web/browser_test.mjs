@@ -454,9 +454,10 @@ async function dipoleRoad(context, cdp) {
   check('the side panel is there', at(canvas, kSidePanel.x, kSidePanel.y) === kGrey,
         hex(at(canvas, kSidePanel.x, kSidePanel.y)));
 
-  const crisp = crispness(shot, canvas, { x: 0, y: 32, w: 1280, h: 960 });
-  check('the screenshot shows the screen crisply at 2 x 2, at (0, 32)',
-        box.x === 0 && box.y === 32 && box.width === 1280 && box.height === 960 && crisp.ok,
+  // Below a strip kept for the keys' button: the page leaves no margin for it.
+  const crisp = crispness(shot, canvas, { x: 0, y: 56, w: 1280, h: 960 });
+  check('the screenshot shows the screen crisply at 2 x 2, at (0, 56)',
+        box.x === 0 && box.y === 56 && box.width === 1280 && box.height === 960 && crisp.ok,
         `the picture is ${box.width} x ${box.height} at (${box.x}, ${box.y}); ${crisp.detail}`);
 
   // Idle: nothing presented, no turns taken for work, only sleeps.
@@ -483,13 +484,14 @@ async function dipoleRoad(context, cdp) {
           `${((after.rests - before.rests) / seconds).toFixed(0)} sleeps a second`);
 
   // Keys the browser would act on: the program takes them (and ignores them on
-  // its main screen), except F11 and F12, which are the browser's.
-  await press(page, ['Tab', 'Backspace', 'F5', 'Alt+ArrowLeft', 'Space', 'F11', 'F12'], 100, 3000);
+  // its main screen), except F11 and F12, which are the browser's (and Tab,
+  // which moves the focus to the page's buttons: offline_test.mjs).
+  await press(page, ['Backspace', 'F5', 'Alt+ArrowLeft', 'Space', 'F11', 'F12'], 100, 3000);
   const seen = await page.evaluate(() => window.keysSeen);
   const wrongly = seen.filter(([key, prevented]) => prevented !== !['F11', 'F12'].includes(key));
   const keys = seen.filter(([key]) => key !== 'Alt').length;  // Alt itself comes first
-  check('the browser does not act on the program\'s keys (Alt combinations, Tab, Backspace, F1-F10)',
-        keys === kDipoleKeys.length + kFieldLineKeys.length + 7 && wrongly.length === 0,
+  check('the browser does not act on the program\'s keys (Alt combinations, Backspace, F1-F10)',
+        keys === kDipoleKeys.length + kFieldLineKeys.length + 6 && wrongly.length === 0,
         `${keys} keys and ${seen.length - keys} Alt presses seen` +
           (wrongly.length ? `; wrong: ${JSON.stringify(wrongly)}` : ''));
 
@@ -764,8 +766,8 @@ async function arrangements(context) {
   const refused = [
     ['?open=https://example.org/lesson.txt', 'open=https://example.org/lesson.txt'],
     ['?script=https://example.org/aula.txt', 'script=https://example.org/aula.txt'],
-    ['?pace=50', 'option --pace goes with --script'],
-    ['?open=lessons/typed.txt&charges=1,1,1', 'open= with charges='],
+    ['?pace=50', 'pace= vai com script='],
+    ['?open=lessons/typed.txt&charges=1,1,1', 'open= com charges='],
     ['?open=lessons/missing.txt', 'Não foi possível abrir lessons/missing.txt: HTTP 404'],
     ['?open=lessons/bad.txt', "fieldlab: lessons/bad.txt:2: the charge '20' is not a whole number"],
     ['?charges=1,1,1;1,1', 'fieldlab: address, charges, charge 2: charge needs VALUE X Y'],
@@ -1265,7 +1267,8 @@ const kLayouts = [
   { viewport: [1920, 1080], density: 1, picture: [240, 0, 1440, 1080],
     resized: { viewport: [1366, 768], picture: [171, 0, 1024, 768] } },
   { viewport: [1920, 1080], density: 2, picture: [480, 0, 2880, 2160] },
-  { viewport: [1024, 768], density: 1, picture: [0, 0, 1024, 768] },
+  // The picture's shape: a strip at the left for the keys' button.
+  { viewport: [1024, 768], density: 1, picture: [48, 18, 976, 732] },
   { viewport: [390, 844], density: 1, picture: [0, 275, 390, 293] },
   // A forced scale: centred where it fits, else the largest whole one that does.
   { viewport: [1920, 1080], density: 1, scale: 2, picture: [320, 60, 1280, 960] },

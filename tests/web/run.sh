@@ -6,7 +6,7 @@
 # is missing.
 #
 # usage: tests/web/run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]
-#                         [--build-only | --no-build] [--group GROUP]
+#                         [--build-only | --no-build] [--group GROUP] [--test FILE]
 #   --build-dir  the web build (default: build-web in the source tree)
 #   --desktop    a desktop fieldlab: run headless with the same keys, its pictures
 #                must match the page's pixel for pixel
@@ -15,6 +15,8 @@
 #   --no-build   tests the page built before, without building it again (the
 #                groups run side by side so, none building while another serves)
 #   --group      one group of browser_test.mjs's checks (default: all)
+#   --test       the test of tests/web/ to run (default: browser_test.mjs); it is
+#                also given the site's folder (--site), to serve copies of its own
 #
 # Needs node, npm, python3 and chromium on PATH (tools/install-deps.sh test).
 # Every wait is bounded; the last line is "1 passed, 0 failed" or "0 passed, 1 failed".
@@ -28,6 +30,7 @@ out=
 build_step=yes
 browser_step=yes
 group=
+test=browser_test.mjs
 while [ $# -gt 0 ]; do
   case $1 in
     --build-dir) build=$2; shift 2 ;;
@@ -36,9 +39,10 @@ while [ $# -gt 0 ]; do
     --build-only) browser_step=; shift ;;
     --no-build) build_step=; shift ;;
     --group) group=$2; shift 2 ;;
+    --test) test=$2; shift 2 ;;
     *)
       echo "usage: run.sh [--build-dir DIR] [--desktop FIELDLAB_BINARY] [--out DIR]" \
-        "[--build-only | --no-build] [--group GROUP]"
+        "[--build-only | --no-build] [--group GROUP] [--test FILE]"
       exit 2
       ;;
   esac
@@ -74,11 +78,14 @@ if [ -n "$build_step" ]; then
     fail "tools/build-web.sh failed"
   fi
 fi
-for file in index.html page.js touch.js touch.css fieldlab.js fieldlab.wasm; do
+for file in index.html page.js touch.js touch.css manifest.webmanifest icon.svg sw.js fieldlab.js \
+  fieldlab.wasm; do
   for copy in "$file" "$file.gz" "$file.br"; do
     [ -s "$build/site/$copy" ] || fail "the build left no $copy in $build/site"
   done
 done
+
+[ -s "$build/site/fieldlab-offline.html" ] || fail "the build left no fieldlab-offline.html in $build/site"
 
 if [ -n "$build_step" ]; then
   echo "== the page's size: as it is, and its compressed copies (.gz, .br)"
@@ -119,9 +126,9 @@ done
 
 echo "== the page in Chromium, served at http://127.0.0.1:$port/"
 mkdir -p "$out"
-timeout 420 node "$here/browser_test.mjs" --url "http://127.0.0.1:$port/" --out "$out" \
-  "${desktop_args[@]}" "${group_args[@]}"
+timeout 420 node "$here/$test" --url "http://127.0.0.1:$port/" --out "$out" \
+  --site "$build/site" "${desktop_args[@]}" "${group_args[@]}"
 status=$?
 [ $status -eq 124 ] && fail "the browser test did not finish within 420 s"
-[ $status -eq 0 ] || fail "the browser test failed (exit status $status)"
+[ $status -eq 0 ] || fail "$test failed (exit status $status)"
 echo "1 passed, 0 failed"

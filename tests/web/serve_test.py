@@ -35,6 +35,8 @@ class ServeWeb(unittest.TestCase):
         write(folder, "fieldlab.wasm.br", b"brotli stands in")  # never decoded here
         cls.plain = b"no copies\n"
         write(folder, "notes.txt", cls.plain)
+        for name in os.listdir(folder):  # written long ago, as a site is
+            os.utime(os.path.join(folder, name), (1_000_000_000, 1_000_000_000))
 
         cls.server = subprocess.Popen(
             [sys.executable, "-u", SERVER, folder, "--port", "0"],
@@ -52,9 +54,10 @@ class ServeWeb(unittest.TestCase):
         cls.server.stdout.close()
         cls.tmp.cleanup()
 
-    def get(self, path, accept=None, method="GET"):
+    def get(self, path, accept=None, method="GET", extra=None):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         headers = {"Accept-Encoding": accept} if accept is not None else {}
+        headers.update(extra or {})
         connection.request(method, path, headers=headers)
         response = connection.getresponse()
         body = response.read()
@@ -100,6 +103,53 @@ class ServeWeb(unittest.TestCase):
         copy = os.path.join(self.tmp.name, "fieldlab.wasm.gz")
         self.assertEqual(int(response.getheader("Content-Length")), os.path.getsize(copy))
         self.assertEqual(body, b"")
+
+    def test_every_file_is_revalidated_and_an_unchanged_one_answered_304(self):
+        for path, accept in (("/fieldlab.wasm", "br"), ("/fieldlab.wasm", None), ("/notes.txt", None)):
+            with self.subTest(path=path, accept=accept):
+                response, body = self.get(path, accept)
+                self.assertEqual(response.getheader("Cache-Control"), "no-cache")
+                tag = response.getheader("ETag")
+                modified = response.getheader("Last-Modified")
+                self.assertTrue(tag and modified)
+                for validators in ({"If-None-Match": tag}, {"If-None-Match": f'"x", W/{tag}'},
+                                   {"If-Modified-Since": modified}):
+                    response, body = self.get(path, accept, extra=validators)
+                    self.assertEqual(response.status, 304, validators)
+                    self.assertEqual(body, b"")
+                    self.assertEqual(response.getheader("ETag"), tag)
+
+    def test_a_changed_file_or_another_coding_is_sent_again_in_full(self):
+        response, _ = self.get("/fieldlab.wasm", "br")
+        brotli_tag = response.getheader("ETag")
+        response, body = self.get("/fieldlab.wasm", "gzip", extra={"If-None-Match": brotli_tag})
+        self.assertEqual(response.status, 200)
+        self.assertEqual(gzip.decompress(body), self.wasm)
+
+        path = write(self.tmp.name, "changing.txt", b"first")
+        os.utime(path, (1_000_000_000, 1_000_000_000))
+        response, _ = self.get("/changing.txt")
+        tag, modified = response.getheader("ETag"), response.getheader("Last-Modified")
+        write(self.tmp.name, "changing.txt", b"second")
+        os.utime(path, (1_000_000_100, 1_000_000_100))
+        for validators in ({"If-None-Match": tag}, {"If-Modified-Since": modified},
+                           # the tag decides over the date
+                           {"If-None-Match": tag, "If-Modified-Since": "Sat, 01 Jan 2050 00:00:00 GMT"}):
+            response, body = self.get("/changing.txt", extra=validators)
+            self.assertEqual(response.status, 200, validators)
+            self.assertEqual(body, b"second")
+
+    def test_a_file_just_changed_goes_without_its_date_and_is_revalidated_by_its_tag(self):
+        # Built and changed again within one second: its date would be the same.
+        path = write(self.tmp.name, "fresh.js", b"first")
+        response, _ = self.get("/fresh.js")
+        self.assertIsNone(response.getheader("Last-Modified"))
+        tag = response.getheader("ETag")
+        write(self.tmp.name, "fresh.js", b"again")
+        stamp = os.stat(path).st_mtime_ns + 1000  # a later moment of the same second
+        os.utime(path, ns=(stamp, stamp))
+        response, body = self.get("/fresh.js", extra={"If-None-Match": tag})
+        self.assertEqual((response.status, body), (200, b"again"))
 
     def test_a_missing_file_is_not_found(self):
         response, _ = self.get("/missing.js", "gzip")
