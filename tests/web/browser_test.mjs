@@ -720,8 +720,10 @@ async function arrangements(context) {
   // Files of the site, served to the page by the test itself.
   let fetched = 0;
   await context.route('**/lessons/*.txt', (route) => {
-    fetched += 1;
     const name = new URL(route.request().url()).pathname.split('/').pop();
+    // The service worker keeps the shipped lessons as it installs; only the
+    // files the page asks for count.
+    if (['typed.txt', 'bad.txt', 'missing.txt'].includes(name)) fetched += 1;
     const files = { 'typed.txt': kTyped.join('\n'), 'bad.txt': 'fieldlab-arrangement 1\ncharge 20 1 1\n' };
     if (files[name] === undefined) return route.fulfill({ status: 404, body: 'not here' });
     return route.fulfill({ status: 200, contentType: 'text/plain', body: files[name] });
