@@ -68,20 +68,18 @@ FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
     const Held dx = Stored<Held>(full_dx), dy = Stored<Held>(full_dy);
     const Held r = Stored<Held>(Sqrt(E(dx) * E(dx) + E(dy) * E(dy)));
     if (E(r) == 0) continue;
+    const double inverse_r = 1 / E(r).Hi();  // four quotients by r below, and two by distance
     Real48 e;
     if (!point_exact) {
       e = FieldOfCharge(*c, px, py);
+    } else if (std::is_same_v<Held, Real48> && E(dx) == full_dx && E(dy) == full_dy) {
+      e = DivideByInverse(DivideByInverse(E(c->Value), E(r), inverse_r), E(r), inverse_r);
     } else {
-      Real48 distance;
-      if (std::is_same_v<Held, Real48> && E(dx) == full_dx && E(dy) == full_dy) {
-        distance = E(r);
-      } else {
-        distance = Sqrt(full_dy * full_dy + full_dx * full_dx);
-      }
+      const Real48 distance = Sqrt(full_dy * full_dy + full_dx * full_dx);
       if (E(distance) != 0) e = E(c->Value) / distance / distance;
     }
-    ex = Stored<Held>(E(ex) + E(dx) / E(r) * E(e));
-    ey = Stored<Held>(E(ey) + E(dy) / E(r) * E(e));
+    ex = Stored<Held>(E(ex) + DivideByInverse(E(dx), E(r), inverse_r) * E(e));
+    ey = Stored<Held>(E(ey) + DivideByInverse(E(dy), E(r), inverse_r) * E(e));
   }
   return {ex, ey};
 }

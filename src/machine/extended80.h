@@ -68,6 +68,9 @@ class Extended80 {
   friend Extended80 operator-(Extended80 a, Extended80 b) { return a + -b; }
   friend Extended80 operator*(Extended80 a, Extended80 b);
   friend Extended80 operator/(Extended80 a, Extended80 b);
+  // a / b, the same bits, from inverse = 1 / b.Hi() rounded: several
+  // quotients by one divisor share its one hardware division.
+  friend Extended80 DivideByInverse(Extended80 a, Extended80 b, double inverse);
   friend Extended80 Sqrt(Extended80 a);
 
   // hi is the value rounded to a double: unless two his are equal, they order the values.
@@ -300,14 +303,22 @@ inline Extended80 SlowSqrt(Extended80 a) {
 }
 
 [[gnu::always_inline]] inline Extended80 operator/(Extended80 a, Extended80 b) {
+  return DivideByInverse(a, b, 1 / b.hi_);
+}
+
+// The quotient's two approximations need not be the doubles' own: the
+// remainder is formed exactly from any first one within an ulp or two, and
+// the rounding checks allow far more than the second one's error.
+[[gnu::always_inline]] inline Extended80 DivideByInverse(Extended80 a, Extended80 b,
+                                                         double inverse) {
   using namespace extended80_detail;
   if (!Ordinary(a.hi_) || !Ordinary(b.hi_)) return SlowDivide(a.hi_, a.lo_, b.hi_, b.lo_);
-  const double q0 = a.hi_ / b.hi_;
+  const double q0 = a.hi_ * inverse;
   if (!Ordinary(q0)) return SlowDivide(a.hi_, a.lo_, b.hi_, b.lo_);
   const double p = q0 * b.hi_;
   const double e = ProductError(q0, b.hi_, p);
   const double r = ((a.hi_ - p) - e) + (a.lo_ - q0 * b.lo_);
-  const double q1 = r / b.hi_;
+  const double q1 = r * inverse;
   Extended80 result;
   if (Extended80::TryRoundNear(q0, q1, false, result)) return result;
   const Pair x = FastTwoSum(q0, q1);
