@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <utility>
 
 #include "platform/arrangement.h"
@@ -74,8 +75,11 @@ void OpenInAMenu(int line_number) {
   Halt(kBadArrangementFile);
 }
 
-ScriptPlayer::ScriptPlayer(Script& script, std::chrono::milliseconds pace, Hooks hooks)
-    : script_(script), pace_(pace), hooks_(std::move(hooks)) {
+ScriptPlayer::ScriptPlayer(Script& script, Pace pace, Hooks hooks)
+    : script_(script),
+      paced_(pace.has_value()),
+      pace_(pace.value_or(std::chrono::milliseconds(0))),
+      hooks_(std::move(hooks)) {
   TakeNext();
 }
 
@@ -93,6 +97,14 @@ bool ScriptPlayer::Step(Clock::time_point now, Look look) {
     state_ = State::kBetweenLines;
   }
   NoteLook(now, look);
+  if (in_step_) return false;
+  in_step_ = true;
+  const bool gave = StepLines(now);
+  in_step_ = false;
+  return gave;
+}
+
+bool ScriptPlayer::StepLines(Clock::time_point now) {
   bool gave = false;
   for (;;) {
     switch (state_) {
@@ -110,7 +122,8 @@ bool ScriptPlayer::Step(Clock::time_point now, Look look) {
         after_wait_ = true;
         break;
       case State::kBetweenLines:
-        if (!has_next_) {
+        // Unpaced, the end waits as a line would, for the last input to be taken.
+        if (!has_next_ && (paced_ || LineIsDue(now))) {
           End(false);
           return gave;
         }
@@ -132,9 +145,20 @@ void ScriptPlayer::StopByUser() {
 
 void ScriptPlayer::NoteLook(Clock::time_point now, Look look) {
   if (look == Look::kDelay) return;
-  const auto writes = TheMachine().screen.writes;
-  const bool quiet = look == Look::kIdlePoll && writes == last_writes_ && InputTaken();
-  last_writes_ = writes;
+  const Framebuffer& screen = TheMachine().screen;
+  const bool drawn = screen.writes != last_writes_;
+  last_writes_ = screen.writes;
+  bool unchanged = !drawn;
+  if (look == Look::kIdlePoll) {
+    if (drawn && seen_valid_) unchanged = screen.pixels == seen_pixels_;
+    if (drawn || !seen_valid_) {
+      seen_pixels_ = screen.pixels;
+      seen_valid_ = true;
+    }
+  } else if (drawn) {
+    seen_valid_ = false;  // a drawing's pictures are not compared, only the one it leaves
+  }
+  const bool quiet = look == Look::kIdlePoll && unchanged && InputTaken();
   if (!quiet) {
     quiet_looks_ = 0;
   } else if (quiet_looks_++ == 0) {
@@ -151,17 +175,20 @@ bool ScriptPlayer::Settled(Clock::time_point now) const {
 // comes a pace after the one before, unless a wait has set its time.
 bool ScriptPlayer::LineIsDue(Clock::time_point now) {
   if (after_wait_) return true;
-  if (next_.kind == ScriptLine::Kind::kWait && InputTaken() && !ArrangementRequested()) {
+  if (has_next_ && next_.kind == ScriptLine::Kind::kWait && InputTaken() &&
+      !ArrangementRequested()) {
     return true;
   }
   if (Settled(now)) {
     if (ArrangementRequested()) OpenInAMenu(open_line_);
-    return !IsInput(next_.kind) || now - last_input_ >= pace_;
+    if (hooks_.settled) hooks_.settled();
+    return !has_next_ || !IsInput(next_.kind) || now - last_input_ >= pace_;
   }
   if (now - last_line_ >= kSettleTimeout) {
-    std::cerr << "fieldlab: warning: the program did not settle within 60 s; going on with "
-                 "script line "
-              << next_.number << "\n";
+    std::cerr << "fieldlab: warning: the program did not settle within 60 s"
+              << (has_next_ ? "; going on with script line " + std::to_string(next_.number)
+                            : std::string{})
+              << "\n";
     return true;
   }
   return false;
@@ -184,6 +211,11 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
   switch (line.kind) {
     case ScriptLine::Kind::kKey:
     case ScriptLine::Kind::kType:
+      if (!paced_) {
+        line.ForEachKey(PushKeyCode);
+        last_input_ = now;
+        return true;
+      }
       keys_.clear();
       line.ForEachKey([this](const KeyCode& k) { keys_.push_back(k); });
       key_ = 0;
@@ -198,6 +230,7 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       click_ = line.kind == ScriptLine::Kind::kClick;
       glide_start_ = now;
       state_ = State::kGlide;
+      if (!paced_) return Glide(now);  // it ends at once
       return false;
     case ScriptLine::Kind::kPress:
     case ScriptLine::Kind::kRelease:
@@ -251,7 +284,7 @@ bool ScriptPlayer::GiveKey(Clock::time_point now) {
 // click's button goes down once it is there.
 bool ScriptPlayer::Glide(Clock::time_point now) {
   const double done =
-      pace_ > Clock::duration::zero()
+      paced_ && pace_ > Clock::duration::zero()
           ? std::chrono::duration<double>(now - glide_start_) / std::chrono::duration<double>(pace_)
           : 1.0;
   if (done < 1.0 && (from_x_ != to_x_ || from_y_ != to_y_)) {

@@ -523,6 +523,7 @@ ScriptPlayer::Hooks PageLessonHooks() {
                       << ": the page writes and reads no files; line passed over" << std::endl;
           },
       .ended = [](bool by_user) { ReportLessonEnded(by_user ? 1 : 0); },
+      .settled = {},
   };
 }
 

@@ -775,6 +775,7 @@ int FieldLabWindowMain(const Options& options, ProgramMain program, Script* scri
                          .caption = [&host](const std::string& text) { host.SetCaption(text); },
                          .file_line = {},
                          .ended = {},
+                         .settled = {},
                      });
       host.Play(&*player);
     }
