@@ -32,14 +32,14 @@ int RunOnMachine(const Options& options, Host& host, ProgramMain program,
   return status;
 }
 
-bool LoadScript(const std::string& file, Script& script) {
+bool LoadScript(const std::string& file, Script& script, bool mouse) {
   std::string error;
   bool parsed = false;
   if (file.empty()) {
-    parsed = script.Load(std::cin, error);
+    parsed = script.Load(std::cin, error, mouse);
   } else {
     std::ifstream in(file, std::ios::binary);
-    if (in) parsed = script.Load(in, error);
+    if (in) parsed = script.Load(in, error, mouse);
     // A folder opens like a file, but reading it fails: it is no empty script.
     if (!in.is_open() || in.bad()) {
       std::cerr << "fieldlab: cannot read the script '" << file << "'\n";
@@ -83,7 +83,7 @@ int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_wind
   }
 
   Script script;
-  if (!LoadScript(options.script_file, script)) return 2;
+  if (!LoadScript(options.script_file, script, options.mouse)) return 2;
   if (arrangement) RequestArrangement(std::move(*arrangement));
   return RunHeadless(options, script, program);
 }

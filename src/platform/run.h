@@ -34,8 +34,9 @@ struct HeadlessHooks {
 };
 
 // Reads and checks the script in file (standard input when empty); false, having
-// said why on standard error, when it cannot be read or holds a bad line.
-bool LoadScript(const std::string& file, Script& script);
+// said why on standard error, when it cannot be read or holds a bad line (a
+// line that works the mouse, for a run without one).
+bool LoadScript(const std::string& file, Script& script, bool mouse);
 
 // Runs the program through the script's lines, from its next one on.
 int RunHeadless(const Options& options, Script& script, ProgramMain program,

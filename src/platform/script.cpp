@@ -80,6 +80,26 @@ std::optional<char> NextTypedByte(std::string_view text, std::size_t& at) {
 
 enum class LineSort { kSkipped, kCommand, kBad };
 
+bool UsesTheMouse(ScriptLine::Kind kind) {
+  return kind == ScriptLine::Kind::kMove || kind == ScriptLine::Kind::kClick ||
+         kind == ScriptLine::Kind::kPress || kind == ScriptLine::Kind::kRelease;
+}
+
+const char* CommandName(ScriptLine::Kind kind) {
+  switch (kind) {
+    case ScriptLine::Kind::kMove:
+      return "move";
+    case ScriptLine::Kind::kClick:
+      return "click";
+    case ScriptLine::Kind::kPress:
+      return "press";
+    case ScriptLine::Kind::kRelease:
+      return "release";
+    default:
+      return "this line";
+  }
+}
+
 // Parses one line of the script (without its line end) into out; a bad line
 // gives "script:NUMBER: what is wrong" in error.
 LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::string& error) {
@@ -227,7 +247,7 @@ void Script::Free::operator()(char* p) const {
   std::free(p);
 }
 
-bool Script::Load(std::istream& in, std::string& error) {
+bool Script::Load(std::istream& in, std::string& error, bool mouse) {
   text_.reset();
   size_ = 0;
   // Grown with realloc, which moves a large block by remapping its pages
@@ -255,6 +275,11 @@ bool Script::Load(std::istream& in, std::string& error) {
   number_ = 0;
   ScriptLine line;
   for (LineSort sort; (sort = TakeLine(text, next_, number_, line, error)) != LineSort::kSkipped;) {
+    if (sort == LineSort::kCommand && !mouse && UsesTheMouse(line.kind)) {
+      error = "script:" + std::to_string(line.number) + ": " + CommandName(line.kind) +
+              " needs a mouse, and FieldLab runs without one";
+      sort = LineSort::kBad;
+    }
     if (sort == LineSort::kBad) {
       text_.reset();
       size_ = next_ = 0;

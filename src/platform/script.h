@@ -47,8 +47,9 @@ class Script {
  public:
   // Takes the script's whole text and checks every line: false, with
   // "script:LINE: what is wrong" in error, at the first bad one, and then the
-  // script has no lines.
-  bool Load(std::istream& in, std::string& error);
+  // script has no lines. Without a mouse, a line that works the mouse is bad:
+  // nothing would take it, and the lesson would stall on what it was to pick.
+  bool Load(std::istream& in, std::string& error, bool mouse = true);
   // The next command line, in order; false after the last.
   bool Next(ScriptLine& line);
 

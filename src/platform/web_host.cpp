@@ -508,7 +508,7 @@ bool LoadPageLesson(const Options& options, Script& script) {
   CopyPageLesson(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
   std::istringstream in(bytes);
   std::string error;
-  if (script.Load(in, error)) return true;
+  if (script.Load(in, error, options.mouse)) return true;
   std::cerr << "fieldlab: " << options.script_file << ": " << error << std::endl;
   return false;
 }
