@@ -545,6 +545,11 @@ var FieldLabPage = (function () {
   var settings = argumentsFromAddress(window.location.search);
   var errors = [];
   function printError(text) {
+    // A lesson's notes (stopped by the user, a line passed over) are news, not faults.
+    if (/script stopped by the user|line passed over/.test(text)) {
+      console.info(text);
+      return;
+    }
     console.error(text);
     // The program's one complaint (a bad setting, the usage that follows it).
     if (document.body.dataset.state !== 'running') {

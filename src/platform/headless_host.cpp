@@ -50,16 +50,12 @@ class HeadlessHost final : public Host {
             },
         .file_line =
             [on_shot = hooks.on_shot](const ScriptLine& line) {
-              if (line.kind == ScriptLine::Kind::kShot) {
-                if (on_shot) {
-                  on_shot(line.file);
-                } else {
-                  RunShotLine(line);
-                }
-              } else if (line.kind == ScriptLine::Kind::kSave) {
-                RunSaveLine(line);
-              } else {
+              if (line.kind == ScriptLine::Kind::kOpen) {
                 RunOpenLine(line);
+              } else if (line.kind == ScriptLine::Kind::kShot && on_shot) {
+                on_shot(line.file);
+              } else {
+                RunWriteLine(line);
               }
             },
         // The script ran out while the program still runs.

@@ -37,21 +37,23 @@ bool IsInput(ScriptLine::Kind kind) {
 
 }  // namespace
 
-void RunShotLine(const ScriptLine& line) {
-  if (const auto error = WritePng(line.file, TheMachine().screen)) {
-    // The pictures are what the run is for: one that is missing ends it.
-    std::cerr << "fieldlab: cannot write " << line.file << ": " << *error << "\n";
-    Halt(kFileNotWritten);
+std::optional<std::string> WriteFileLine(const ScriptLine& line) {
+  std::optional<std::string> error;
+  if (line.kind == ScriptLine::Kind::kShot) {
+    error = WritePng(line.file, TheMachine().screen);
+  } else {
+    const auto arrangement = ArrangementOnScreen();
+    error = arrangement ? WriteArrangementFile(line.file, *arrangement)
+                        : std::optional<std::string>("the program keeps no charges");
   }
+  if (!error) return std::nullopt;
+  return "cannot write " + line.file + ": " + *error;
 }
 
-void RunSaveLine(const ScriptLine& line) {
-  const auto arrangement = ArrangementOnScreen();
-  const auto error = arrangement ? WriteArrangementFile(line.file, *arrangement)
-                                 : std::optional<std::string>("the program keeps no charges");
-  if (error) {
-    // As a missing picture, a missing arrangement ends the run.
-    std::cerr << "fieldlab: cannot write " << line.file << ": " << *error << "\n";
+void RunWriteLine(const ScriptLine& line) {
+  if (const auto error = WriteFileLine(line)) {
+    // The pictures and arrangements are what the run is for: one that is missing ends it.
+    std::cerr << "fieldlab: " << *error << "\n";
     Halt(kFileNotWritten);
   }
 }
@@ -246,10 +248,8 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
     case ScriptLine::Kind::kSave:
       if (hooks_.file_line) {
         hooks_.file_line(line);
-      } else if (line.kind == ScriptLine::Kind::kShot) {
-        RunShotLine(line);
       } else {
-        RunSaveLine(line);
+        RunWriteLine(line);
       }
       unchanged();
       return false;

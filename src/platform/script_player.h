@@ -38,8 +38,10 @@ inline constexpr int kBadArrangementFile = 2;
 
 // A shot or save line: the screen as a PNG, or the arrangement on it, written
 // to the line's file; one that cannot be written says why and ends the run.
-void RunShotLine(const ScriptLine& line);
-void RunSaveLine(const ScriptLine& line);
+// WriteFileLine only writes, and says what went wrong ("cannot write FILE:
+// REASON"), for a host that goes on.
+std::optional<std::string> WriteFileLine(const ScriptLine& line);
+void RunWriteLine(const ScriptLine& line);
 // An open line: the arrangement in the file is asked of the program, or the
 // run ends, having said why the file is no good.
 void RunOpenLine(const ScriptLine& line);

@@ -431,6 +431,18 @@ class WindowHost final : public PacedHost {
     video_ = false;
   }
 
+  // A lesson's shot, save or open line. One that cannot be written is said and
+  // passed over: in front of a class the lesson goes on, where a headless run
+  // ends for want of its picture.
+  void LessonFileLine(const ScriptLine& line) {
+    if (line.kind == ScriptLine::Kind::kOpen) {
+      RunOpenLine(line);
+    } else if (const auto error = WriteFileLine(line)) {
+      std::cerr << "fieldlab: script:" << line.number << ": " << *error << "; line passed over\n";
+      ShowNote(*error);
+    }
+  }
+
   // A script's caption, shown in the title after the program's name; empty: none.
   void SetCaption(const std::string& text) {
     title_ = text.empty() ? std::string(kTitle)
@@ -701,6 +713,10 @@ class WindowHost final : public PacedHost {
     const std::string note =
         error ? "cannot write " + name + ": " + *error : std::string(what) + " " + name;
     std::cerr << "fieldlab: " << note << "\n";
+    ShowNote(note);
+  }
+
+  void ShowNote(const std::string& note) {
     SetWindowTitle(window_, std::string(kTitle) + ": " + note);
     title_note_until_ = Clock::now() + kTitleNoteTime;
     title_note_ = true;
@@ -770,13 +786,14 @@ int FieldLabWindowMain(const Options& options, ProgramMain program, Script* scri
   if (failure.empty()) {
     std::optional<ScriptPlayer> player;
     if (script != nullptr) {
-      player.emplace(*script, std::chrono::milliseconds(options.pace_ms),
-                     ScriptPlayer::Hooks{
-                         .caption = [&host](const std::string& text) { host.SetCaption(text); },
-                         .file_line = {},
-                         .ended = {},
-                         .settled = {},
-                     });
+      player.emplace(
+          *script, std::chrono::milliseconds(options.pace_ms),
+          ScriptPlayer::Hooks{
+              .caption = [&host](const std::string& text) { host.SetCaption(text); },
+              .file_line = [&host](const ScriptLine& line) { host.LessonFileLine(line); },
+              .ended = {},
+              .settled = {},
+          });
       host.Play(&*player);
     }
     status = RunOnMachine(options, host, program);
