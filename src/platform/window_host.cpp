@@ -27,6 +27,7 @@
 // writer, the arrangements' text), taken from the program that loads this
 // module (window_module.h).
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -59,6 +60,7 @@
 #include "platform/window_module.h"
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -358,6 +360,52 @@ void SetWindowTitle(SDL_Window* window, const std::string& title) {
   if (utf8) std::setlocale(LC_CTYPE, saved.c_str());
 }
 
+// Whether the window's X display has a window manager, which is what grants a
+// window full screen: without one (a kiosk, xvfb-run) SDL believes the window
+// covers the screen while it keeps its size and place. Asked of the X library
+// SDL has loaded, so that the module needs no library of its own for it; true
+// where that cannot be told (another platform than X).
+bool WindowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(__unix__)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return true;
+  }
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return true;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                              unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  using RootOf = Window (*)(Display*);
+  const auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+  const auto get_property = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+  const auto x_free = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+  const auto root_of = reinterpret_cast<RootOf>(dlsym(x11, "XDefaultRootWindow"));
+  bool runs = true;
+  if (intern != nullptr && get_property != nullptr && x_free != nullptr && root_of != nullptr) {
+    Display* display = info.info.x11.display;
+    // A window manager that follows the desktop's conventions names itself here.
+    const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    runs = check != 0 &&
+           get_property(display, root_of(display), check, 0, 1, False, AnyPropertyType, &type,
+                        &format, &items, &after, &data) == Success &&
+           items > 0;
+    if (data != nullptr) x_free(data);
+  }
+  dlclose(x11);
+  return runs;
+#else
+  static_cast<void>(window);
+  return true;
+#endif
+}
+
 // --- The host ----------------------------------------------------------------
 
 class WindowHost final : public PacedHost {
@@ -617,11 +665,37 @@ class WindowHost final : public PacedHost {
   }
 
   void SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    if (on && !covering_ && !WindowManagerRuns(window_)) {
+      CoverScreen();
+    } else if (!on && covering_) {
+      Uncover();
+    } else if (!covering_ &&
+               SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
       fullscreen_ = on;
     }
     UpdateLayout();
     ForcePresent();
+  }
+
+  // Full screen by hand, where no window manager grants it: the window, without
+  // its frame, is put over the whole of its display, as X does at once.
+  void CoverScreen() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    covering_ = fullscreen_ = true;
+  }
+
+  void Uncover() {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    covering_ = fullscreen_ = false;
   }
 
   // Takes the events already queued, without pumping again.
@@ -765,6 +839,8 @@ class WindowHost final : public PacedHost {
   bool frame_fitted_ = false;
   SDL_Rect dst_{};
   bool fullscreen_ = false;
+  bool covering_ = false;  // full screen by hand, without a window manager
+  SDL_Rect windowed_{};    // the window's place and size before it covered the screen
   bool drop_text_ = false;
   std::string title_ = kTitle;  // the program's name and the script's caption
   bool title_note_ = false;     // the title tells of a file written until title_note_until_
