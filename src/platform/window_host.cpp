@@ -17,7 +17,9 @@
 // window has the keyboard focus, and where the platform allows it; without a
 // sound device the program is silent.
 // A script played in the window (--script without --headless) runs on the
-// paced host's player; its say lines set the window's title.
+// paced host's player; its say lines set the window's title, and show on the
+// output itself (caption_text.h), drawn over the presented picture. So do the
+// notes of F12, F2 and a lesson's file lines, for a while.
 //
 // FIELDLAB_WINDOW_STATS in the environment prints counts on standard error at
 // the end (presents, rests, pumps), for measuring.
@@ -44,9 +46,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/arrangement.h"
 #include "platform/arrangement_link.h"
+#include "platform/caption_text.h"
 #include "platform/console.h"
 #include "platform/host_keys.h"
 #include "platform/host_layout.h"
@@ -81,6 +85,7 @@ constexpr PacedTimings kWindowTimings{
 constexpr auto kFrameWait = std::chrono::seconds(2);  // for the window manager's frame
 constexpr auto kTitleNoteTime = std::chrono::seconds(2);
 constexpr const char* kTitle = "FieldLab";
+constexpr int kSidePanelColumns = 101;  // the screen's last columns, which captions leave clear
 
 constexpr double kAmplitude = kSpeakerLevel * 32767;
 
@@ -491,11 +496,14 @@ class WindowHost final : public PacedHost {
     }
   }
 
-  // A script's caption, shown in the title after the program's name; empty: none.
+  // A script's caption, shown in the title after the program's name and on the
+  // output; empty: none.
   void SetCaption(const std::string& text) {
     title_ = text.empty() ? std::string(kTitle)
                           : std::string(kTitle) + " \xE2\x80\x94 " + text;  // an em dash
     if (!title_note_ && window_ != nullptr) SetWindowTitle(window_, title_);
+    caption_ = text;
+    ForcePresent();
   }
 
   static double Ms(Clock::duration d) {
@@ -557,6 +565,7 @@ class WindowHost final : public PacedHost {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);
+    DrawCaption();
     SDL_RenderPresent(renderer_);
   }
 
@@ -611,6 +620,8 @@ class WindowHost final : public PacedHost {
   }
 
   void DestroyTextures() {
+    if (caption_texture_ != nullptr) SDL_DestroyTexture(caption_texture_);
+    caption_texture_ = nullptr;
     if (screen_ != nullptr) SDL_DestroyTexture(screen_);
     if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
     screen_ = repeated_ = nullptr;
@@ -794,12 +805,69 @@ class WindowHost final : public PacedHost {
     SetWindowTitle(window_, std::string(kTitle) + ": " + note);
     title_note_until_ = Clock::now() + kTitleNoteTime;
     title_note_ = true;
+    note_ = note;
+    ForcePresent();
   }
 
   void EndTitleNote(Clock::time_point now) {
     if (!title_note_ || now < title_note_until_) return;
     SetWindowTitle(window_, title_);
     title_note_ = false;
+    note_.clear();
+    ForcePresent();
+  }
+
+  // --- The caption on the output, over the presented picture.
+
+  // The note while it lasts, else the caption, in its place for the output's
+  // size and the picture's place; its letters are made again only when one of
+  // these changes.
+  void DrawCaption() {
+    const std::string& text = note_.empty() ? caption_ : note_;
+    if (text.empty() || renderer_ == nullptr) return;
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    if (w <= 0) return;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      display.h = oh;
+    }
+    // The display's height in output pixels, where these are finer than the window's.
+    const int display_h = wh > 0 ? static_cast<int>(std::lround(1.0 * display.h * oh / wh)) : oh;
+    const CaptionKey key{text, ow, oh, dst_.x, dst_.y, dst_.w, dst_.h, display_h, w};
+    if (caption_texture_ == nullptr || !(key == caption_key_)) {
+      if (caption_texture_ != nullptr) SDL_DestroyTexture(caption_texture_);
+      caption_texture_ = nullptr;
+      caption_key_ = key;
+      caption_layout_ = LayOutCaption(text, ow, oh, {dst_.x, dst_.y, dst_.w, dst_.h},
+                                      kSidePanelColumns / static_cast<double>(w), display_h);
+      caption_texture_ = CaptionTexture(caption_layout_);
+      if (caption_texture_ == nullptr) return;
+    }
+    const CaptionRect& b = caption_layout_.box;
+    const SDL_Rect box{b.x, b.y, b.width, b.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &box);
+    SDL_RenderCopy(renderer_, caption_texture_, nullptr, &box);
+  }
+
+  // White letters whose edges fade into the black ground (21 : 1).
+  SDL_Texture* CaptionTexture(const CaptionLayout& layout) {
+    const int w = layout.box.width, h = layout.box.height;
+    if (layout.place == CaptionPlace::kNone || w <= 0 || h <= 0) return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture == nullptr) return nullptr;
+    const std::vector<std::uint8_t> coverage = RenderCaption(layout);
+    std::vector<std::uint32_t> pixels(coverage.size());
+    std::transform(coverage.begin(), coverage.end(), pixels.begin(),
+                   [](std::uint8_t c) { return (std::uint32_t{c} << 24) | 0xFFFFFFU; });
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
   }
 
   void Screenshot() {
@@ -843,7 +911,17 @@ class WindowHost final : public PacedHost {
   SDL_Rect windowed_{};    // the window's place and size before it covered the screen
   bool drop_text_ = false;
   std::string title_ = kTitle;  // the program's name and the script's caption
-  bool title_note_ = false;     // the title tells of a file written until title_note_until_
+  std::string caption_;         // the script's caption, shown on the output
+  std::string note_;            // a note shown in the caption's place while title_note_
+  struct CaptionKey {
+    std::string text;
+    int ow = 0, oh = 0, x = 0, y = 0, w = 0, h = 0, display_h = 0, screen_w = 0;
+    bool operator==(const CaptionKey&) const = default;
+  };
+  CaptionKey caption_key_;
+  CaptionLayout caption_layout_;
+  SDL_Texture* caption_texture_ = nullptr;
+  bool title_note_ = false;  // the title tells of a file written until title_note_until_
   Clock::time_point title_note_until_{};
 
   Clock::time_point start_{};
