@@ -61,6 +61,7 @@ class HeadlessHost final : public Host {
         // The script ran out while the program still runs.
         .ended = [](bool) { Halt(3); },
         .settled = hooks.on_settled,
+        .restart = {},
     };
   }
 

@@ -11,6 +11,17 @@
 #include "platform/mouse_driver.h"
 
 namespace platform {
+namespace {
+void (*program_reset)() = nullptr;
+}  // namespace
+
+void SetProgramReset(void (*reset)()) {
+  program_reset = reset;
+}
+
+void ResetProgram() {
+  if (program_reset != nullptr) program_reset();
+}
 
 int RunOnMachine(const Options& options, Host& host, ProgramMain program,
                  const std::string& display_failure) {

@@ -14,6 +14,11 @@ namespace platform {
 
 using ProgramMain = void (*)();  // returns when the program ends with status 0
 
+// What puts the program's own state back as a new process has it, so that it
+// may run again (a lesson played again from its start); none by default.
+void SetProgramReset(void (*reset)());
+void ResetProgram();
+
 using WindowRunner = int (*)(const Options& options, ProgramMain program);
 
 // Parses the command line and runs the program in the host it asks for: headless

@@ -173,8 +173,8 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
                                    : ScriptLine::Kind::kSave;
     out.file = Trimmed(args);
     if (out.file.empty()) return fail(std::string(command) + " needs a file name");
-  } else if (command == "say") {
-    out.kind = ScriptLine::Kind::kSay;
+  } else if (command == "say" || command == "pause") {
+    out.kind = command == "say" ? ScriptLine::Kind::kSay : ScriptLine::Kind::kPause;
     out.text = Trimmed(args);
   } else {
     return fail("unknown command '" + std::string(command) + "'");
@@ -271,6 +271,7 @@ bool Script::Load(std::istream& in, std::string& error, bool mouse) {
   if (size_ > 0) resize(size_);
   const std::string_view text(text_.get(), size_);
   const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  start_ = start;
   next_ = start;
   number_ = 0;
   ScriptLine line;
@@ -282,13 +283,18 @@ bool Script::Load(std::istream& in, std::string& error, bool mouse) {
     }
     if (sort == LineSort::kBad) {
       text_.reset();
-      size_ = next_ = 0;
+      size_ = next_ = start_ = 0;
       return false;
     }
   }
   next_ = start;
   number_ = 0;
   return true;
+}
+
+void Script::Rewind() {
+  next_ = start_;
+  number_ = 0;
 }
 
 bool Script::Next(ScriptLine& line) {

@@ -26,13 +26,14 @@ struct ScriptLine {
     kShot,
     kOpen,
     kSave,
-    kSay
+    kSay,
+    kPause
   };
   Kind kind = Kind::kKey;
   int number = 0;  // line number in the script, from 1
   // kKey: the key names; kType: the text to type; kSay: the caption, empty to
-  // clear it (UTF-8). Part of the script's text, valid while the Script it came
-  // from lives.
+  // clear it; kPause: the caption while it waits, empty for none (UTF-8). Part of the script's
+  // text, valid while the Script it came from lives.
   std::string_view text;
   int x = 0, y = 0;           // kMove, kClick
   unsigned milliseconds = 0;  // kWait
@@ -52,6 +53,8 @@ class Script {
   bool Load(std::istream& in, std::string& error, bool mouse = true);
   // The next command line, in order; false after the last.
   bool Next(ScriptLine& line);
+  // Back to the first line.
+  void Rewind();
 
  private:
   struct Free {
@@ -59,8 +62,9 @@ class Script {
   };
   std::unique_ptr<char, Free> text_;
   std::size_t size_ = 0;
-  std::size_t next_ = 0;  // where the next line starts in the text
-  int number_ = 0;        // the number of the line before it
+  std::size_t start_ = 0;  // where the first line starts, past a byte-order mark
+  std::size_t next_ = 0;   // where the next line starts in the text
+  int number_ = 0;         // the number of the line before it
 };
 
 bool ParseKeyName(const std::string& name, KeyCode& key);

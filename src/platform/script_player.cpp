@@ -77,17 +77,19 @@ void OpenInAMenu(int line_number) {
   Halt(kBadArrangementFile);
 }
 
-ScriptPlayer::ScriptPlayer(Script& script, Pace pace, Hooks hooks)
+ScriptPlayer::ScriptPlayer(Script& script, Pace pace, Hooks hooks, int step)
     : script_(script),
       paced_(pace.has_value()),
       pace_(pace.value_or(std::chrono::milliseconds(0))),
-      hooks_(std::move(hooks)) {
+      hooks_(std::move(hooks)),
+      skip_to_(std::max(step, 0)),
+      hidden_(step > 0) {
   TakeNext();
 }
 
 int ScriptPlayer::LineNumber() const {
-  const bool in_line =
-      state_ == State::kKeys || state_ == State::kGlide || state_ == State::kWaiting;
+  const bool in_line = state_ == State::kKeys || state_ == State::kGlide ||
+                       state_ == State::kWaiting || state_ == State::kHeld;
   return in_line || !has_next_ ? current_line_ : next_.number;
 }
 
@@ -99,7 +101,7 @@ bool ScriptPlayer::Step(Clock::time_point now, Look look) {
     state_ = State::kBetweenLines;
   }
   NoteLook(now, look);
-  if (in_step_) return false;
+  if (in_step_ || paused_) return false;
   in_step_ = true;
   const bool gave = StepLines(now);
   in_step_ = false;
@@ -132,10 +134,68 @@ bool ScriptPlayer::StepLines(Clock::time_point now) {
         if (!LineIsDue(now)) return gave;
         gave = RunLine(now) || gave;
         break;
+      case State::kHeld:
       case State::kStarting:
       case State::kDone:
         return gave;
     }
+  }
+}
+
+void ScriptPlayer::Steer(Steering steering, Clock::time_point now) {
+  if (state_ == State::kDone || state_ == State::kStarting || !paced_) return;
+  const auto go_on = [&] {
+    if (paused_) {
+      // The pause takes nothing from the lesson's pace and waits.
+      const auto paused_for = now - paused_since_;
+      wait_until_ += paused_for;
+      glide_start_ += paused_for;
+      last_input_ += paused_for;
+      last_line_ += paused_for;
+      paused_ = false;
+    }
+    if (state_ == State::kHeld) {
+      state_ = State::kBetweenLines;
+      last_input_ = now;
+    }
+  };
+  switch (steering) {
+    case Steering::kPauseOrGo:
+      if (paused_ || state_ == State::kHeld) {
+        go_on();
+      } else {
+        paused_ = true;
+        paused_since_ = now;
+      }
+      break;
+    case Steering::kNext:
+      if (paused_ || state_ == State::kHeld) {
+        const bool held = state_ == State::kHeld;
+        go_on();
+        if (held) break;  // the pause's own step goes on
+      }
+      skip_to_ = steps_run_ + 1;
+      if (state_ == State::kWaiting) state_ = State::kBetweenLines;
+      break;
+    case Steering::kPrevious:
+      if (hooks_.restart) hooks_.restart(std::max(steps_run_ - 1, 0));
+      return;
+    case Steering::kStart:
+      if (hooks_.restart) hooks_.restart(0);
+      return;
+  }
+  ShowCaption();
+}
+
+void ScriptPlayer::ShowCaption() {
+  if (!hooks_.caption) return;
+  const bool marked = paused_ || (state_ == State::kHeld && caption_.empty());
+  if (!marked) {
+    hooks_.caption(caption_);
+  } else if (caption_.empty()) {
+    hooks_.caption(kPausedMark);
+  } else {
+    hooks_.caption(std::string(kPausedMark) + " \xE2\x80\x94 " + caption_);  // an em dash
   }
 }
 
@@ -184,7 +244,7 @@ bool ScriptPlayer::LineIsDue(Clock::time_point now) {
   if (Settled(now)) {
     if (ArrangementRequested()) OpenInAMenu(open_line_);
     if (hooks_.settled) hooks_.settled();
-    return !has_next_ || !IsInput(next_.kind) || now - last_input_ >= pace_;
+    return !has_next_ || !IsInput(next_.kind) || Fast() || now - last_input_ >= pace_;
   }
   if (now - last_line_ >= kSettleTimeout) {
     std::cerr << "fieldlab: warning: the program did not settle within 60 s"
@@ -210,10 +270,17 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
     quiet_looks_ = quiet_before;
     quiet_since_ = quiet_since_before;
   };
+  if (line.kind == ScriptLine::Kind::kSay || line.kind == ScriptLine::Kind::kPause) {
+    ++steps_run_;
+    if (skip_to_ > 0 && steps_run_ >= skip_to_) {
+      skip_to_ = 0;
+      hidden_ = false;
+    }
+  }
   switch (line.kind) {
     case ScriptLine::Kind::kKey:
     case ScriptLine::Kind::kType:
-      if (!paced_) {
+      if (Fast()) {
         line.ForEachKey(PushKeyCode);
         last_input_ = now;
         return true;
@@ -232,7 +299,7 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       click_ = line.kind == ScriptLine::Kind::kClick;
       glide_start_ = now;
       state_ = State::kGlide;
-      if (!paced_) return Glide(now);  // it ends at once
+      if (Fast()) return Glide(now);  // it ends at once
       return false;
     case ScriptLine::Kind::kPress:
     case ScriptLine::Kind::kRelease:
@@ -241,6 +308,9 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       last_input_ = now;
       return true;
     case ScriptLine::Kind::kWait:
+      // Skipping to a step, the waits are left out: the next line still waits
+      // for the program to settle.
+      if (skip_to_ > 0) return false;
       wait_until_ = now + std::chrono::milliseconds(line.milliseconds);
       state_ = State::kWaiting;
       return false;
@@ -262,7 +332,15 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       open_line_ = line.number;
       return false;
     case ScriptLine::Kind::kSay:
-      if (hooks_.caption) hooks_.caption(std::string(line.text));
+      caption_ = std::string(line.text);
+      ShowCaption();
+      unchanged();
+      return false;
+    case ScriptLine::Kind::kPause:
+      // Unpaced, or skipping, it passes at once, its text said as a caption.
+      if (!line.text.empty()) caption_ = std::string(line.text);
+      if (!Fast()) state_ = State::kHeld;
+      if (!Fast() || !line.text.empty()) ShowCaption();
       unchanged();
       return false;
   }
@@ -272,7 +350,7 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
 // The first key of a line comes when the line runs; each one after it once the
 // program has taken the one before and the pace has passed.
 bool ScriptPlayer::GiveKey(Clock::time_point now) {
-  if (key_ > 0 && (!KeyboardEmpty() || now - last_input_ < pace_)) return false;
+  if (key_ > 0 && (!KeyboardEmpty() || (!Fast() && now - last_input_ < pace_))) return false;
   PushKeyCode(keys_[key_++]);
   last_input_ = now;
   quiet_looks_ = 0;
@@ -284,7 +362,7 @@ bool ScriptPlayer::GiveKey(Clock::time_point now) {
 // click's button goes down once it is there.
 bool ScriptPlayer::Glide(Clock::time_point now) {
   const double done =
-      paced_ && pace_ > Clock::duration::zero()
+      !Fast() && pace_ > Clock::duration::zero()
           ? std::chrono::duration<double>(now - glide_start_) / std::chrono::duration<double>(pace_)
           : 1.0;
   if (done < 1.0 && (from_x_ != to_x_ || from_y_ != to_y_)) {
@@ -313,6 +391,8 @@ void ScriptPlayer::End(bool by_user) {
     ClearKeyboard();
     if (pressed_) HostSetButtons(false, false);
     pressed_ = false;
+    paused_ = false;
+    caption_.clear();
     if (hooks_.caption) hooks_.caption("");
   }
   if (hooks_.ended) hooks_.ended(by_user);

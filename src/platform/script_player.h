@@ -12,9 +12,11 @@
 // pace after the one before and once the program has taken the one before, the
 // pointer glides to a click's place before the button goes down, and the user's
 // own key or click stops the script at once (StopByUser), handing the program
-// over. Unpaced (headless), a line's keys all go into the keyboard at once, a
-// click's pointer jumps, and the script ends (ended) only once the line after
-// the last one would be due, so that the program has taken the last input.
+// over. A played script is steered too (Steer): paused and resumed, on to the
+// next step or back to an earlier one, a step running from a say or pause line
+// up to the next; a pause line holds it until it is resumed. Unpaced (headless), a line's keys all
+// go into the keyboard at once, a click's pointer jumps, and the script ends (ended) only once the
+// line after the last one would be due, so that the program has taken the last input.
 //
 // The lines that act on files (shot, save, open) run as headless, unless the
 // host takes them itself; so do the helpers below for the headless host.
@@ -74,10 +76,16 @@ class ScriptPlayer {
     std::function<void(bool by_user)> ended;
     // The program has settled, before the line that was waiting for it runs.
     std::function<void()> settled;
+    // Back to an earlier step: the host starts the program again, and plays the
+    // script from its start with a new player that skips to the step. Unset:
+    // the script cannot go back.
+    std::function<void(int step)> restart;
   };
 
-  // The script must outlive the player.
-  ScriptPlayer(Script& script, Pace pace, Hooks hooks);
+  // The script must outlive the player. With a step, the lines before that
+  // step (the step-th say or pause line) run at once and Hidden, and the
+  // script plays on from it.
+  ScriptPlayer(Script& script, Pace pace, Hooks hooks, int step = 0);
   ScriptPlayer(const ScriptPlayer&) = delete;
   ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 
@@ -96,8 +104,23 @@ class ScriptPlayer {
   // The line under way, or the next one to run.
   int LineNumber() const;
 
+  enum class Steering {
+    kPauseOrGo,  // Space: pause, or go on (from a pause too)
+    kNext,       // PgDn: on to the next step; at a pause line, go on
+    kPrevious,   // PgUp: back to the step before this one
+    kStart,      // Home: from the start
+  };
+  void Steer(Steering steering, Clock::time_point now);
+  // Skipping to the step the player was made for: the host shows nothing yet.
+  bool Hidden() const { return hidden_; }
+  // The steps begun: the say and pause lines run.
+  int StepsRun() const { return steps_run_; }
+
+  // What the caption's place says while the script is paused.
+  static constexpr const char* kPausedMark = "Em pausa";
+
  private:
-  enum class State { kStarting, kBetweenLines, kKeys, kGlide, kWaiting, kDone };
+  enum class State { kStarting, kBetweenLines, kKeys, kGlide, kWaiting, kHeld, kDone };
 
   void NoteLook(Clock::time_point now, Look look);
   bool Settled(Clock::time_point now) const;
@@ -108,6 +131,8 @@ class ScriptPlayer {
   bool Glide(Clock::time_point now);
   void TakeNext();
   void End(bool by_user);
+  void ShowCaption();
+  bool Fast() const { return !paced_ || skip_to_ > 0; }
 
   Script& script_;
   const bool paced_;
@@ -129,6 +154,12 @@ class ScriptPlayer {
 
   Clock::time_point last_input_{}, last_line_{}, glide_start_{}, wait_until_{};
   bool in_step_ = false;  // a line's hook must not run lines of its own
+  std::string caption_;   // the last say line's, or the pause line's while it holds
+  int steps_run_ = 0;
+  int skip_to_ = 0;  // while not 0: the lines run unpaced, without waits, up to this step
+  bool hidden_ = false;
+  bool paused_ = false;
+  Clock::time_point paused_since_{};
   std::uint64_t last_writes_ = 0;
   // The screen at the last look, while it is known to be: a look that finds it
   // drawn over with the same picture (a readout refreshed) is still quiet.

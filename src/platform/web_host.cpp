@@ -129,6 +129,8 @@ EM_JS(void, ShowCaption, (const char* text, int size), {
 });
 EM_JS(void, ReportLessonEnded, (int by_user), { FieldLabPage.lessonEnded(by_user !== 0); });
 EM_JS(int, LessonStopAsked, (), { return FieldLabPage.lessonStopAsked() ? 1 : 0; });
+// The page's steering control pressed last: 0 none, then as ScriptPlayer::Steering, from 1.
+EM_JS(int, LessonSteerAsked, (), { return FieldLabPage.lessonSteerAsked(); });
 EM_JS(void, ReportRunning, (), { FieldLabPage.running(); });
 EM_JS(void, ReportEnded, (int status), { FieldLabPage.ended(status); });
 // clang-format on
@@ -270,11 +272,22 @@ class WebSpeaker final : public SpeakerSweeps {
 
 constexpr const char* kCanvas = "#screen";  // the page's canvas, web/index.html
 
+// The status of a run left for the lesson to be played again from its start.
+constexpr int kPlayAgain = -1;
+
 class WebHost final : public PacedHost {
  public:
   WebHost(const Options& options, WebSpeaker& speaker)
       : PacedHost(options, speaker, kPageTimings), speaker_(speaker) {}
   ~WebHost() override { Close(); }
+
+  // Asked from a steering key's event, outside the program's stack: the run
+  // ends at the next chance (-1: nothing asked).
+  void PlayAgainFrom(int step) {
+    play_again_from_ = step;
+    if (step >= 0) Woken();
+  }
+  int PlayAgainStep() const { return play_again_from_; }
 
   void Open() {
     auto* self = static_cast<void*>(this);
@@ -328,9 +341,15 @@ class WebHost final : public PacedHost {
     TakeStopControl();
   }
 
-  // The page's stop control was pressed while the program slept or yielded.
+  // The page's stop or steering control was pressed, or a steering key, while
+  // the program slept or yielded. Going back plays the lesson again from its
+  // start: the run ends here, on the program's own stack.
   void TakeStopControl() {
     if (Playing() && LessonStopAsked() != 0) StopPlaying();
+    if (const int steer = LessonSteerAsked(); steer > 0 && Playing()) {
+      SteerPlaying(static_cast<ScriptPlayer::Steering>(steer - 1));
+    }
+    if (play_again_from_ >= 0) Halt(kPlayAgain);
   }
 
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
@@ -404,6 +423,20 @@ class WebHost final : public PacedHost {
   bool HandleKeyDown(const EmscriptenKeyboardEvent& event) {
     if (event.metaKey != 0) return false;  // the system's and the browser's own shortcuts
     const std::string_view code = event.code;
+    // Space, PgDn, PgUp and Home steer a lesson that plays, rather than stop it.
+    if (Playing() && event.ctrlKey == 0 && event.altKey == 0 && event.shiftKey == 0) {
+      const std::optional<ScriptPlayer::Steering> steering =
+          code == "Space"      ? ScriptPlayer::Steering::kPauseOrGo
+          : code == "PageDown" ? ScriptPlayer::Steering::kNext
+          : code == "PageUp"   ? ScriptPlayer::Steering::kPrevious
+          : code == "Home"     ? std::optional(ScriptPlayer::Steering::kStart)
+                               : std::nullopt;
+      if (steering) {
+        if (event.repeat == 0) SteerPlaying(*steering);
+        Woken();
+        return true;
+      }
+    }
     if (IsAltKey(code)) return true;
     const HostKeyEvent key = HostKeyEventOf(event);
     const KeyDecision decision = TranslateKeyDown(key);
@@ -472,6 +505,7 @@ class WebHost final : public PacedHost {
   WebSpeaker& speaker_;
   bool open_ = false;
   std::vector<std::uint8_t> rgba_;
+  int play_again_from_ = -1;  // a step to play the lesson again from, asked
 };
 
 std::string PageArrangementPart(int part) {
@@ -513,7 +547,7 @@ bool LoadPageLesson(const Options& options, Script& script) {
   return false;
 }
 
-ScriptPlayer::Hooks PageLessonHooks() {
+ScriptPlayer::Hooks PageLessonHooks(WebHost& host) {
   return {
       .caption =
           [](const std::string& text) { ShowCaption(text.data(), static_cast<int>(text.size())); },
@@ -524,6 +558,7 @@ ScriptPlayer::Hooks PageLessonHooks() {
           },
       .ended = [](bool by_user) { ReportLessonEnded(by_user ? 1 : 0); },
       .settled = {},
+      .restart = [&host](int step) { host.PlayAgainFrom(step); },
   };
 }
 
@@ -542,13 +577,23 @@ int RunWindow(const Options& options, ProgramMain program) {
     WebSpeaker speaker;
     WebHost host(options, speaker);
     std::optional<ScriptPlayer> player;
-    if (playing) {
-      player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks());
-      host.Play(&*player);
-    }
     host.Open();
-    status = RunOnMachine(options, host, program);
-    host.Play(nullptr);
+    for (int step = 0;;) {
+      if (playing) {
+        player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks(host), step);
+        host.Play(&*player);
+      }
+      status = RunOnMachine(options, host, program);
+      step = host.PlayAgainStep();
+      host.Play(nullptr);
+      if (status != kPlayAgain || !playing) break;
+      // The program is deterministic: run again from a new process's state on
+      // the same lines, it comes to the very same step.
+      host.PlayAgainFrom(-1);
+      ResetProgram();
+      script.Rewind();
+      if (!RequestPageArrangement(options)) break;
+    }
   }
   ReportEnded(status);
   return status;

@@ -781,7 +781,29 @@ class WindowHost final : public PacedHost {
     }
   }
 
+  // Space, PgDn, PgUp and Home steer a lesson that plays, rather than stop it.
+  static std::optional<ScriptPlayer::Steering> SteeringOf(const SDL_Keysym& key) {
+    if ((key.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
+    switch (key.scancode) {
+      case SDL_SCANCODE_SPACE:
+        return ScriptPlayer::Steering::kPauseOrGo;
+      case SDL_SCANCODE_PAGEDOWN:
+        return ScriptPlayer::Steering::kNext;
+      case SDL_SCANCODE_PAGEUP:
+        return ScriptPlayer::Steering::kPrevious;
+      case SDL_SCANCODE_HOME:
+        return ScriptPlayer::Steering::kStart;
+      default:
+        return std::nullopt;
+    }
+  }
+
   void HandleKey(const SDL_KeyboardEvent& key) {
+    if (const auto steering = Playing() ? SteeringOf(key.keysym) : std::nullopt) {
+      drop_text_ = true;  // the space's text is not the program's either
+      if (key.repeat == 0) SteerPlaying(*steering);
+      return;
+    }
     const KeyDecision decision = TranslateKeyDown(HostKeyEventOf(key.keysym));
     drop_text_ = decision.drop_text;
     if (decision.action == KeyAction::kPushed) UserKeyPushed();
@@ -931,6 +953,29 @@ class WindowHost final : public PacedHost {
 
 }  // namespace
 
+namespace {
+
+// The status of a run left for the lesson to be played again from its start.
+constexpr int kPlayAgain = -1;
+
+// The arrangement --open asked for, asked again for a new start; false, having
+// said why, when it can no longer be read.
+bool RequestStartingArrangement(const Options& options) {
+  if (options.open_file.empty()) return true;
+  Arrangement arrangement;
+  std::string error;
+  const DisplayCard& card = *options.card;
+  if (!ReadArrangementFile(options.open_file, LimitsForScreen(card.width, card.height), arrangement,
+                           error)) {
+    std::cerr << "fieldlab: " << error << "\n";
+    return false;
+  }
+  RequestArrangement(std::move(arrangement));
+  return true;
+}
+
+}  // namespace
+
 // C linkage, from window_module.h: the name the program looks the module's entry up by.
 int FieldLabWindowMain(const Options& options, ProgramMain program, Script* script) {
   Speaker speaker;
@@ -939,19 +984,34 @@ int FieldLabWindowMain(const Options& options, ProgramMain program, Script* scri
   int status = 0;
   if (failure.empty()) {
     std::optional<ScriptPlayer> player;
-    if (script != nullptr) {
-      player.emplace(
-          *script, std::chrono::milliseconds(options.pace_ms),
-          ScriptPlayer::Hooks{
-              .caption = [&host](const std::string& text) { host.SetCaption(text); },
-              .file_line = [&host](const ScriptLine& line) { host.LessonFileLine(line); },
-              .ended = {},
-              .settled = {},
-          });
-      host.Play(&*player);
+    int step = 0;  // the step a lesson played again skips to
+    for (;;) {
+      if (script != nullptr) {
+        player.emplace(
+            *script, std::chrono::milliseconds(options.pace_ms),
+            ScriptPlayer::Hooks{
+                .caption = [&host](const std::string& text) { host.SetCaption(text); },
+                .file_line = [&host](const ScriptLine& line) { host.LessonFileLine(line); },
+                .ended = {},
+                .settled = {},
+                .restart =
+                    [&step](int to) {
+                      step = to;
+                      Halt(kPlayAgain);
+                    },
+            },
+            step);
+        host.Play(&*player);
+      }
+      status = RunOnMachine(options, host, program);
+      host.Play(nullptr);
+      if (status != kPlayAgain || script == nullptr) break;
+      // The program is deterministic: run again from a new process's state on
+      // the same lines, it comes to the very same step.
+      ResetProgram();
+      script->Rewind();
+      if (!RequestStartingArrangement(options)) break;
     }
-    status = RunOnMachine(options, host, program);
-    host.Play(nullptr);
   } else {
     host.Close();
     // The display driver is refused at start-up, before anything polls or waits.

@@ -327,3 +327,94 @@ TEST_F(Player, APictureDrawnAgainUnchangedHasSettled) {
 }
 
 }  // namespace
+
+namespace {
+
+using Steering = ScriptPlayer::Steering;
+
+// A pause line holds the lesson, its text the caption, until Space or PgDn;
+// unpaced it passes at once.
+TEST_F(Player, APauseLineHoldsUntilSpaceOrPgDnAndPassesUnpaced) {
+  for (const Steering go : {Steering::kPauseOrGo, Steering::kNext}) {
+    SetUp();
+    taken.clear();
+    captions.clear();
+    auto player = Load("pause Prevejam\nkey a\n", milliseconds(0));
+    Run(*player, std::chrono::seconds(5));
+    EXPECT_TRUE(taken.empty());
+    EXPECT_EQ(captions, std::vector<std::string>{"Prevejam"});
+    player->Steer(go, now);
+    Run(*player, milliseconds(100));
+    ASSERT_EQ(taken.size(), 1u);
+  }
+  SetUp();
+  taken.clear();
+  captions.clear();
+  auto headless = Load("pause\npause Prevejam\nkey a\n", std::nullopt);
+  Run(*headless, milliseconds(100));
+  EXPECT_EQ(taken.size(), 1u);
+  EXPECT_EQ(captions, std::vector<std::string>{"Prevejam"});
+}
+
+// Space pauses: the caption says so, a wait under way does not run out, and
+// after Space again it takes what was left of it.
+TEST_F(Player, SpacePausesAndResumesAndAWaitKeepsWhatWasLeft) {
+  auto player = Load("say Dois\nwait 1000\nkey a\n");
+  Run(*player, milliseconds(300));
+  player->Steer(Steering::kPauseOrGo, now);
+  EXPECT_EQ(captions.back(), "Em pausa \xE2\x80\x94 Dois");
+  Run(*player, std::chrono::seconds(3));
+  EXPECT_TRUE(taken.empty());
+  const auto resumed = now;
+  player->Steer(Steering::kPauseOrGo, now);
+  EXPECT_EQ(captions.back(), "Dois");
+  Run(*player, std::chrono::seconds(2));
+  ASSERT_EQ(taken.size(), 1u);
+  const double left = Ms(taken[0].at - resumed);
+  EXPECT_GE(left, 700);
+  EXPECT_LE(left, 760);
+}
+
+// PgDn: the rest of the step at once, its waits left out, up to the next say.
+TEST_F(Player, PgDnRunsTheRestOfTheStepAtOnce) {
+  auto player = Load("say Um\nwait 5000\nkey a\nwait 5000\nsay Dois\nwait 5000\nkey b\n");
+  Run(*player, milliseconds(100));
+  player->Steer(Steering::kNext, now);
+  Run(*player, milliseconds(200));
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].key, 'a');
+  EXPECT_EQ(captions.back(), "Dois");
+  EXPECT_EQ(player->StepsRun(), 2);
+  Run(*player, milliseconds(4000));
+  EXPECT_EQ(taken.size(), 1u);  // the next step plays at its own pace again
+}
+
+// PgUp and Home ask for the lesson again from its start, up to the step
+// before this one or from the first; a player made for a step runs the lines
+// before it at once and hidden, then plays on.
+TEST_F(Player, GoingBackPlaysAgainUpToTheStepHiddenThenOn) {
+  std::vector<int> asked;
+  auto player = Load("say Um\nwait 100\nsay Dois\nwait 100\nsay Tres\nwait 5000\n");
+  Run(*player, milliseconds(500));
+  ASSERT_EQ(player->StepsRun(), 3);
+  ScriptPlayer::Hooks hooks;
+  std::istringstream in("say Um\nkey a\nwait 3000\nsay Dois\nkey b\nwait 3000\nsay Tres\n");
+  platform::Script script;
+  std::string error;
+  ASSERT_TRUE(script.Load(in, error));
+  hooks.caption = [this](const std::string& c) { captions.push_back(c); };
+  hooks.restart = [&asked](int step) { asked.push_back(step); };
+  ScriptPlayer again(script, kPace, hooks, 2);
+  again.Steer(Steering::kPrevious, now);  // not started: nothing
+  EXPECT_TRUE(again.Hidden());
+  captions.clear();
+  Run(again, milliseconds(200));
+  EXPECT_FALSE(again.Hidden());
+  ASSERT_EQ(taken.size(), 1u);  // the first step's key, without its pace or wait
+  EXPECT_EQ(captions, (std::vector<std::string>{"Um", "Dois"}));
+  again.Steer(Steering::kPrevious, now);
+  again.Steer(Steering::kStart, now);
+  EXPECT_EQ(asked, (std::vector<int>{1, 0}));
+}
+
+}  // namespace
