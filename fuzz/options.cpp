@@ -32,7 +32,8 @@ bool Given(const std::vector<std::string>& args, const char* option) {
 bool Same(const Options& a, const Options& b) {
   return a.card == b.card && a.mouse == b.mouse && a.scale == b.scale &&
          a.fullscreen == b.fullscreen && a.mute == b.mute && a.headless == b.headless &&
-         a.script_file == b.script_file && a.open_file == b.open_file && a.pace_ms == b.pace_ms;
+         a.script_file == b.script_file && a.open_file == b.open_file && a.pace_ms == b.pace_ms &&
+         a.record_file == b.record_file;
 }
 
 // The options written out as the command line that asks for them.
@@ -45,6 +46,9 @@ std::vector<std::string> Written(const Options& o) {
   if (o.headless) args.emplace_back("--headless");
   if (!o.script_file.empty()) {
     args.insert(args.end(), {"--script", o.script_file, "--pace", std::to_string(o.pace_ms)});
+  }
+  if (!o.record_file.empty()) {
+    args.insert(args.end(), {"--record", o.record_file, "--pace", std::to_string(o.pace_ms)});
   }
   if (!o.open_file.empty()) args.insert(args.end(), {"--open", o.open_file});
   return args;
@@ -95,8 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!options.headless || Given(args, "--headless"), "headless without --headless", args);
   Check(options.script_file.empty() || Given(args, "--script"), "a script file without --script",
         args);
-  Check(options.pace_ms == Options{}.pace_ms || (Given(args, "--pace") && Given(args, "--script")),
-        "a pace without --pace and --script", args);
+  Check(options.pace_ms == Options{}.pace_ms ||
+            (Given(args, "--pace") && (Given(args, "--script") || Given(args, "--record"))),
+        "a pace without --pace and --script or --record", args);
+  Check(options.record_file.empty() || (Given(args, "--record") && !options.headless),
+        "a recording without --record, or headless", args);
   Check(options.pace_ms >= 0 && options.pace_ms <= 10000, "a pace out of range", args);
   Check(options.open_file.empty() || Given(args, "--open"), "an arrangement without --open", args);
 

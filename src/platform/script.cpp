@@ -7,6 +7,8 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -226,6 +228,24 @@ bool ParseKeyName(const std::string& name, KeyCode& key) {
     }
   }
   return false;
+}
+
+std::optional<std::string> KeyNameOf(const KeyCode& key) {
+  if (!key.extended && key.code > ' ' && key.code < 127) return std::string(1, char(key.code));
+  // Every other name, found by reading it: the two stay one table.
+  std::vector<std::string> names = {"space", "enter", "esc",  "backspace", "tab",
+                                    "up",    "down",  "left", "right",     "home",
+                                    "end",   "pgup",  "pgdn", "ins",       "del"};
+  for (int f = 1; f <= 10; ++f) names.push_back("f" + std::to_string(f));
+  for (char c = 'a'; c <= 'z'; ++c) names.push_back(std::string("alt+") + c);
+  for (char c = '0'; c <= '9'; ++c) names.push_back(std::string("alt+") + c);
+  for (const std::string& name : names) {
+    KeyCode named;
+    if (ParseKeyName(name, named) && named.extended == key.extended && named.code == key.code) {
+      return name;
+    }
+  }
+  return std::nullopt;
 }
 
 void ScriptLine::ForEachKey(const std::function<void(const KeyCode&)>& give) const {

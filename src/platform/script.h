@@ -7,6 +7,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,5 +69,7 @@ class Script {
 };
 
 bool ParseKeyName(const std::string& name, KeyCode& key);
+// The name a key line gives the key by, if it has one.
+std::optional<std::string> KeyNameOf(const KeyCode& key);
 
 }  // namespace platform

@@ -61,6 +61,7 @@
 #include "platform/png.h"
 #include "platform/run.h"
 #include "platform/script_player.h"
+#include "platform/session_recorder.h"
 #include "platform/window_module.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -473,7 +474,18 @@ class WindowHost final : public PacedHost {
     return {};
   }
 
+  // --record: the session written as a script from now on; why not, when the
+  // file cannot be written.
+  std::optional<std::string> StartRecording(const std::string& file) {
+    if (auto error = recorder_.Open(file, milliseconds(HostOptions().pace_ms), Clock::now())) {
+      return error;
+    }
+    WatchKeys(&WindowHost::KeyPushed, this);
+    return std::nullopt;
+  }
+
   void Close() {
+    if (recorder_.IsOpen()) WatchKeys(nullptr, nullptr);
     speaker_.Close();
     DestroyTextures();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -744,6 +756,14 @@ class WindowHost final : public PacedHost {
             !OnPicture(CurrentPlacement(), event.button.x, event.button.y)) {
           break;
         }
+        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+            recorder_.IsOpen() && !Playing() && TheMachine().mouse_installed) {
+          int w = 0, h = 0;
+          ScreenSize(w, h);
+          const auto [x, y] =
+              ScreenPixelAt(CurrentPlacement(), w, h, event.button.x, event.button.y);
+          recorder_.Click(x, y, Clock::now());
+        }
         if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
           PointerButton(
               event.button.button == SDL_BUTTON_LEFT ? MouseButton::kLeft : MouseButton::kRight,
@@ -779,6 +799,12 @@ class WindowHost final : public PacedHost {
       default:
         break;
     }
+  }
+
+  // A key of the user's, not a lesson's, written into the recorded session.
+  static void KeyPushed(void* self, bool extended, std::uint8_t code) {
+    auto& host = *static_cast<WindowHost*>(self);
+    if (!host.Playing()) host.recorder_.Key({extended, code}, Clock::now());
   }
 
   // Space, PgDn, PgUp and Home steer a lesson that plays, rather than stop it.
@@ -896,14 +922,18 @@ class WindowHost final : public PacedHost {
     const Framebuffer& fb = TheMachine().screen;
     if (fb.width <= 0) return;
     const std::string name = StampedName(".png");
-    ReportWritten("screenshot", name, WritePng(name, fb));
+    const auto error = WritePng(name, fb);
+    ReportWritten("screenshot", name, error);
+    if (!error && !Playing()) recorder_.Shot(name, TheMouse().x, TheMouse().y, Clock::now());
   }
 
   void SaveArrangement() {
     const auto arrangement = ArrangementOnScreen();
     if (!arrangement) return;  // the program has not started yet
     const std::string name = StampedName(".txt");
-    ReportWritten("arrangement", name, WriteArrangementFile(name, *arrangement));
+    const auto error = WriteArrangementFile(name, *arrangement);
+    ReportWritten("arrangement", name, error);
+    if (!error && !Playing()) recorder_.Save(name, TheMouse().x, TheMouse().y, Clock::now());
   }
 
   void FillTexture(const std::uint8_t* indices, int w, int h, bool colour) {
@@ -917,6 +947,7 @@ class WindowHost final : public PacedHost {
   }
 
   Speaker& speaker_;
+  SessionRecorder recorder_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -980,6 +1011,12 @@ bool RequestStartingArrangement(const Options& options) {
 int FieldLabWindowMain(const Options& options, ProgramMain program, Script* script) {
   Speaker speaker;
   WindowHost host(options, speaker);
+  if (!options.record_file.empty()) {
+    if (const auto error = host.StartRecording(options.record_file)) {
+      std::cerr << "fieldlab: " << *error << "\n";
+      return 2;
+    }
+  }
   const std::string failure = host.Open();
   int status = 0;
   if (failure.empty()) {

@@ -21,7 +21,8 @@ class CommandLine : public testing_support::CommandRunTest {};
 
 TEST_F(CommandLine, BadOptionsAreNamedWithTheUsageAndStatusTwo) {
   for (const char* args : {"--frobnicate", "--display mda", "--scale 0", "--display", "--pace 50",
-                           "--script x.txt --pace -1", "--headless --script x.txt --pace 10001"}) {
+                           "--script x.txt --pace -1", "--headless --script x.txt --pace 10001",
+                           "--headless --record x.txt", "--record"}) {
     const CommandOutcome o = Run(args);
     EXPECT_EQ(o.status, 2) << args;
     // One line naming the fault, then the usage.
