@@ -61,13 +61,13 @@ program_pid=
 note_place=1340x270+0+810
 start_in_folder note --mute --fullscreen
 sleep 1
-grab && [ -z "$(white_box $note_place)" ] || fail "the caption's place shows something before F12"
+clear_place() { grab && [ -z "$(white_box $note_place)" ]; }
+clear_place || fail "the caption's place shows something before F12"
 timeout 5 xdotool key F12 || fail "xdotool cannot send F12"
 noted() { grab && [ -n "$(white_box $note_place)" ]; }
 wait_for 50 noted || fail "F12's note did not show"
 read -r w h _ _ <<<"$(white_box $note_place)"
 [ "$h" -ge $((1080 / 25)) ] || fail "F12's note is $h pixels high, under 1080 / 25"
-clear_place() { grab && [ -z "$(white_box $note_place)" ]; }
 wait_for 60 clear_place || fail "F12's note did not go within 6 s"
 echo "F12's note showed, ${w}x$h, and went"
 leave_fieldlab "after F12"

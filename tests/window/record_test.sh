@@ -45,8 +45,8 @@ shot_written() { [ -n "$(find "$tmp/recorded" -maxdepth 1 -name 'fieldlab-*.png'
 wait_for 50 shot_written || fail "F12 wrote no picture"
 sleep 0.3
 session=$tmp/recorded/session.txt
-grep -qx 'key alt+d' "$session" && grep -qx 'key alt+o' "$session" ||
-  fail "the keys are not in the recording as they came: $(tr '\n' '|' <"$session")"
+keys_written() { grep -qx 'key alt+d' "$session" && grep -qx 'key alt+o' "$session"; }
+keys_written || fail "the keys are not in the recording as they came: $(tr '\n' '|' <"$session")"
 grep -q '^wait [1-9][0-9]*00$' "$session" || fail "the pause is no wait line: $(tr '\n' '|' <"$session")"
 grep -q '^click [0-9]* [0-9]*$' "$session" || fail "the click is not in the recording"
 shot=$(basename "$(find "$tmp/recorded" -maxdepth 1 -name 'fieldlab-*.png' | head -n 1)")
