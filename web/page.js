@@ -124,6 +124,7 @@ var FieldLabPage = (function () {
   var kLargestLesson = 1024 * 1024;
   var arrangement = null; // { file: true, name, bytes } or { file: false, name, bytes }
   var lesson = null; // the bytes of ?script=URL
+  var lessonFiles = {}; // the arrangements its open lines name, by the name they give
 
   // Fetches a file of this site (?open=URL, ?script=URL) of at most limit
   // bytes, then gives its bytes to take; one that cannot be fetched is said on
@@ -689,6 +690,25 @@ var FieldLabPage = (function () {
       document.body.dataset.lesson = 'playing';
       fetchFile(settings.lesson, address.get('script'), kLargestLesson, function (bytes) {
         lesson = bytes;
+        // The arrangements its open lines name, files of this site beside the
+        // lesson, fetched before it starts as ?open= is.
+        new TextDecoder().decode(bytes).split(/\r\n|\r|\n/).forEach(function (line) {
+          var m = /^[ \t\f\v]*open[ \t\f\v]+(.*\S)[ \t\f\v]*$/.exec(line);
+          if (!m || lessonFiles[m[1]] !== undefined) return;
+          var url = sameSiteUrl(new URL(m[1], settings.lesson.href).href);
+          if (!url) {
+            show('Não foi possível abrir ' + m[1] + ': não é um ficheiro deste sítio');
+            document.body.dataset.state = 'ended';
+            document.body.dataset.exitStatus = '2';
+            return;
+          }
+          lessonFiles[m[1]] = null;
+          fetching += 1;
+          fetchFile(url, m[1], kLargestArrangement, function (file) {
+            lessonFiles[m[1]] = file;
+            fetched();
+          });
+        });
         fetched();
       });
     }
@@ -716,6 +736,9 @@ var FieldLabPage = (function () {
     running: running,
     ended: ended,
     argumentsFromAddress: argumentsFromAddress,
+    lessonFile: function (name) {
+      return lessonFiles[name] || null;
+    },
     arrangement: function () {
       return arrangement;
     },

@@ -124,6 +124,15 @@ EM_JS(int, CopyPageLesson, (std::uint8_t* out, int size), {
   if (bytes.length <= size) HEAPU8.set(bytes, out);
   return bytes.length;
 });
+// An arrangement a lesson's open line names, fetched by the page with the
+// lesson; copied when size holds it, the size it needs returned (-1: none).
+EM_JS(int, CopyLessonFile, (const char* name, int name_size, std::uint8_t* out, int size), {
+  var bytes = FieldLabPage.lessonFile(new TextDecoder().decode(HEAPU8.subarray(name,
+                                                                             name + name_size)));
+  if (!bytes) return -1;
+  if (bytes.length <= size) HEAPU8.set(bytes, out);
+  return bytes.length;
+});
 EM_JS(void, ShowCaption, (const char* text, int size), {
   FieldLabPage.caption(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
 });
@@ -547,14 +556,38 @@ bool LoadPageLesson(const Options& options, Script& script) {
   return false;
 }
 
+// A lesson's open line: the arrangement of the site the page fetched with the
+// lesson, asked of the program; one that is no good ends the run, as in the window.
+void OpenLessonFile(const ScriptLine& line) {
+  const auto size = [&](std::uint8_t* out, int room) {
+    return CopyLessonFile(line.file.data(), static_cast<int>(line.file.size()), out, room);
+  };
+  const int needed = size(nullptr, 0);
+  std::string bytes(static_cast<std::size_t>(std::max(needed, 0)), '\0');
+  size(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  const DisplayCard& card = TheMachine().card;
+  Arrangement arrangement;
+  std::string error = "cannot read " + line.file;
+  if (needed < 0 || !ParseArrangement(bytes, line.file, LimitsForScreen(card.width, card.height),
+                                      arrangement, error)) {
+    std::cerr << "fieldlab: " << error << std::endl;
+    Halt(kBadArrangementFile);
+  }
+  RequestArrangement(std::move(arrangement));
+}
+
 ScriptPlayer::Hooks PageLessonHooks(WebHost& host) {
   return {
       .caption =
           [](const std::string& text) { ShowCaption(text.data(), static_cast<int>(text.size())); },
       .file_line =
           [](const ScriptLine& line) {
-            std::cerr << "fieldlab: script:" << line.number
-                      << ": the page writes and reads no files; line passed over" << std::endl;
+            if (line.kind == ScriptLine::Kind::kOpen) {
+              OpenLessonFile(line);
+            } else {
+              std::cerr << "fieldlab: script:" << line.number
+                        << ": the page writes no files; line passed over" << std::endl;
+            }
           },
       .ended = [](bool by_user) { ReportLessonEnded(by_user ? 1 : 0); },
       .settled = {},

@@ -1055,6 +1055,28 @@ async function lessonSteering(browser) {
   await context.close();
 }
 
+// A lesson's open line opens an arrangement of the same site, fetched with the
+// lesson before it starts: its charge is on the picture when the next line runs.
+async function lessonOpens(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  await context.route('**/lessons/open-test.txt', (route) => route.fulfill({
+    status: 200, contentType: 'text/plain', body: 'open uma-carga.txt\nsay aberto\nwait 60000\n' }));
+  await context.route('**/lessons/uma-carga.txt', (route) => route.fulfill({
+    status: 200, contentType: 'text/plain', body: 'fieldlab-arrangement 1\ncharge 15 170 239\n' }));
+  const page = await context.newPage();
+  const said = [];
+  page.on('console', (m) => said.push(m.text()));
+  await page.goto(new URL('index.html?mute=1&pace=50&script=lessons/open-test.txt', baseUrl).href,
+                  { timeout: 15000 });
+  const opened = await page.waitForFunction(() => document.getElementById('caption').textContent === 'aberto',
+                                            null, { timeout: 15000 }).then(() => true, () => false);
+  await page.waitForTimeout(300);
+  const charge = positiveChargeNear(await canvasPicture(page), 170, 240);
+  check('the page: a lesson\'s open line opens an arrangement of the site', opened && charge.found &&
+          !said.some((m) => /passed over/.test(m)), `${charge.detail}; ${said.join(' | ')}`);
+  await context.close();
+}
+
 const kTouchViewports = [
   ['phone', { width: 390, height: 844 }],
   ['tablet', { width: 1024, height: 768 }],
@@ -1596,6 +1618,7 @@ try {
   await keysWithAMouse(browser);
   await lessonCaptions(browser);
   await lessonSteering(browser);
+  await lessonOpens(browser);
   await layouts(browser);
 } catch (e) {
   check('the browser test ran to its end', false, e.message.split('\n')[0]);
