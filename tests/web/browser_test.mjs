@@ -1077,6 +1077,29 @@ async function lessonOpens(browser) {
   await context.close();
 }
 
+// The site's index of its lessons: a title for each, from its first line, and
+// a link that plays it.
+async function lessonsIndex(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  const page = await context.newPage();
+  await page.goto(new URL('lessons/index.html', baseUrl).href, { timeout: 15000 });
+  const links = await page.evaluate(() => [...document.querySelectorAll('li a')]
+    .map((a) => ({ href: a.getAttribute('href'), title: a.textContent })));
+  const text = await lessonText(context, 'dipolo.txt');
+  const title = text.split('\n')[0].replace(/^#\s*/, '').trim();
+  const dipole = links.find((l) => l.href === '../index.html?script=lessons/dipolo.txt');
+  check('lessons/index.html lists each lesson with its first line as its title',
+        links.length >= 2 && dipole !== undefined && dipole.title === title, JSON.stringify(links));
+  await page.click('li a[href$="dipolo.txt"]');
+  const first = captionsOf(text)[0];
+  const plays = await page.waitForFunction((c) => {
+    const node = document.getElementById('caption');
+    return node && node.textContent === c;
+  }, first, { timeout: 15000 }).then(() => true, () => false);
+  check('a lesson picked from the index plays', plays);
+  await context.close();
+}
+
 const kTouchViewports = [
   ['phone', { width: 390, height: 844 }],
   ['tablet', { width: 1024, height: 768 }],
@@ -1619,6 +1642,7 @@ try {
   await lessonCaptions(browser);
   await lessonSteering(browser);
   await lessonOpens(browser);
+  await lessonsIndex(browser);
   await layouts(browser);
 } catch (e) {
   check('the browser test ran to its end', false, e.message.split('\n')[0]);
