@@ -62,6 +62,10 @@ std::vector<std::string> Written(const Options& o, bool joined) {
     with_value("--script", o.script_file);
     with_value("--pace", std::to_string(o.pace_ms));
   }
+  if (!o.record_file.empty()) {
+    with_value("--record", o.record_file);
+    if (o.script_file.empty()) with_value("--pace", std::to_string(o.pace_ms));
+  }
   if (!o.open_file.empty()) with_value("--open", o.open_file);
   args.emplace_back("--");
   return args;
@@ -115,8 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!options.headless || Given(args, "--headless"), "headless without --headless", args);
   Check(options.script_file.empty() || Given(args, "--script"), "a script file without --script",
         args);
-  Check(options.pace_ms == Options{}.pace_ms || (Given(args, "--pace") && Given(args, "--script")),
-        "a pace without --pace and --script", args);
+  Check(options.pace_ms == Options{}.pace_ms ||
+            (Given(args, "--pace") && (Given(args, "--script") || Given(args, "--record"))),
+        "a pace without --pace and --script or --record", args);
+  Check(options.record_file.empty() || (Given(args, "--record") && !options.headless),
+        "a recording without --record, or headless", args);
   Check(options.pace_ms >= 0 && options.pace_ms <= 10000, "a pace out of range", args);
   Check(options.open_file.empty() || Given(args, "--open"), "an arrangement without --open", args);
 

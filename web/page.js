@@ -170,6 +170,7 @@ var FieldLabPage = (function () {
   var kLargestLesson = 1024 * 1024;
   var arrangement = null; // { file: true, name, bytes } or { file: false, name, bytes }
   var lesson = null; // the bytes of ?script=URL
+  var lessonFiles = {}; // the arrangements its open lines name, by the name they give
 
   // Fetches a file of this site (?open=URL, ?script=URL) of at most limit
   // bytes, then gives its bytes to take; one that cannot be fetched is said on
@@ -312,12 +313,64 @@ var FieldLabPage = (function () {
     var area = window.FieldLabTouch ? FieldLabTouch.pictureArea()
       : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
     if (!settings.lesson) return area;
-    // A lesson's caption line takes the bottom of it.
-    var line = Math.min(captionBar.offsetHeight, area.height / 4);
-    captionBar.style.left = area.left + 'px';
-    captionBar.style.width = area.width + 'px';
-    captionBar.style.top = area.top + area.height - line + 'px';
-    return { left: area.left, top: area.top, width: area.width, height: area.height - line };
+    return lessonArea(area);
+  }
+
+  // A lesson's caption line goes where the window puts its captions: below the
+  // picture, or in the margin left of it, where one is wide enough for the
+  // caption's words, and otherwise in a band over the bottom of the drawing
+  // area (placed with the picture, placeBand). Below, the picture may give up
+  // a quarter of its height to it, as a phone held upright needs for a long
+  // caption. Its lines are at least a 25th of the page's height. Always inside
+  // the area the on-screen keys leave.
+  var kFewestLetters = 7; // a margin narrower than this many letters is none
+  var kLineHeight = 1.3; // of the caption's font size, as index.html sets it
+  function lessonArea(area) {
+    var bar = captionBar, s = bar.style;
+    bar.dataset.place = '';
+    s.maxHeight = '';
+    if (getComputedStyle(bar).display === 'none') return area;
+    var font = Math.max(18, window.innerHeight / 25 / kLineHeight);
+    s.fontSize = font + 'px';
+    // The picture as the program will fit it: the largest 4:3 in the area.
+    var pw = Math.min(area.width, (area.height * 4) / 3);
+    var ph = (pw * 3) / 4;
+    s.left = area.left + 'px';
+    s.width = area.width + 'px';
+    var h = bar.offsetHeight;
+    if (h <= area.height - ph * 0.75) {
+      bar.dataset.place = 'bottom';
+      s.top = area.top + area.height - h + 'px';
+      return { left: area.left, top: area.top, width: area.width, height: area.height - h };
+    }
+    var side = area.width - pw;
+    if (side >= kFewestLetters * font * 0.6) {
+      s.width = side + 'px';
+      h = bar.offsetHeight;
+      // A word running out of the margin: too narrow for this caption.
+      if (h <= area.height && bar.scrollWidth <= bar.clientWidth + 1) {
+        bar.dataset.place = 'left';
+        s.top = Math.max(area.top, area.top + (area.height + ph) / 2 - h) + 'px';
+        return { left: area.left + side, top: area.top, width: area.width - side, height: area.height };
+      }
+    }
+    bar.dataset.place = 'band';
+    s.width = area.width + 'px';
+    return area;
+  }
+
+  // Over the bottom of the drawing area (the picture less the side panel's 101
+  // of the screen's columns), at most half the picture high; the end of a long
+  // caption is the part kept in sight. In CSS pixels.
+  function placeBand(left, top, width, height) {
+    var bar = captionBar, s = bar.style;
+    if (bar.dataset.place !== 'band') return;
+    var columns = framebuffer.width || 640;
+    s.left = left + 'px';
+    s.width = (width * (columns - 101)) / columns + 'px';
+    s.maxHeight = height / 2 + 'px';
+    s.top = top + height - bar.offsetHeight + 'px';
+    bar.scrollTop = bar.scrollHeight;
   }
 
   // --- A lesson's caption and its stop control -----------------------------------
@@ -327,13 +380,19 @@ var FieldLabPage = (function () {
   var stopButton = document.getElementById('stop-lesson');
   var stopAsked = false;
 
+  // A new caption may take more or less room: the picture is laid out again.
   function caption(text) {
     captionText.textContent = text;
+    captionBar.classList.toggle('empty', text === '');
+    window.dispatchEvent(new Event('resize'));
   }
 
+  // A lesson stopped by the user leaves no caption, nor its empty line; one
+  // played to its end keeps its last caption.
   function lessonEnded(byUser) {
     document.body.dataset.lesson = byUser ? 'stopped' : 'ended';
     canvas.focus();
+    window.dispatchEvent(new Event('resize'));
   }
 
   // The program looks at this while the lesson plays.
@@ -342,6 +401,24 @@ var FieldLabPage = (function () {
     stopAsked = false;
     return asked;
   }
+
+  // The steering buttons: their data-steer is the program's number for what they
+  // do (1 pause or go on, 2 the next step, 3 the step before, 4 the start), as
+  // Space, PgDn, PgUp and Home do.
+  var steerAsked = 0;
+  function lessonSteerAsked() {
+    var asked = steerAsked;
+    steerAsked = 0;
+    return asked;
+  }
+  Array.prototype.forEach.call(document.querySelectorAll('#lesson .steer'), function (button) {
+    button.addEventListener('click', function () {
+      if (document.body.dataset.lesson !== 'playing') return;
+      steerAsked = Number(button.dataset.steer);
+      canvas.focus();
+      wake();
+    });
+  });
 
   stopButton.addEventListener('click', function () {
     if (document.body.dataset.lesson !== 'playing') return;
@@ -367,6 +444,7 @@ var FieldLabPage = (function () {
     canvas.style.height = h / density + 'px';
     picture = { x: x, y: y, width: width, height: height, across: across, down: down };
     render(); // a new size clears the canvas: the last picture again, at once
+    if (settings.lesson) placeBand(x / density, y / density, width / density, height / density);
     if (window.FieldLabTouch) {
       FieldLabTouch.pictureAt(x / density, y / density, width / density, height / density);
     }
@@ -713,6 +791,11 @@ var FieldLabPage = (function () {
   var errors = [];
   var usageFollows = false;
   function printError(text) {
+    // A lesson's notes (stopped by the user, a line passed over) are news, not faults.
+    if (/script stopped by the user|line passed over/.test(text)) {
+      console.info(text);
+      return;
+    }
     console.error(text);
     // The program's one complaint (a wrong arrangement) without the usage
     // that may follow it: the console has that.
@@ -792,6 +875,25 @@ var FieldLabPage = (function () {
       document.body.dataset.lesson = 'playing';
       fetchFile(settings.lesson, address.get('script'), kLargestLesson, function (bytes) {
         lesson = bytes;
+        // The arrangements its open lines name, files of this site beside the
+        // lesson, fetched before it starts as ?open= is.
+        new TextDecoder().decode(bytes).split(/\r\n|\r|\n/).forEach(function (line) {
+          var m = /^[ \t\f\v]*open[ \t\f\v]+(.*\S)[ \t\f\v]*$/.exec(line);
+          if (!m || lessonFiles[m[1]] !== undefined) return;
+          var url = sameSiteUrl(new URL(m[1], settings.lesson.href).href);
+          if (!url) {
+            show('Não foi possível abrir ' + m[1] + ': não é um ficheiro deste sítio');
+            document.body.dataset.state = 'ended';
+            document.body.dataset.exitStatus = '2';
+            return;
+          }
+          lessonFiles[m[1]] = null;
+          fetching += 1;
+          fetchFile(url, m[1], kLargestArrangement, function (file) {
+            lessonFiles[m[1]] = file;
+            fetched();
+          });
+        });
         fetched();
       });
     }
@@ -819,6 +921,9 @@ var FieldLabPage = (function () {
     running: running,
     ended: ended,
     argumentsFromAddress: argumentsFromAddress,
+    lessonFile: function (name) {
+      return lessonFiles[name] || null;
+    },
     arrangement: function () {
       return arrangement;
     },
@@ -828,6 +933,7 @@ var FieldLabPage = (function () {
     },
     caption: caption,
     readouts: readouts,
+    lessonSteerAsked: lessonSteerAsked,
     lessonEnded: lessonEnded,
     lessonStopAsked: lessonStopAsked,
   };

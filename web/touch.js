@@ -352,14 +352,17 @@ var FieldLabTouch = (function () {
     var a = pictureArea();
     var bottom = a.top + a.height;
     var captionLine = document.getElementById('lesson');
-    if (captionLine && getComputedStyle(captionLine).display !== 'none') {
+    var captionShown = captionLine && getComputedStyle(captionLine).display !== 'none';
+    if (captionShown && captionLine.dataset.place === 'bottom') {
       bottom = Math.min(bottom, Math.max(top + height, captionLine.getBoundingClientRect().top));
     }
+    // A caption in the left margin has it.
+    var leftTaken = captionShown && captionLine.dataset.place === 'left';
     var right = a.left + a.width;
     var margins = [
       { size: top - a.top, x: a.left, y: a.top, across: false },
       { size: bottom - top - height, x: a.left, y: top + height, across: false },
-      { size: left - a.left, x: a.left, y: a.top, across: true },
+      { size: leftTaken ? 0 : left - a.left, x: a.left, y: a.top, across: true },
       { size: right - left - width, x: left + width, y: a.top, across: true },
     ];
     var m = arranged.strip || margins.reduce(function (best, c) {
@@ -371,8 +374,9 @@ var FieldLabTouch = (function () {
       var inset = m.size >= size ? (m.size - size) / 2 : 2;
       var s = button.style;
       s.width = s.height = size + 'px';
-      s.left = (m.across ? m.x + inset : m.x + 2) + 'px';
-      s.top = (m.across ? m.y + 2 : m.y + inset) + 'px';
+      // A margin narrower than the button: it stays on the page all the same.
+      s.left = Math.min(m.across ? m.x + inset : m.x + 2, window.innerWidth - size - 2) + 'px';
+      s.top = Math.min(m.across ? m.y + 2 : m.y + inset, window.innerHeight - size - 2) + 'px';
     });
   }
 

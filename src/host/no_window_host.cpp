@@ -5,7 +5,8 @@ namespace platform {
 
 int RunWindow(const Options& options, ProgramMain program) {
   Script script;
-  if (!options.script_file.empty() && !LoadScript(options.script_file, script)) return 2;
+  if (!options.script_file.empty() && !LoadScript(options.script_file, script, options.mouse))
+    return 2;
   QuietHost host;
   return RunOnMachine(options, host, program, "no window in this build of fieldlab");
 }

@@ -91,6 +91,12 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
       }
       options.pace_ms = n;
       pace_given = true;
+    } else if (a == "--record") {
+      if (!value(options.record_file)) return OptionsOutcome::kError;
+      if (options.record_file.empty()) {
+        error = "bad value for --record: '' (a file name)";
+        return OptionsOutcome::kError;
+      }
     } else if (a == "--open") {
       if (!value(options.open_file)) return OptionsOutcome::kError;
       if (options.open_file.empty()) {
@@ -104,8 +110,12 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
   }
   // Headless, a pace is accepted and has no effect, so that a lesson can be
   // checked with the command line that plays it.
-  if (pace_given && !script_given) {
-    error = "option --pace goes with --script";
+  if (pace_given && !script_given && options.record_file.empty()) {
+    error = "option --pace goes with --script or --record";
+    return OptionsOutcome::kError;
+  }
+  if (options.headless && !options.record_file.empty()) {
+    error = "option --record needs a window, not --headless";
     return OptionsOutcome::kError;
   }
   return OptionsOutcome::kRun;
@@ -114,7 +124,8 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
 std::string UsageText() {
   return "usage: fieldlab [--display vga|ega|cga|herc] [--palette classic|projector|paper]\n"
          "                [--no-mouse] [--scale N] [--fullscreen] [--mute] [--open FILE]\n"
-         "                [--script FILE [--pace MS]] [--headless] [--help] [--version]\n"
+         "                [--script FILE [--pace MS]] [--record FILE] [--headless]\n"
+         "                [--help] [--version]\n"
          "  --display CARD   the display card found at start: vga (640x480, 16 colours; the\n"
          "                   default), ega (640x350), cga (640x200, two colours), herc\n"
          "                   (720x348, two colours)\n"
@@ -132,7 +143,10 @@ std::string UsageText() {
          "  --script FILE    play the script in FILE in the window, in real time, for a\n"
          "                   class to follow; a key or click of the user's stops it\n"
          "  --pace MS        with --script: milliseconds between the script's keys and\n"
-         "                   clicks, 0 to 10000 (default 400; headless, no effect)\n"
+         "                   clicks, 0 to 10000 (default 400; headless, no effect); with\n"
+         "                   --record, a longer pause is written as a wait\n"
+         "  --record FILE    window only: write the session into FILE as a script, a\n"
+         "                   line as each key, click, F12 or F2 comes\n"
          "  --headless       no window and no sound: run a script (from FILE, or standard\n"
          "                   input) and write pictures with its shot lines\n"
          "A value follows its option as the next argument or after '=' (--display=cga);\n"

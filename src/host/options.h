@@ -19,8 +19,9 @@ struct Options {
   // Headless, the script (empty: standard input); else a script played in the
   // window or the page (empty: none).
   std::string script_file;
-  int pace_ms = 400;      // between a played script's inputs; headless runs keep their own time
-  std::string open_file;  // an arrangement to open at start; empty: none
+  int pace_ms = 400;        // between a played script's inputs; headless runs keep their own time
+  std::string open_file;    // an arrangement to open at start; empty: none
+  std::string record_file;  // the window's session written there as a script; empty: none
   // Every member compared: the options fuzzer holds a new option to this.
   bool operator==(const Options&) const = default;
 };

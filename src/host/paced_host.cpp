@@ -106,6 +106,8 @@ void PacedHost::Start() {
 }
 
 void PacedHost::Present() {
+  // A lesson played again up to a step shows only that step.
+  if (Playing() && player_->Hidden()) return;
   const auto start = Now();
   const Framebuffer& fb = TheMachine().screen;
   const std::size_t count = static_cast<std::size_t>(fb.width) * fb.height;
@@ -178,6 +180,11 @@ void PacedHost::UserKeyPushed() {
 
 void PacedHost::StopPlaying() {
   if (player_ != nullptr) player_->StopByUser();
+  NoteInput();
+}
+
+void PacedHost::SteerPlaying(ScriptPlayer::Steering steering) {
+  if (player_ != nullptr) player_->Steer(steering, Now());
   NoteInput();
 }
 

@@ -125,6 +125,8 @@ class PacedHost : public Host {
   void UserKeyPushed();
   // The user stopped the script by other means (a control of the page's own).
   void StopPlaying();
+  // A steering key or control of the user's while the script plays.
+  void SteerPlaying(ScriptPlayer::Steering steering);
 
  private:
   void Pump(Clock::time_point now);

@@ -15,6 +15,17 @@
 #include "machine/mouse_driver.h"
 
 namespace platform {
+namespace {
+void (*program_reset)() = nullptr;
+}  // namespace
+
+void SetProgramReset(void (*reset)()) {
+  program_reset = reset;
+}
+
+void ResetProgram() {
+  if (program_reset != nullptr) program_reset();
+}
 
 int RunOnMachine(const Options& options, Host& host, ProgramMain program,
                  const std::string& display_failure) {
@@ -36,12 +47,12 @@ int RunOnMachine(const Options& options, Host& host, ProgramMain program,
   return status;
 }
 
-bool LoadScript(const std::string& file, Script& script) {
+bool LoadScript(const std::string& file, Script& script, bool mouse) {
   std::string error;
   bool parsed = false;
   const std::string name = file.empty() ? "from standard input" : Printable(file);
   if (file.empty()) {
-    parsed = script.Load(std::cin, error);
+    parsed = script.Load(std::cin, error, mouse);
   } else {
     // A pipe, a device or a folder is no script: it could hold the program for ever.
     std::string text;
@@ -55,7 +66,7 @@ bool LoadScript(const std::string& file, Script& script) {
                 << Script::kMaxBytes << " bytes\n";
       return false;
     }
-    parsed = script.Load(text, error);
+    parsed = script.Load(text, error, mouse);
   }
   if (!parsed && script.TooLarge()) {
     std::cerr << "fieldlab: cannot read the script " << name << ": " << error << "\n";
@@ -112,7 +123,7 @@ int RunProgram(int argc, char** argv, ProgramMain program, WindowRunner run_wind
   }
 
   Script script;
-  if (!LoadScript(options.script_file, script)) return 2;
+  if (!LoadScript(options.script_file, script, options.mouse)) return 2;
   if (arrangement) RequestArrangement(std::move(*arrangement));
   return RunHeadless(options, script, program);
 }

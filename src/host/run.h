@@ -14,6 +14,11 @@ namespace platform {
 
 using ProgramMain = void (*)();  // returns when the program ends with status 0
 
+// What puts the program's own state back as a new process has it, so that it
+// may run again (a lesson played again from its start); none by default.
+void SetProgramReset(void (*reset)());
+void ResetProgram();
+
 using WindowRunner = int (*)(const Options& options, ProgramMain program);
 
 // Parses the command line and runs the program in the host it asks for: headless
@@ -34,8 +39,9 @@ struct HeadlessHooks {
 };
 
 // Reads and checks the script in file (standard input when empty); false, having
-// said why on standard error, when it cannot be read or holds a bad line.
-bool LoadScript(const std::string& file, Script& script);
+// said why on standard error, when it cannot be read or holds a bad line (a
+// line that works the mouse, for a run without one).
+bool LoadScript(const std::string& file, Script& script, bool mouse);
 
 // Runs the program through the script's lines, from its next one on.
 int RunHeadless(const Options& options, Script& script, ProgramMain program,

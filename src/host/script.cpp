@@ -8,6 +8,8 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "files/printable.h"
 #include "machine/cp437.h"
@@ -91,6 +93,26 @@ std::size_t CharacterCount(std::string_view text) {
 
 enum class LineSort { kSkipped, kCommand, kBad };
 
+bool UsesTheMouse(ScriptLine::Kind kind) {
+  return kind == ScriptLine::Kind::kMove || kind == ScriptLine::Kind::kClick ||
+         kind == ScriptLine::Kind::kPress || kind == ScriptLine::Kind::kRelease;
+}
+
+const char* CommandName(ScriptLine::Kind kind) {
+  switch (kind) {
+    case ScriptLine::Kind::kMove:
+      return "move";
+    case ScriptLine::Kind::kClick:
+      return "click";
+    case ScriptLine::Kind::kPress:
+      return "press";
+    case ScriptLine::Kind::kRelease:
+      return "release";
+    default:
+      return "this line";
+  }
+}
+
 // Parses one line of the script (without its line end) into out; a bad line
 // gives "script:NUMBER: what is wrong" in error.
 LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::string& error) {
@@ -164,8 +186,8 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
                                    : ScriptLine::Kind::kSave;
     out.file = Trimmed(args);
     if (out.file.empty()) return fail(std::string(command) + " needs a file name");
-  } else if (command == "say") {
-    out.kind = ScriptLine::Kind::kSay;
+  } else if (command == "say" || command == "pause") {
+    out.kind = command == "say" ? ScriptLine::Kind::kSay : ScriptLine::Kind::kPause;
     out.text = Trimmed(args);
     if (CharacterCount(out.text) > kLongestCaption) {
       return fail("say: a caption of more than " + std::to_string(kLongestCaption) + " characters");
@@ -222,6 +244,24 @@ bool ParseKeyName(const std::string& name, KeyCode& key) {
   return false;
 }
 
+std::optional<std::string> KeyNameOf(const KeyCode& key) {
+  if (!key.extended && key.code > ' ' && key.code < 127) return std::string(1, char(key.code));
+  // Every other name, found by reading it: the two stay one table.
+  std::vector<std::string> names = {"space", "enter", "esc",  "backspace", "tab",
+                                    "up",    "down",  "left", "right",     "home",
+                                    "end",   "pgup",  "pgdn", "ins",       "del"};
+  for (int f = 1; f <= 10; ++f) names.push_back("f" + std::to_string(f));
+  for (char c = 'a'; c <= 'z'; ++c) names.push_back(std::string("alt+") + c);
+  for (char c = '0'; c <= '9'; ++c) names.push_back(std::string("alt+") + c);
+  for (const std::string& name : names) {
+    KeyCode named;
+    if (ParseKeyName(name, named) && named.extended == key.extended && named.code == key.code) {
+      return name;
+    }
+  }
+  return std::nullopt;
+}
+
 void ScriptLine::ForEachKey(const std::function<void(const KeyCode&)>& give) const {
   if (kind == Kind::kKey) {
     std::string_view rest = text;
@@ -241,7 +281,7 @@ void Script::Free::operator()(char* p) const {
   std::free(p);
 }
 
-bool Script::Load(std::istream& in, std::string& error) {
+bool Script::Load(std::istream& in, std::string& error, bool mouse) {
   text_.reset();
   size_ = 0;
   too_large_ = false;
@@ -265,10 +305,10 @@ bool Script::Load(std::istream& in, std::string& error) {
     size_ += static_cast<std::size_t>(in.gcount());
   }
   if (size_ > 0) resize(size_);
-  return CheckLines(error);
+  return CheckLines(error, mouse);
 }
 
-bool Script::Load(std::string_view text, std::string& error) {
+bool Script::Load(std::string_view text, std::string& error, bool mouse) {
   text_.reset();
   size_ = std::min(text.size(), kMaxBytes + 1);
   too_large_ = false;
@@ -277,32 +317,43 @@ bool Script::Load(std::string_view text, std::string& error) {
     if (!text_) throw std::bad_alloc();
     std::memcpy(text_.get(), text.data(), size_);
   }
-  return CheckLines(error);
+  return CheckLines(error, mouse);
 }
 
-bool Script::CheckLines(std::string& error) {
+bool Script::CheckLines(std::string& error, bool mouse) {
   if (size_ > kMaxBytes) {
     too_large_ = true;
     error = "larger than " + std::to_string(kMaxBytes) + " bytes";
     text_.reset();
-    size_ = next_ = 0;
+    size_ = next_ = start_ = 0;
     return false;
   }
   const std::string_view text(text_.get(), size_);
   const std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  start_ = start;
   next_ = start;
   number_ = 0;
   ScriptLine line;
   for (LineSort sort; (sort = TakeLine(text, next_, number_, line, error)) != LineSort::kSkipped;) {
+    if (sort == LineSort::kCommand && !mouse && UsesTheMouse(line.kind)) {
+      error = "script:" + std::to_string(line.number) + ": " + CommandName(line.kind) +
+              " needs a mouse, and FieldLab runs without one";
+      sort = LineSort::kBad;
+    }
     if (sort == LineSort::kBad) {
       text_.reset();
-      size_ = next_ = 0;
+      size_ = next_ = start_ = 0;
       return false;
     }
   }
   next_ = start;
   number_ = 0;
   return true;
+}
+
+void Script::Rewind() {
+  next_ = start_;
+  number_ = 0;
 }
 
 bool Script::Next(ScriptLine& line) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 #include <utility>
 
 #include "files/arrangement.h"
@@ -37,21 +38,23 @@ bool IsInput(ScriptLine::Kind kind) {
 
 }  // namespace
 
-void RunShotLine(const ScriptLine& line) {
-  if (const auto error = WritePng(line.file, TheMachine().screen)) {
-    // The pictures are what the run is for: one that is missing ends it.
-    std::cerr << "fieldlab: cannot write " << Printable(line.file) << ": " << *error << "\n";
-    Halt(kFileNotWritten);
+std::optional<std::string> WriteFileLine(const ScriptLine& line) {
+  std::optional<std::string> error;
+  if (line.kind == ScriptLine::Kind::kShot) {
+    error = WritePng(line.file, TheMachine().screen);
+  } else {
+    const auto arrangement = ArrangementOnScreen();
+    error = arrangement ? WriteArrangementFile(line.file, *arrangement)
+                        : std::optional<std::string>("the program keeps no charges");
   }
+  if (!error) return std::nullopt;
+  return "cannot write " + Printable(line.file) + ": " + *error;
 }
 
-void RunSaveLine(const ScriptLine& line) {
-  const auto arrangement = ArrangementOnScreen();
-  const auto error = arrangement ? WriteArrangementFile(line.file, *arrangement)
-                                 : std::optional<std::string>("the program keeps no charges");
-  if (error) {
-    // As a missing picture, a missing arrangement ends the run.
-    std::cerr << "fieldlab: cannot write " << Printable(line.file) << ": " << *error << "\n";
+void RunWriteLine(const ScriptLine& line) {
+  if (const auto error = WriteFileLine(line)) {
+    // The pictures and arrangements are what the run is for: one that is missing ends it.
+    std::cerr << "fieldlab: " << *error << "\n";
     Halt(kFileNotWritten);
   }
 }
@@ -75,14 +78,19 @@ void OpenInAMenu(int line_number) {
   Halt(kBadArrangementFile);
 }
 
-ScriptPlayer::ScriptPlayer(Script& script, std::chrono::milliseconds pace, Hooks hooks)
-    : script_(script), pace_(pace), hooks_(std::move(hooks)) {
+ScriptPlayer::ScriptPlayer(Script& script, Pace pace, Hooks hooks, int step)
+    : script_(script),
+      paced_(pace.has_value()),
+      pace_(pace.value_or(std::chrono::milliseconds(0))),
+      hooks_(std::move(hooks)),
+      skip_to_(std::max(step, 0)),
+      hidden_(step > 0) {
   TakeNext();
 }
 
 int ScriptPlayer::LineNumber() const {
-  const bool in_line =
-      state_ == State::kKeys || state_ == State::kGlide || state_ == State::kWaiting;
+  const bool in_line = state_ == State::kKeys || state_ == State::kGlide ||
+                       state_ == State::kWaiting || state_ == State::kHeld;
   return in_line || !has_next_ ? current_line_ : next_.number;
 }
 
@@ -94,6 +102,14 @@ bool ScriptPlayer::Step(Clock::time_point now, Look look) {
     state_ = State::kBetweenLines;
   }
   NoteLook(now, look);
+  if (in_step_ || paused_) return false;
+  in_step_ = true;
+  const bool gave = StepLines(now);
+  in_step_ = false;
+  return gave;
+}
+
+bool ScriptPlayer::StepLines(Clock::time_point now) {
   bool gave = false;
   for (;;) {
     switch (state_) {
@@ -111,17 +127,76 @@ bool ScriptPlayer::Step(Clock::time_point now, Look look) {
         after_wait_ = true;
         break;
       case State::kBetweenLines:
-        if (!has_next_) {
+        // Unpaced, the end waits as a line would, for the last input to be taken.
+        if (!has_next_ && (paced_ || LineIsDue(now))) {
           End(false);
           return gave;
         }
         if (!LineIsDue(now)) return gave;
         gave = RunLine(now) || gave;
         break;
+      case State::kHeld:
       case State::kStarting:
       case State::kDone:
         return gave;
     }
+  }
+}
+
+void ScriptPlayer::Steer(Steering steering, Clock::time_point now) {
+  if (state_ == State::kDone || state_ == State::kStarting || !paced_) return;
+  const auto go_on = [&] {
+    if (paused_) {
+      // The pause takes nothing from the lesson's pace and waits.
+      const auto paused_for = now - paused_since_;
+      wait_until_ += paused_for;
+      glide_start_ += paused_for;
+      last_input_ += paused_for;
+      last_line_ += paused_for;
+      paused_ = false;
+    }
+    if (state_ == State::kHeld) {
+      state_ = State::kBetweenLines;
+      last_input_ = now;
+    }
+  };
+  switch (steering) {
+    case Steering::kPauseOrGo:
+      if (paused_ || state_ == State::kHeld) {
+        go_on();
+      } else {
+        paused_ = true;
+        paused_since_ = now;
+      }
+      break;
+    case Steering::kNext:
+      if (paused_ || state_ == State::kHeld) {
+        const bool held = state_ == State::kHeld;
+        go_on();
+        if (held) break;  // the pause's own step goes on
+      }
+      skip_to_ = steps_run_ + 1;
+      if (state_ == State::kWaiting) state_ = State::kBetweenLines;
+      break;
+    case Steering::kPrevious:
+      if (hooks_.restart) hooks_.restart(std::max(steps_run_ - 1, 0));
+      return;
+    case Steering::kStart:
+      if (hooks_.restart) hooks_.restart(0);
+      return;
+  }
+  ShowCaption();
+}
+
+void ScriptPlayer::ShowCaption() {
+  if (!hooks_.caption) return;
+  const bool marked = paused_ || (state_ == State::kHeld && caption_.empty());
+  if (!marked) {
+    hooks_.caption(caption_);
+  } else if (caption_.empty()) {
+    hooks_.caption(kPausedMark);
+  } else {
+    hooks_.caption(std::string(kPausedMark) + " \xE2\x80\x94 " + caption_);  // an em dash
   }
 }
 
@@ -133,9 +208,20 @@ void ScriptPlayer::StopByUser() {
 
 void ScriptPlayer::NoteLook(Clock::time_point now, Look look) {
   if (look == Look::kDelay) return;
-  const auto writes = TheMachine().screen.writes;
-  const bool quiet = look == Look::kIdlePoll && writes == last_writes_ && InputTaken();
-  last_writes_ = writes;
+  const Framebuffer& screen = TheMachine().screen;
+  const bool drawn = screen.writes != last_writes_;
+  last_writes_ = screen.writes;
+  bool unchanged = !drawn;
+  if (look == Look::kIdlePoll) {
+    if (drawn && seen_valid_) unchanged = screen.pixels == seen_pixels_;
+    if (drawn || !seen_valid_) {
+      seen_pixels_ = screen.pixels;
+      seen_valid_ = true;
+    }
+  } else if (drawn) {
+    seen_valid_ = false;  // a drawing's pictures are not compared, only the one it leaves
+  }
+  const bool quiet = look == Look::kIdlePoll && unchanged && InputTaken();
   if (!quiet) {
     quiet_looks_ = 0;
   } else if (quiet_looks_++ == 0) {
@@ -152,17 +238,20 @@ bool ScriptPlayer::Settled(Clock::time_point now) const {
 // comes a pace after the one before, unless a wait has set its time.
 bool ScriptPlayer::LineIsDue(Clock::time_point now) {
   if (after_wait_) return true;
-  if (next_.kind == ScriptLine::Kind::kWait && InputTaken() && !ArrangementRequested()) {
+  if (has_next_ && next_.kind == ScriptLine::Kind::kWait && InputTaken() &&
+      !ArrangementRequested()) {
     return true;
   }
   if (Settled(now)) {
     if (ArrangementRequested()) OpenInAMenu(open_line_);
-    return !IsInput(next_.kind) || now - last_input_ >= pace_;
+    if (hooks_.settled) hooks_.settled();
+    return !has_next_ || !IsInput(next_.kind) || Fast() || now - last_input_ >= pace_;
   }
   if (now - last_line_ >= kSettleTimeout) {
-    std::cerr << "fieldlab: warning: the program did not settle within 60 s; going on with "
-                 "script line "
-              << next_.number << "\n";
+    std::cerr << "fieldlab: warning: the program did not settle within 60 s"
+              << (has_next_ ? "; going on with script line " + std::to_string(next_.number)
+                            : std::string{})
+              << "\n";
     return true;
   }
   return false;
@@ -182,9 +271,21 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
     quiet_looks_ = quiet_before;
     quiet_since_ = quiet_since_before;
   };
+  if (line.kind == ScriptLine::Kind::kSay || line.kind == ScriptLine::Kind::kPause) {
+    ++steps_run_;
+    if (skip_to_ > 0 && steps_run_ >= skip_to_) {
+      skip_to_ = 0;
+      hidden_ = false;
+    }
+  }
   switch (line.kind) {
     case ScriptLine::Kind::kKey:
     case ScriptLine::Kind::kType:
+      if (Fast()) {
+        line.ForEachKey(PushKeyCode);
+        last_input_ = now;
+        return true;
+      }
       keys_.clear();
       line.ForEachKey([this](const KeyCode& k) { keys_.push_back(k); });
       key_ = 0;
@@ -199,6 +300,7 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       click_ = line.kind == ScriptLine::Kind::kClick;
       glide_start_ = now;
       state_ = State::kGlide;
+      if (Fast()) return Glide(now);  // it ends at once
       return false;
     case ScriptLine::Kind::kPress:
     case ScriptLine::Kind::kRelease:
@@ -207,6 +309,9 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       last_input_ = now;
       return true;
     case ScriptLine::Kind::kWait:
+      // Skipping to a step, the waits are left out: the next line still waits
+      // for the program to settle.
+      if (skip_to_ > 0) return false;
       wait_until_ = now + std::chrono::milliseconds(line.milliseconds);
       state_ = State::kWaiting;
       return false;
@@ -214,10 +319,8 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
     case ScriptLine::Kind::kSave:
       if (hooks_.file_line) {
         hooks_.file_line(line);
-      } else if (line.kind == ScriptLine::Kind::kShot) {
-        RunShotLine(line);
       } else {
-        RunSaveLine(line);
+        RunWriteLine(line);
       }
       unchanged();
       return false;
@@ -230,7 +333,15 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       open_line_ = line.number;
       return false;
     case ScriptLine::Kind::kSay:
-      if (hooks_.caption) hooks_.caption(std::string(line.text));
+      caption_ = std::string(line.text);
+      ShowCaption();
+      unchanged();
+      return false;
+    case ScriptLine::Kind::kPause:
+      // Unpaced, or skipping, it passes at once, its text said as a caption.
+      if (!line.text.empty()) caption_ = std::string(line.text);
+      if (!Fast()) state_ = State::kHeld;
+      if (!Fast() || !line.text.empty()) ShowCaption();
       unchanged();
       return false;
   }
@@ -240,7 +351,7 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
 // The first key of a line comes when the line runs; each one after it once the
 // program has taken the one before and the pace has passed.
 bool ScriptPlayer::GiveKey(Clock::time_point now) {
-  if (key_ > 0 && (!KeyboardEmpty() || now - last_input_ < pace_)) return false;
+  if (key_ > 0 && (!KeyboardEmpty() || (!Fast() && now - last_input_ < pace_))) return false;
   PushKeyCode(keys_[key_++]);
   last_input_ = now;
   quiet_looks_ = 0;
@@ -252,7 +363,7 @@ bool ScriptPlayer::GiveKey(Clock::time_point now) {
 // click's button goes down once it is there.
 bool ScriptPlayer::Glide(Clock::time_point now) {
   const double done =
-      pace_ > Clock::duration::zero()
+      !Fast() && pace_ > Clock::duration::zero()
           ? std::chrono::duration<double>(now - glide_start_) / std::chrono::duration<double>(pace_)
           : 1.0;
   if (done < 1.0 && (from_x_ != to_x_ || from_y_ != to_y_)) {
@@ -281,6 +392,8 @@ void ScriptPlayer::End(bool by_user) {
     ClearKeyboard();
     if (pressed_) HostSetButtons(false, false);
     pressed_ = false;
+    paused_ = false;
+    caption_.clear();
     if (hooks_.caption) hooks_.caption("");
   }
   if (hooks_.ended) hooks_.ended(by_user);

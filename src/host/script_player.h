@@ -1,10 +1,22 @@
-// A script played in real time, in the window or the page, for a class to
-// follow: its lines run as they do headless (each once the program has taken
-// the earlier input and settled), but each key, click, move and press comes at
-// least the pace after the one before, the pointer glides to a click's place
-// before the button goes down, and a wait takes its real time. The host looks
-// in at each poll, wait for input and delay (Step), and the user's own key or
-// click stops the script at once (StopByUser), handing the program over.
+// The one scheduler of a script's lines, for every host: the headless host on
+// its program time, the window and the page in real time for a class to follow.
+// A line runs once the program has taken every earlier key and click and has
+// settled: it has looked for input, again and again over at least 20 ms, with
+// the screen unchanged and no stop check of a drawing in between. A wait line
+// needs only the earlier keys and clicks taken, so that a wait can begin while a
+// drawing runs; the line after it runs once the wait's time has passed, whatever
+// the program is doing. The host looks in at each poll, wait for input and
+// delay (Step), giving only its clock.
+//
+// Played (a pace given), each key, click, move and press comes at least the
+// pace after the one before and once the program has taken the one before, the
+// pointer glides to a click's place before the button goes down, and the user's
+// own key or click stops the script at once (StopByUser), handing the program
+// over. A played script is steered too (Steer): paused and resumed, on to the
+// next step or back to an earlier one, a step running from a say or pause line
+// up to the next; a pause line holds it until it is resumed. Unpaced (headless), a line's keys all
+// go into the keyboard at once, a click's pointer jumps, and the script ends (ended) only once the
+// line after the last one would be due, so that the program has taken the last input.
 //
 // The lines that act on files (shot, save, open) run as headless, unless the
 // host takes them itself; so do the helpers below for the headless host.
@@ -13,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +40,10 @@ inline constexpr int kBadArrangementFile = 2;
 
 // A shot or save line: the screen as a PNG, or the arrangement on it, written
 // to the line's file; one that cannot be written says why and ends the run.
-void RunShotLine(const ScriptLine& line);
-void RunSaveLine(const ScriptLine& line);
+// WriteFileLine only writes, and says what went wrong ("cannot write FILE:
+// REASON"), for a host that goes on.
+std::optional<std::string> WriteFileLine(const ScriptLine& line);
+void RunWriteLine(const ScriptLine& line);
 // An open line: the arrangement in the file is asked of the program, or the
 // run ends, having said why the file is no good.
 void RunOpenLine(const ScriptLine& line);
@@ -48,6 +63,9 @@ class ScriptPlayer {
   // While a script plays, the host sleeps no longer than this between looks.
   static constexpr auto kLookInterval = std::chrono::milliseconds(10);
 
+  // No pace: the headless way.
+  using Pace = std::optional<std::chrono::milliseconds>;
+
   struct Hooks {
     // A say line: the caption to show, empty for none; also cleared when the
     // user stops the script.
@@ -56,10 +74,18 @@ class ScriptPlayer {
     std::function<void(const ScriptLine& line)> file_line;
     // The script has ended (by_user: the user stopped it): the program is the user's.
     std::function<void(bool by_user)> ended;
+    // The program has settled, before the line that was waiting for it runs.
+    std::function<void()> settled;
+    // Back to an earlier step: the host starts the program again, and plays the
+    // script from its start with a new player that skips to the step. Unset:
+    // the script cannot go back.
+    std::function<void(int step)> restart;
   };
 
-  // The script must outlive the player.
-  ScriptPlayer(Script& script, std::chrono::milliseconds pace, Hooks hooks);
+  // The script must outlive the player. With a step, the lines before that
+  // step (the step-th say or pause line) run at once and Hidden, and the
+  // script plays on from it.
+  ScriptPlayer(Script& script, Pace pace, Hooks hooks, int step = 0);
   ScriptPlayer(const ScriptPlayer&) = delete;
   ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 
@@ -78,19 +104,38 @@ class ScriptPlayer {
   // The line under way, or the next one to run.
   int LineNumber() const;
 
+  enum class Steering {
+    kPauseOrGo,  // Space: pause, or go on (from a pause too)
+    kNext,       // PgDn: on to the next step; at a pause line, go on
+    kPrevious,   // PgUp: back to the step before this one
+    kStart,      // Home: from the start
+  };
+  void Steer(Steering steering, Clock::time_point now);
+  // Skipping to the step the player was made for: the host shows nothing yet.
+  bool Hidden() const { return hidden_; }
+  // The steps begun: the say and pause lines run.
+  int StepsRun() const { return steps_run_; }
+
+  // What the caption's place says while the script is paused.
+  static constexpr const char* kPausedMark = "Em pausa";
+
  private:
-  enum class State { kStarting, kBetweenLines, kKeys, kGlide, kWaiting, kDone };
+  enum class State { kStarting, kBetweenLines, kKeys, kGlide, kWaiting, kHeld, kDone };
 
   void NoteLook(Clock::time_point now, Look look);
   bool Settled(Clock::time_point now) const;
   bool LineIsDue(Clock::time_point now);
   bool RunLine(Clock::time_point now);
+  bool StepLines(Clock::time_point now);
   bool GiveKey(Clock::time_point now);
   bool Glide(Clock::time_point now);
   void TakeNext();
   void End(bool by_user);
+  void ShowCaption();
+  bool Fast() const { return !paced_ || skip_to_ > 0; }
 
   Script& script_;
+  const bool paced_;
   const Clock::duration pace_;
   const Hooks hooks_;
 
@@ -108,7 +153,18 @@ class ScriptPlayer {
   bool after_wait_ = false;  // the line after a wait runs when the wait ends, unpaced
 
   Clock::time_point last_input_{}, last_line_{}, glide_start_{}, wait_until_{};
+  bool in_step_ = false;  // a line's hook must not run lines of its own
+  std::string caption_;   // the last say line's, or the pause line's while it holds
+  int steps_run_ = 0;
+  int skip_to_ = 0;  // while not 0: the lines run unpaced, without waits, up to this step
+  bool hidden_ = false;
+  bool paused_ = false;
+  Clock::time_point paused_since_{};
   std::uint64_t last_writes_ = 0;
+  // The screen at the last look, while it is known to be: a look that finds it
+  // drawn over with the same picture (a readout refreshed) is still quiet.
+  std::vector<std::uint8_t> seen_pixels_;
+  bool seen_valid_ = false;
   int quiet_looks_ = 0;
   Clock::time_point quiet_since_{};
 };

@@ -124,6 +124,15 @@ EM_JS(int, CopyPageLesson, (std::uint8_t* out, int size), {
   if (bytes.length <= size) HEAPU8.set(bytes, out);
   return bytes.length;
 });
+// An arrangement a lesson's open line names, fetched by the page with the
+// lesson; copied when size holds it, the size it needs returned (-1: none).
+EM_JS(int, CopyLessonFile, (const char* name, int name_size, std::uint8_t* out, int size), {
+  var bytes = FieldLabPage.lessonFile(new TextDecoder().decode(HEAPU8.subarray(name,
+                                                                             name + name_size)));
+  if (!bytes) return -1;
+  if (bytes.length <= size) HEAPU8.set(bytes, out);
+  return bytes.length;
+});
 EM_JS(void, ShowCaption, (const char* text, int size), {
   FieldLabPage.caption(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
 });
@@ -139,6 +148,8 @@ EM_JS(int, PageButtonFocused, (), {
 });
 EM_JS(void, ReportLessonEnded, (int by_user), { FieldLabPage.lessonEnded(by_user !== 0); });
 EM_JS(int, LessonStopAsked, (), { return FieldLabPage.lessonStopAsked() ? 1 : 0; });
+// The page's steering control pressed last: 0 none, then as ScriptPlayer::Steering, from 1.
+EM_JS(int, LessonSteerAsked, (), { return FieldLabPage.lessonSteerAsked(); });
 EM_JS(void, ReportRunning, (), { FieldLabPage.running(); });
 EM_JS(void, ReportEnded, (int status), { FieldLabPage.ended(status); });
 // clang-format on
@@ -280,11 +291,22 @@ class WebSpeaker final : public SpeakerSweeps {
 
 constexpr const char* kCanvas = "#screen";  // the page's canvas, web/index.html
 
+// The status of a run left for the lesson to be played again from its start.
+constexpr int kPlayAgain = -1;
+
 class WebHost final : public PacedHost {
  public:
   WebHost(const Options& options, WebSpeaker& speaker)
       : PacedHost(options, speaker, kPageTimings), speaker_(speaker) {}
   ~WebHost() override { Close(); }
+
+  // Asked from a steering key's event, outside the program's stack: the run
+  // ends at the next chance (-1: nothing asked).
+  void PlayAgainFrom(int step) {
+    play_again_from_ = step;
+    if (step >= 0) Woken();
+  }
+  int PlayAgainStep() const { return play_again_from_; }
 
   void Open() {
     auto* self = static_cast<void*>(this);
@@ -338,9 +360,15 @@ class WebHost final : public PacedHost {
     TakeStopControl();
   }
 
-  // The page's stop control was pressed while the program slept or yielded.
+  // The page's stop or steering control was pressed, or a steering key, while
+  // the program slept or yielded. Going back plays the lesson again from its
+  // start: the run ends here, on the program's own stack.
   void TakeStopControl() {
     if (Playing() && LessonStopAsked() != 0) StopPlaying();
+    if (const int steer = LessonSteerAsked(); steer > 0 && Playing()) {
+      SteerPlaying(static_cast<ScriptPlayer::Steering>(steer - 1));
+    }
+    if (play_again_from_ >= 0) Halt(kPlayAgain);
   }
 
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
@@ -421,6 +449,20 @@ class WebHost final : public PacedHost {
     // The program has no use for Tab: it moves the focus between the picture
     // and the page's buttons, which take Enter and space while they have it.
     if (code == "Tab" || PageButtonFocused() != 0) return false;
+    // Space, PgDn, PgUp and Home steer a lesson that plays, rather than stop it.
+    if (Playing() && event.ctrlKey == 0 && event.altKey == 0 && event.shiftKey == 0) {
+      const std::optional<ScriptPlayer::Steering> steering =
+          code == "Space"      ? ScriptPlayer::Steering::kPauseOrGo
+          : code == "PageDown" ? ScriptPlayer::Steering::kNext
+          : code == "PageUp"   ? ScriptPlayer::Steering::kPrevious
+          : code == "Home"     ? std::optional(ScriptPlayer::Steering::kStart)
+                               : std::nullopt;
+      if (steering) {
+        if (event.repeat == 0) SteerPlaying(*steering);
+        Woken();
+        return true;
+      }
+    }
     if (IsAltKey(code)) return true;
     const HostKeyEvent key = HostKeyEventOf(event);
     const KeyDecision decision = TranslateKeyDown(key);
@@ -489,6 +531,7 @@ class WebHost final : public PacedHost {
   WebSpeaker& speaker_;
   bool open_ = false;
   std::vector<std::uint8_t> rgba_;
+  int play_again_from_ = -1;  // a step to play the lesson again from, asked
 };
 
 std::string PageArrangementPart(int part) {
@@ -525,21 +568,47 @@ bool LoadPageLesson(const Options& options, Script& script) {
   CopyPageLesson(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
   std::istringstream in(bytes);
   std::string error;
-  if (script.Load(in, error)) return true;
+  if (script.Load(in, error, options.mouse)) return true;
   std::cerr << "fieldlab: " << options.script_file << ": " << error << std::endl;
   return false;
 }
 
-ScriptPlayer::Hooks PageLessonHooks() {
+// A lesson's open line: the arrangement of the site the page fetched with the
+// lesson, asked of the program; one that is no good ends the run, as in the window.
+void OpenLessonFile(const ScriptLine& line) {
+  const auto size = [&](std::uint8_t* out, int room) {
+    return CopyLessonFile(line.file.data(), static_cast<int>(line.file.size()), out, room);
+  };
+  const int needed = size(nullptr, 0);
+  std::string bytes(static_cast<std::size_t>(std::max(needed, 0)), '\0');
+  size(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  const DisplayCard& card = TheMachine().card;
+  Arrangement arrangement;
+  std::string error = "cannot read " + line.file;
+  if (needed < 0 || !ParseArrangement(bytes, line.file, LimitsForScreen(card.width, card.height),
+                                      arrangement, error)) {
+    std::cerr << "fieldlab: " << error << std::endl;
+    Halt(kBadArrangementFile);
+  }
+  RequestArrangement(std::move(arrangement));
+}
+
+ScriptPlayer::Hooks PageLessonHooks(WebHost& host) {
   return {
       .caption =
           [](const std::string& text) { ShowCaption(text.data(), static_cast<int>(text.size())); },
       .file_line =
           [](const ScriptLine& line) {
-            std::cerr << "fieldlab: script:" << line.number
-                      << ": the page writes and reads no files; line passed over" << std::endl;
+            if (line.kind == ScriptLine::Kind::kOpen) {
+              OpenLessonFile(line);
+            } else {
+              std::cerr << "fieldlab: script:" << line.number
+                        << ": the page writes no files; line passed over" << std::endl;
+            }
           },
       .ended = [](bool by_user) { ReportLessonEnded(by_user ? 1 : 0); },
+      .settled = {},
+      .restart = [&host](int step) { host.PlayAgainFrom(step); },
   };
 }
 
@@ -558,13 +627,23 @@ int RunWindow(const Options& options, ProgramMain program) {
     WebSpeaker speaker;
     WebHost host(options, speaker);
     std::optional<ScriptPlayer> player;
-    if (playing) {
-      player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks());
-      host.Play(&*player);
-    }
     host.Open();
-    status = RunOnMachine(options, host, program);
-    host.Play(nullptr);
+    for (int step = 0;;) {
+      if (playing) {
+        player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks(host), step);
+        host.Play(&*player);
+      }
+      status = RunOnMachine(options, host, program);
+      step = host.PlayAgainStep();
+      host.Play(nullptr);
+      if (status != kPlayAgain || !playing) break;
+      // The program is deterministic: run again from a new process's state on
+      // the same lines, it comes to the very same step.
+      host.PlayAgainFrom(-1);
+      ResetProgram();
+      script.Rewind();
+      if (!RequestPageArrangement(options)) break;
+    }
   }
   ReportEnded(status);
   return status;

@@ -17,7 +17,9 @@
 // window has the keyboard focus, and where the platform allows it; without a
 // sound device the program is silent.
 // A script played in the window (--script without --headless) runs on the
-// paced host's player; its say lines set the window's title.
+// paced host's player; its say lines set the window's title, and show on the
+// output itself (caption_text.h), drawn over the presented picture. So do the
+// notes of F12, F2 and a lesson's file lines, for a while.
 //
 // FIELDLAB_WINDOW_STATS in the environment prints counts on standard error at
 // the end (presents, rests, pumps), for measuring.
@@ -27,6 +29,7 @@
 // writer, the arrangements' text), taken from the program that loads this
 // module (window_module.h).
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -45,11 +48,9 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
-
 #include "files/arrangement.h"
 #include "files/arrangement_link.h"
+#include "host/caption_text.h"
 #include "host/host_keys.h"
 #include "host/host_layout.h"
 #include "host/host_speaker.h"
@@ -57,12 +58,16 @@
 #include "host/png.h"
 #include "host/run.h"
 #include "host/script_player.h"
+#include "host/session_recorder.h"
 #include "host/window_module.h"
 #include "machine/console.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
+#include <utility>
+#include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -83,6 +88,7 @@ constexpr PacedTimings kWindowTimings{
 constexpr auto kFrameWait = std::chrono::seconds(2);  // for the window manager's frame
 constexpr auto kTitleNoteTime = std::chrono::seconds(2);
 constexpr const char* kTitle = "FieldLab";
+constexpr int kSidePanelColumns = 101;  // the screen's last columns, which captions leave clear
 
 constexpr double kAmplitude = kSpeakerLevel * 32767;
 
@@ -362,6 +368,52 @@ void SetWindowTitle(SDL_Window* window, const std::string& title) {
   if (utf8) std::setlocale(LC_CTYPE, saved.c_str());
 }
 
+// Whether the window's X display has a window manager, which is what grants a
+// window full screen: without one (a kiosk, xvfb-run) SDL believes the window
+// covers the screen while it keeps its size and place. Asked of the X library
+// SDL has loaded, so that the module needs no library of its own for it; true
+// where that cannot be told (another platform than X).
+bool WindowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(__unix__)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return true;
+  }
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return true;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                              unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  using RootOf = Window (*)(Display*);
+  const auto intern = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+  const auto get_property = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+  const auto x_free = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+  const auto root_of = reinterpret_cast<RootOf>(dlsym(x11, "XDefaultRootWindow"));
+  bool runs = true;
+  if (intern != nullptr && get_property != nullptr && x_free != nullptr && root_of != nullptr) {
+    Display* display = info.info.x11.display;
+    // A window manager that follows the desktop's conventions names itself here.
+    const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    runs = check != 0 &&
+           get_property(display, root_of(display), check, 0, 1, False, AnyPropertyType, &type,
+                        &format, &items, &after, &data) == Success &&
+           items > 0;
+    if (data != nullptr) x_free(data);
+  }
+  dlclose(x11);
+  return runs;
+#else
+  static_cast<void>(window);
+  return true;
+#endif
+}
+
 // --- The host ----------------------------------------------------------------
 
 class WindowHost final : public PacedHost {
@@ -427,7 +479,18 @@ class WindowHost final : public PacedHost {
     return {};
   }
 
+  // --record: the session written as a script from now on; why not, when the
+  // file cannot be written.
+  std::optional<std::string> StartRecording(const std::string& file) {
+    if (auto error = recorder_.Open(file, milliseconds(HostOptions().pace_ms), Clock::now())) {
+      return error;
+    }
+    WatchKeys(&WindowHost::KeyPushed, this);
+    return std::nullopt;
+  }
+
   void Close() {
+    if (recorder_.IsOpen()) WatchKeys(nullptr, nullptr);
     speaker_.Close();
     DestroyTextures();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -438,11 +501,26 @@ class WindowHost final : public PacedHost {
     video_ = false;
   }
 
-  // A script's caption, shown in the title after the program's name; empty: none.
+  // A lesson's shot, save or open line. One that cannot be written is said and
+  // passed over: in front of a class the lesson goes on, where a headless run
+  // ends for want of its picture.
+  void LessonFileLine(const ScriptLine& line) {
+    if (line.kind == ScriptLine::Kind::kOpen) {
+      RunOpenLine(line);
+    } else if (const auto error = WriteFileLine(line)) {
+      std::cerr << "fieldlab: script:" << line.number << ": " << *error << "; line passed over\n";
+      ShowNote(*error);
+    }
+  }
+
+  // A script's caption, shown in the title after the program's name and on the
+  // output; empty: none.
   void SetCaption(const std::string& text) {
     title_ = text.empty() ? std::string(kTitle)
                           : std::string(kTitle) + " \xE2\x80\x94 " + text;  // an em dash
     if (!title_note_ && window_ != nullptr) SetWindowTitle(window_, title_);
+    caption_ = text;
+    ForcePresent();
   }
 
   static double Ms(Clock::duration d) {
@@ -520,6 +598,7 @@ class WindowHost final : public PacedHost {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);  // 1:1 for scaled_
+    DrawCaption();
     SDL_RenderPresent(renderer_);
   }
 
@@ -592,6 +671,8 @@ class WindowHost final : public PacedHost {
   }
 
   void DestroyTextures() {
+    if (caption_texture_ != nullptr) SDL_DestroyTexture(caption_texture_);
+    caption_texture_ = nullptr;
     if (screen_ != nullptr) SDL_DestroyTexture(screen_);
     if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
     if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
@@ -669,11 +750,37 @@ class WindowHost final : public PacedHost {
   }
 
   void SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    if (on && !covering_ && !WindowManagerRuns(window_)) {
+      CoverScreen();
+    } else if (!on && covering_) {
+      Uncover();
+    } else if (!covering_ &&
+               SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
       fullscreen_ = on;
     }
     UpdateLayout();
     ForcePresent();
+  }
+
+  // Full screen by hand, where no window manager grants it: the window, without
+  // its frame, is put over the whole of its display, as X does at once.
+  void CoverScreen() {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    covering_ = fullscreen_ = true;
+  }
+
+  void Uncover() {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    covering_ = fullscreen_ = false;
   }
 
   // Takes the events already queued, without pumping again.
@@ -710,6 +817,14 @@ class WindowHost final : public PacedHost {
         if (event.type == SDL_MOUSEBUTTONDOWN &&
             !OnPicture(CurrentPlacement(), event.button.x, event.button.y)) {
           break;
+        }
+        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+            recorder_.IsOpen() && !Playing() && TheMachine().mouse_installed) {
+          int w = 0, h = 0;
+          ScreenSize(w, h);
+          const auto [x, y] =
+              ScreenPixelAt(CurrentPlacement(), w, h, event.button.x, event.button.y);
+          recorder_.Click(x, y, Clock::now());
         }
         if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
           PointerButton(
@@ -749,7 +864,35 @@ class WindowHost final : public PacedHost {
     }
   }
 
+  // A key of the user's, not a lesson's, written into the recorded session.
+  static void KeyPushed(void* self, bool extended, std::uint8_t code) {
+    auto& host = *static_cast<WindowHost*>(self);
+    if (!host.Playing()) host.recorder_.Key({extended, code}, Clock::now());
+  }
+
+  // Space, PgDn, PgUp and Home steer a lesson that plays, rather than stop it.
+  static std::optional<ScriptPlayer::Steering> SteeringOf(const SDL_Keysym& key) {
+    if ((key.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
+    switch (key.scancode) {
+      case SDL_SCANCODE_SPACE:
+        return ScriptPlayer::Steering::kPauseOrGo;
+      case SDL_SCANCODE_PAGEDOWN:
+        return ScriptPlayer::Steering::kNext;
+      case SDL_SCANCODE_PAGEUP:
+        return ScriptPlayer::Steering::kPrevious;
+      case SDL_SCANCODE_HOME:
+        return ScriptPlayer::Steering::kStart;
+      default:
+        return std::nullopt;
+    }
+  }
+
   void HandleKey(const SDL_KeyboardEvent& key) {
+    if (const auto steering = Playing() ? SteeringOf(key.keysym) : std::nullopt) {
+      drop_text_ = true;  // the space's text is not the program's either
+      if (key.repeat == 0) SteerPlaying(*steering);
+      return;
+    }
     const KeyDecision decision = TranslateKeyDown(HostKeyEventOf(key.keysym));
     drop_text_ = decision.drop_text;
     if (decision.action == KeyAction::kPushed) UserKeyPushed();
@@ -766,29 +909,94 @@ class WindowHost final : public PacedHost {
     const std::string note =
         error ? "cannot write " + name + ": " + *error : std::string(what) + " " + name;
     std::cerr << "fieldlab: " << note << "\n";
+    ShowNote(note);
+  }
+
+  void ShowNote(const std::string& note) {
     SetWindowTitle(window_, std::string(kTitle) + ": " + note);
     title_note_until_ = Clock::now() + kTitleNoteTime;
     title_note_ = true;
+    note_ = note;
+    ForcePresent();
   }
 
   void EndTitleNote(Clock::time_point now) {
     if (!title_note_ || now < title_note_until_) return;
     SetWindowTitle(window_, title_);
     title_note_ = false;
+    note_.clear();
+    ForcePresent();
+  }
+
+  // --- The caption on the output, over the presented picture.
+
+  // The note while it lasts, else the caption, in its place for the output's
+  // size and the picture's place; its letters are made again only when one of
+  // these changes.
+  void DrawCaption() {
+    const std::string& text = note_.empty() ? caption_ : note_;
+    if (text.empty() || renderer_ == nullptr) return;
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    if (w <= 0) return;
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      display.h = oh;
+    }
+    // The display's height in output pixels, where these are finer than the window's.
+    const int display_h = wh > 0 ? static_cast<int>(std::lround(1.0 * display.h * oh / wh)) : oh;
+    const CaptionKey key{text, ow, oh, dst_.x, dst_.y, dst_.w, dst_.h, display_h, w};
+    if (caption_texture_ == nullptr || !(key == caption_key_)) {
+      if (caption_texture_ != nullptr) SDL_DestroyTexture(caption_texture_);
+      caption_texture_ = nullptr;
+      caption_key_ = key;
+      caption_layout_ = LayOutCaption(text, ow, oh, {dst_.x, dst_.y, dst_.w, dst_.h},
+                                      kSidePanelColumns / static_cast<double>(w), display_h);
+      caption_texture_ = CaptionTexture(caption_layout_);
+      if (caption_texture_ == nullptr) return;
+    }
+    const CaptionRect& b = caption_layout_.box;
+    const SDL_Rect box{b.x, b.y, b.width, b.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &box);
+    SDL_RenderCopy(renderer_, caption_texture_, nullptr, &box);
+  }
+
+  // White letters whose edges fade into the black ground (21 : 1).
+  SDL_Texture* CaptionTexture(const CaptionLayout& layout) {
+    const int w = layout.box.width, h = layout.box.height;
+    if (layout.place == CaptionPlace::kNone || w <= 0 || h <= 0) return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture == nullptr) return nullptr;
+    const std::vector<std::uint8_t> coverage = RenderCaption(layout);
+    std::vector<std::uint32_t> pixels(coverage.size());
+    std::transform(coverage.begin(), coverage.end(), pixels.begin(),
+                   [](std::uint8_t c) { return (std::uint32_t{c} << 24) | 0xFFFFFFU; });
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
   }
 
   void Screenshot() {
     const Framebuffer& fb = TheMachine().screen;
     if (fb.width <= 0) return;
     const std::string name = StampedName(".png");
-    ReportWritten("screenshot", name, WritePng(name, fb));
+    const auto error = WritePng(name, fb);
+    ReportWritten("screenshot", name, error);
+    if (!error && !Playing()) recorder_.Shot(name, TheMouse().x, TheMouse().y, Clock::now());
   }
 
   void SaveArrangement() {
     const auto arrangement = ArrangementOnScreen();
     if (!arrangement) return;  // the program has not started yet
     const std::string name = StampedName(".txt");
-    ReportWritten("arrangement", name, WriteArrangementFile(name, *arrangement));
+    const auto error = WriteArrangementFile(name, *arrangement);
+    ReportWritten("arrangement", name, error);
+    if (!error && !Playing()) recorder_.Save(name, TheMouse().x, TheMouse().y, Clock::now());
   }
 
   // The rows [first, last) of the picture that differ from the one uploaded
@@ -826,6 +1034,7 @@ class WindowHost final : public PacedHost {
   }
 
   Speaker& speaker_;
+  SessionRecorder recorder_;
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -844,9 +1053,21 @@ class WindowHost final : public PacedHost {
   bool frame_fitted_ = false;
   SDL_Rect dst_{};
   bool fullscreen_ = false;
+  bool covering_ = false;  // full screen by hand, without a window manager
+  SDL_Rect windowed_{};    // the window's place and size before it covered the screen
   bool drop_text_ = false;
   std::string title_ = kTitle;  // the program's name and the script's caption
-  bool title_note_ = false;     // the title tells of a file written until title_note_until_
+  std::string caption_;         // the script's caption, shown on the output
+  std::string note_;            // a note shown in the caption's place while title_note_
+  struct CaptionKey {
+    std::string text;
+    int ow = 0, oh = 0, x = 0, y = 0, w = 0, h = 0, display_h = 0, screen_w = 0;
+    bool operator==(const CaptionKey&) const = default;
+  };
+  CaptionKey caption_key_;
+  CaptionLayout caption_layout_;
+  SDL_Texture* caption_texture_ = nullptr;
+  bool title_note_ = false;  // the title tells of a file written until title_note_until_
   Clock::time_point title_note_until_{};
 
   Clock::time_point start_{};
@@ -856,25 +1077,71 @@ class WindowHost final : public PacedHost {
 
 }  // namespace
 
+namespace {
+
+// The status of a run left for the lesson to be played again from its start.
+constexpr int kPlayAgain = -1;
+
+// The arrangement --open asked for, asked again for a new start; false, having
+// said why, when it can no longer be read.
+bool RequestStartingArrangement(const Options& options) {
+  if (options.open_file.empty()) return true;
+  Arrangement arrangement;
+  std::string error;
+  const DisplayCard& card = *options.card;
+  if (!ReadArrangementFile(options.open_file, LimitsForScreen(card.width, card.height), arrangement,
+                           error)) {
+    std::cerr << "fieldlab: " << error << "\n";
+    return false;
+  }
+  RequestArrangement(std::move(arrangement));
+  return true;
+}
+
+}  // namespace
+
 // C linkage, from window_module.h: the name the program looks the module's entry up by.
 int FieldLabWindowMain(const Options& options, ProgramMain program, Script* script) {
   Speaker speaker;
   WindowHost host(options, speaker);
+  if (!options.record_file.empty()) {
+    if (const auto error = host.StartRecording(options.record_file)) {
+      std::cerr << "fieldlab: " << *error << "\n";
+      return 2;
+    }
+  }
   const std::string failure = host.Open();
   int status = 0;
   if (failure.empty()) {
     std::optional<ScriptPlayer> player;
-    if (script != nullptr) {
-      player.emplace(*script, std::chrono::milliseconds(options.pace_ms),
-                     ScriptPlayer::Hooks{
-                         .caption = [&host](const std::string& text) { host.SetCaption(text); },
-                         .file_line = {},
-                         .ended = {},
-                     });
-      host.Play(&*player);
+    int step = 0;  // the step a lesson played again skips to
+    for (;;) {
+      if (script != nullptr) {
+        player.emplace(
+            *script, std::chrono::milliseconds(options.pace_ms),
+            ScriptPlayer::Hooks{
+                .caption = [&host](const std::string& text) { host.SetCaption(text); },
+                .file_line = [&host](const ScriptLine& line) { host.LessonFileLine(line); },
+                .ended = {},
+                .settled = {},
+                .restart =
+                    [&step](int to) {
+                      step = to;
+                      Halt(kPlayAgain);
+                    },
+            },
+            step);
+        host.Play(&*player);
+      }
+      status = RunOnMachine(options, host, program);
+      host.Play(nullptr);
+      if (status != kPlayAgain || script == nullptr) break;
+      // The program is deterministic: run again from a new process's state on
+      // the same lines, it comes to the very same step.
+      ResetProgram();
+      script->Rewind();
+      if (!RequestStartingArrangement(options)) break;
     }
-    status = RunOnMachine(options, host, program);
-    host.Play(nullptr);
   } else {
     host.Close();
     // The display driver is refused at start-up, before anything polls or waits.

@@ -56,7 +56,7 @@ int RunWindow(const Options& options, ProgramMain program) {
   Script script;
   const bool playing = !options.script_file.empty();
   // A bad script is refused before any window opens, as a bad option is.
-  if (playing && !LoadScript(options.script_file, script)) return 2;
+  if (playing && !LoadScript(options.script_file, script, options.mouse)) return 2;
   std::string failure;
   if (const WindowMain window_main = LoadWindowMain(failure)) {
     return window_main(options, program, playing ? &script : nullptr);

@@ -42,13 +42,25 @@ bool KeyPressedWhileWorking() {
   return !Buffer().empty();
 }
 
+namespace {
+KeyWatcher key_watcher = nullptr;
+void* key_watcher_context = nullptr;
+}  // namespace
+
+void WatchKeys(KeyWatcher watcher, void* context) {
+  key_watcher = watcher;
+  key_watcher_context = context;
+}
+
 void PushKey(std::uint8_t ascii) {
   Buffer().push_back(ascii);
+  if (key_watcher != nullptr) key_watcher(key_watcher_context, false, ascii);
 }
 
 void PushExtendedKey(std::uint8_t scan_code) {
   Buffer().push_back(0);
   Buffer().push_back(scan_code);
+  if (key_watcher != nullptr) key_watcher(key_watcher_context, true, scan_code);
 }
 
 void ClearKeyboard() {

@@ -20,6 +20,9 @@ bool KeyPressedWhileWorking();
 // Keys as the hosts put them into the buffer.
 void PushKey(std::uint8_t ascii);
 void PushExtendedKey(std::uint8_t scan_code);
+// Told of each key as it goes into the buffer (a session recorded); nullptr: none.
+using KeyWatcher = void (*)(void* context, bool extended, std::uint8_t code);
+void WatchKeys(KeyWatcher watcher, void* context);
 void ClearKeyboard();
 bool KeyboardEmpty();
 

@@ -276,6 +276,19 @@ int StrokedTextWidth(std::string_view text, int size) {
   return Scale(pen, ValidSize(size));
 }
 
+void ForEachGlyphSegment(unsigned char code, StrokeSink sink, void* context) {
+  for (const auto& stroke : Table()[code].strokes) {
+    if (stroke.size() == 1) sink(context, stroke[0].x, stroke[0].y, stroke[0].x, stroke[0].y);
+    for (std::size_t i = 1; i < stroke.size(); ++i) {
+      sink(context, stroke[i - 1].x, stroke[i - 1].y, stroke[i].x, stroke[i].y);
+    }
+  }
+}
+
+int GlyphAdvance(unsigned char code) {
+  return Advance(code);
+}
+
 int StrokedTextHeight(int size) {
   return Scale(kLowestRow, ValidSize(size)) + 1;
 }

@@ -16,4 +16,10 @@ int StrokedTextWidth(std::string_view text, int size);
 // Height of a line of text at the size, from the top of a capital to the lowest descender.
 int StrokedTextHeight(int size);
 
+// For drawing the font at other scales than the screen's: each stroke of a
+// glyph as segments on its design grid (capitals on rows 0 to 8, descenders to
+// row 9; a dot is a segment of one point), and its advance in grid units.
+void ForEachGlyphSegment(unsigned char code, StrokeSink sink, void* context);
+int GlyphAdvance(unsigned char code);
+
 }  // namespace platform

@@ -50,22 +50,30 @@ class Player : public ::testing::Test {
   }
   void TearDown() override { platform::ClearKeyboard(); }
 
-  std::unique_ptr<ScriptPlayer> Load(const std::string& text, milliseconds pace = kPace) {
+  std::unique_ptr<ScriptPlayer> Load(const std::string& text, ScriptPlayer::Pace pace = kPace) {
     std::istringstream in(text);
     std::string error;
     EXPECT_TRUE(script_.Load(in, error)) << error;
     ScriptPlayer::Hooks hooks;
     hooks.caption = [this](const std::string& caption) { captions.push_back(caption); };
     hooks.ended = [this](bool by_user) { ended.push_back(by_user); };
+    hooks.file_line = [this](const platform::ScriptLine& line) {
+      files.push_back({now, line.number});
+    };
     return std::make_unique<ScriptPlayer>(script_, pace, hooks);
   }
 
   void Run(ScriptPlayer& player, Clock::duration span) {
     for (const auto end = now + span; now < end; now += kTick) {
       const bool busy = now < busy_until;
-      if (busy) ++platform::TheMachine().screen.writes;
+      auto& screen = platform::TheMachine().screen;
+      if (busy || redraw != Redraw::kNone) ++screen.writes;
+      if (!busy && redraw == Redraw::kChanging) ++screen.pixels[1000];
       player.Step(now, busy ? Look::kWorkingPoll : Look::kIdlePoll);
-      while (!platform::KeyboardEmpty()) taken.push_back({now, ReadKey()});
+      while (!platform::KeyboardEmpty()) {
+        taken.push_back({now, ReadKey()});
+        if (drawing_after_key > Clock::duration::zero()) busy_until = now + drawing_after_key;
+      }
       Registers r;
       r.AX = 3;
       MouseInterrupt(r);
@@ -84,6 +92,16 @@ class Player : public ::testing::Test {
   Clock::time_point start = Clock::time_point{} + std::chrono::seconds(50);
   Clock::time_point now = start;
   Clock::time_point busy_until{};
+  // Each key taken starts a drawing this long.
+  Clock::duration drawing_after_key{};
+  // While idle, the program draws at each look: the same picture again (as a
+  // readout refreshed), or a changing one.
+  enum class Redraw { kNone, kSame, kChanging } redraw = Redraw::kNone;
+  struct FileLine {
+    Clock::time_point at;
+    int number;
+  };
+  std::vector<FileLine> files;
   std::vector<Taken> taken;
   std::vector<Pointer> pointer;
   std::vector<std::string> captions;
@@ -231,6 +249,172 @@ TEST_F(Player, AtTheEndTheProgramGoesOnWithTheLastCaption) {
   EXPECT_FALSE(player->Playing());
   EXPECT_EQ(captions, std::vector<std::string>{"Fim"});
   EXPECT_EQ(ended, std::vector<bool>{false});
+}
+
+// Headless (unpaced) and played without a pace, each kind of line waits the
+// same way: after a key whose drawing runs 100 ms, it runs once the program has
+// settled (a wait at once), and what it does, and the key line after it, come at
+// the same moments. (A line of several keys differs by pacing only: played, each
+// key waits for the one before to be taken.)
+TEST_F(Player, EveryLineKindWaitsTheSameWayUnpacedAndPlayedWithoutPace) {
+  const char* lines[] = {"key x",   "type x",     "move 10 20", "click 10 20", "press",   "release",
+                         "wait 50", "shot a.png", "save a.txt", "open a.txt",  "say Olá", "say"};
+  struct Seen {
+    std::vector<std::pair<double, char>> keys;
+    std::vector<std::pair<double, std::string>> pointer;
+    std::vector<std::pair<double, int>> files;
+    std::vector<std::string> captions;
+  };
+  for (const char* line : lines) {
+    Seen seen[2];
+    for (int played = 0; played < 2; ++played) {
+      SetUp();
+      now = start;
+      busy_until = {};
+      taken.clear();
+      pointer.clear();
+      files.clear();
+      captions.clear();
+      drawing_after_key = milliseconds(100);
+      auto player =
+          Load(std::string("key a\n") + line + "\nkey z\n",
+               played ? ScriptPlayer::Pace(milliseconds(0)) : ScriptPlayer::Pace(std::nullopt));
+      Run(*player, std::chrono::seconds(1));
+      EXPECT_FALSE(player->Playing()) << line;
+      Seen& s = seen[played];
+      for (const Taken& t : taken) s.keys.emplace_back(Ms(t.at - start), t.key);
+      for (const Pointer& p : pointer) {
+        s.pointer.emplace_back(Ms(p.at - start), std::to_string(p.x) + "," + std::to_string(p.y) +
+                                                     (p.left ? " down" : " up"));
+      }
+      for (const FileLine& f : files) s.files.emplace_back(Ms(f.at - start), f.number);
+      s.captions = captions;
+    }
+    EXPECT_EQ(seen[0].keys, seen[1].keys) << line;
+    EXPECT_EQ(seen[0].pointer, seen[1].pointer) << line;
+    EXPECT_EQ(seen[0].files, seen[1].files) << line;
+    EXPECT_EQ(seen[0].captions, seen[1].captions) << line;
+    // A wait begins while the first key's drawing runs; any other line once it
+    // has ended and the program has settled.
+    ASSERT_GE(seen[0].keys.size(), 2u) << line;
+    const double gap = seen[0].keys.back().first - seen[0].keys.front().first;
+    const double settle = Ms(ScriptPlayer::kQuietSpanToSettle);
+    if (std::string(line).starts_with("wait")) {
+      EXPECT_GE(gap, 50) << line;
+      EXPECT_LE(gap, 51) << line;
+    } else {
+      EXPECT_GE(gap, 100 + settle) << line;
+    }
+  }
+}
+
+// A program that draws the same picture again at each look (the potential
+// readout of a picking that waits for its click) has settled; one whose picture
+// changes has not.
+TEST_F(Player, APictureDrawnAgainUnchangedHasSettled) {
+  redraw = Redraw::kSame;
+  auto player = Load("key a\nkey b\n", std::nullopt);
+  Run(*player, milliseconds(60));
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_LE(Ms(taken[1].at - taken[0].at), 30);
+
+  SetUp();
+  taken.clear();
+  redraw = Redraw::kChanging;
+  auto changing = Load("key a\nkey b\n", std::nullopt);
+  Run(*changing, std::chrono::seconds(2));
+  EXPECT_EQ(taken.size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using Steering = ScriptPlayer::Steering;
+
+// A pause line holds the lesson, its text the caption, until Space or PgDn;
+// unpaced it passes at once.
+TEST_F(Player, APauseLineHoldsUntilSpaceOrPgDnAndPassesUnpaced) {
+  for (const Steering go : {Steering::kPauseOrGo, Steering::kNext}) {
+    SetUp();
+    taken.clear();
+    captions.clear();
+    auto player = Load("pause Prevejam\nkey a\n", milliseconds(0));
+    Run(*player, std::chrono::seconds(5));
+    EXPECT_TRUE(taken.empty());
+    EXPECT_EQ(captions, std::vector<std::string>{"Prevejam"});
+    player->Steer(go, now);
+    Run(*player, milliseconds(100));
+    ASSERT_EQ(taken.size(), 1u);
+  }
+  SetUp();
+  taken.clear();
+  captions.clear();
+  auto headless = Load("pause\npause Prevejam\nkey a\n", std::nullopt);
+  Run(*headless, milliseconds(100));
+  EXPECT_EQ(taken.size(), 1u);
+  EXPECT_EQ(captions, std::vector<std::string>{"Prevejam"});
+}
+
+// Space pauses: the caption says so, a wait under way does not run out, and
+// after Space again it takes what was left of it.
+TEST_F(Player, SpacePausesAndResumesAndAWaitKeepsWhatWasLeft) {
+  auto player = Load("say Dois\nwait 1000\nkey a\n");
+  Run(*player, milliseconds(300));
+  player->Steer(Steering::kPauseOrGo, now);
+  EXPECT_EQ(captions.back(), "Em pausa \xE2\x80\x94 Dois");
+  Run(*player, std::chrono::seconds(3));
+  EXPECT_TRUE(taken.empty());
+  const auto resumed = now;
+  player->Steer(Steering::kPauseOrGo, now);
+  EXPECT_EQ(captions.back(), "Dois");
+  Run(*player, std::chrono::seconds(2));
+  ASSERT_EQ(taken.size(), 1u);
+  const double left = Ms(taken[0].at - resumed);
+  EXPECT_GE(left, 700);
+  EXPECT_LE(left, 760);
+}
+
+// PgDn: the rest of the step at once, its waits left out, up to the next say.
+TEST_F(Player, PgDnRunsTheRestOfTheStepAtOnce) {
+  auto player = Load("say Um\nwait 5000\nkey a\nwait 5000\nsay Dois\nwait 5000\nkey b\n");
+  Run(*player, milliseconds(100));
+  player->Steer(Steering::kNext, now);
+  Run(*player, milliseconds(200));
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].key, 'a');
+  EXPECT_EQ(captions.back(), "Dois");
+  EXPECT_EQ(player->StepsRun(), 2);
+  Run(*player, milliseconds(4000));
+  EXPECT_EQ(taken.size(), 1u);  // the next step plays at its own pace again
+}
+
+// PgUp and Home ask for the lesson again from its start, up to the step
+// before this one or from the first; a player made for a step runs the lines
+// before it at once and hidden, then plays on.
+TEST_F(Player, GoingBackPlaysAgainUpToTheStepHiddenThenOn) {
+  std::vector<int> asked;
+  auto player = Load("say Um\nwait 100\nsay Dois\nwait 100\nsay Tres\nwait 5000\n");
+  Run(*player, milliseconds(500));
+  ASSERT_EQ(player->StepsRun(), 3);
+  ScriptPlayer::Hooks hooks;
+  std::istringstream in("say Um\nkey a\nwait 3000\nsay Dois\nkey b\nwait 3000\nsay Tres\n");
+  platform::Script script;
+  std::string error;
+  ASSERT_TRUE(script.Load(in, error));
+  hooks.caption = [this](const std::string& c) { captions.push_back(c); };
+  hooks.restart = [&asked](int step) { asked.push_back(step); };
+  ScriptPlayer again(script, kPace, hooks, 2);
+  again.Steer(Steering::kPrevious, now);  // not started: nothing
+  EXPECT_TRUE(again.Hidden());
+  captions.clear();
+  Run(again, milliseconds(200));
+  EXPECT_FALSE(again.Hidden());
+  ASSERT_EQ(taken.size(), 1u);  // the first step's key, without its pace or wait
+  EXPECT_EQ(captions, (std::vector<std::string>{"Um", "Dois"}));
+  again.Steer(Steering::kPrevious, now);
+  again.Steer(Steering::kStart, now);
+  EXPECT_EQ(asked, (std::vector<int>{1, 0}));
 }
 
 }  // namespace

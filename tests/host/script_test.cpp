@@ -258,6 +258,8 @@ TEST(Script, ASaysCaptionIsTheRestOfTheLineTrimmed) {
       {"say", ""},
       {"say \t ", ""},
       {"say # not a comment", "# not a comment"},
+      {"pause Prevejam a linha", "Prevejam a linha"},
+      {"pause", ""},
   };
   for (const auto& c : cases) {
     std::istringstream in(std::string(c.line) + "\n");
@@ -266,7 +268,8 @@ TEST(Script, ASaysCaptionIsTheRestOfTheLineTrimmed) {
     ASSERT_TRUE(script.Load(in, error)) << c.line << ": " << error;
     ScriptLine line;
     ASSERT_TRUE(script.Next(line)) << c.line;
-    EXPECT_EQ(line.kind, ScriptLine::Kind::kSay) << c.line;
+    const bool pause = std::string_view(c.line).starts_with("pause");
+    EXPECT_EQ(line.kind, pause ? ScriptLine::Kind::kPause : ScriptLine::Kind::kSay) << c.line;
     EXPECT_EQ(line.text, c.caption) << c.line;
   }
   // Checked on loading as every line: a caption of bytes that are not UTF-8

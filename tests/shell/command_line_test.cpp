@@ -27,7 +27,8 @@ class CommandLine : public testing_support::CommandRunTest {};
 
 TEST_F(CommandLine, BadOptionsAreNamedWithTheUsageAndStatusTwo) {
   for (const char* args : {"--frobnicate", "--display mda", "--scale 0", "--display", "--pace 50",
-                           "--script x.txt --pace -1", "--headless --script x.txt --pace 10001"}) {
+                           "--script x.txt --pace -1", "--headless --script x.txt --pace 10001",
+                           "--headless --record x.txt", "--record"}) {
     const CommandOutcome o = Run(args);
     EXPECT_EQ(o.status, 2) << args;
     // One line naming the fault, then the usage.
@@ -109,12 +110,21 @@ TEST_F(CommandLine, ExitStatusFollowsTheProgram) {
   EXPECT_EQ(Run("--headless --script leave.txt --display herc --no-mouse").status, 0);
 }
 
-TEST_F(CommandLine, AClickWithoutAMouseIsLostAndTheScriptGoesOn) {
-  // Nothing reads a button without a mouse driver: the lines after the click
-  // must not wait for it to be taken.
-  const CommandOutcome o = Run("--headless --no-mouse", "click 100 50\npress\nkey alt+s alt+c\n");
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.err, "");
+// Nothing takes a click without a mouse: a lesson would stall on what it was
+// to pick. A line that works the mouse is a bad line, found before anything runs.
+TEST_F(CommandLine, WithoutAMouseALineThatWorksItIsABadLine) {
+  for (const char* line : {"click 100 50", "move 10 10", "press", "release"}) {
+    const CommandOutcome o = Run("--headless --no-mouse",
+                                 std::string("shot first.png\n") + line + "\nkey alt+s alt+c\n");
+    EXPECT_EQ(o.status, 2) << line;
+    const std::string command = std::string(line).substr(0, std::string(line).find(' '));
+    EXPECT_EQ(o.err, "script:2: " + command + " needs a mouse, and FieldLab runs without one\n")
+        << line;
+    EXPECT_FALSE(fs::exists(dir_ / "first.png")) << line;
+    // With a mouse the same script runs to its end.
+    EXPECT_EQ(Run("--headless", std::string(line) + "\nrelease\nkey alt+s alt+c\n").status, 0)
+        << line;
+  }
 }
 
 TEST_F(CommandLine, ShotsArePalettePicturesOfTheScreenAndRepeatExactly) {

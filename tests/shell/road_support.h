@@ -67,8 +67,8 @@ inline bool SquarePressed(const Screen& s, int x, int y) {
 
 // One script line, and whether the main screen is the one waiting once the
 // program has taken it (a shot line changes nothing: it keeps the line before's).
-// A line given while the program is busy for good (a mouse picking that pauses
-// between polls) runs only when the runner gives up waiting for it to settle.
+// A line given while the program is busy for good (a drawing that runs until a
+// key) runs only when the runner gives up waiting for it to settle.
 struct Step {
   std::string line;
   bool main_waits = false;

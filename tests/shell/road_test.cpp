@@ -162,12 +162,12 @@ std::vector<Step> MouseRoad(const Geometry& g, int example, bool by_keys) {
   add("key alt+o");
   add(Click(g.cx - 50, g.cy + 30), true);
   add("shot field_line");
-  // One equipotential: its picking refreshes the potential every 200 ms, so the
-  // program never settles until the click.
+  // One equipotential: its picking refreshes the potential every 200 ms with the
+  // same picture, and has settled while it waits for the click.
   add("key alt+o alt+g");
   add(ClickSquare(g, kBoxDy[kOneEquipotential]));
   add("key alt+o");
-  add(Click(g.cx - 140, g.cy), true, true);
+  add(Click(g.cx - 140, g.cy), true);
   add("shot equipotential");
   return steps;
 }

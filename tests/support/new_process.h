@@ -1,25 +1,16 @@
 // The program's state as a new process has it, before start-up gives any of
 // it a value: a test that runs the program more than once in one process
-// starts each run like the first. Each layer's state is one value. Header-only, for the random
-// session's tool too.
+// starts each run like the first, as a lesson played again in the window does
+// (ResetFieldLab). Header-only, for the random session's tool too.
 #pragma once
 
-#include "field/charges.h"
-#include "machine/heap.h"
-#include "screen/globals.h"
-#include "screen/state.h"
-#include "shell/state.h"
-#include "toolkit/state.h"
+#include "shell/main_routine.h"
 
 namespace testing_support {
 
 // Whatever a run before left (charges, saved pictures) is released first.
 inline void ResetToNewProcess() {
-  ClearChargeList(ChargeList);
-  platform::ReleaseAllBlocks();
-  TheToolkit = ToolkitState{};
-  TheScreen = ScreenState{};
-  TheShell = ShellState{};
+  ResetFieldLab();
 }
 
 }  // namespace testing_support

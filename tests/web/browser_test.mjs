@@ -4,7 +4,7 @@
 //   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--desktop FIELDLAB] [--group G]
 //
 // --group runs one group of the checks below (road, lessons, arrangements,
-// desktop, touch, layouts; each needs nothing of another), so that the groups
+// desktop, touch, layouts, lessonpage; each needs nothing of another), so that the groups
 // can run side by side, each in a browser of its own; without it, all of them.
 //
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
@@ -903,13 +903,24 @@ async function lessons(context) {
   check('no script errors in the lesson\'s page', errors.length === 0, errors.join('; '));
   await page.close();
 
+  // Its clicks need a mouse: without one the lesson is refused before it starts.
+  {
+    const { page: refused } = await open(context, '?mouse=0&mute=1&script=lessons/carga-livre.txt');
+    const r = await refusal(refused);
+    check('?mouse=0 with a lesson that clicks: refused, the line named, status 2',
+          r.ended && r.status === '2' && /script:\d+: click needs a mouse/.test(r.text),
+          `${r.status}: ${r.text}`);
+    await refused.close();
+  }
+
+  // Stopped half-way, at the default pace, after its second caption.
   const free = captionsOf(freeText);
   const stops = [
     ['the stop control', (p) => p.click('#stop-lesson')],
     ['a key of the user\'s', (p) => p.keyboard.press('Escape')],
   ];
   for (const [how, stop] of stops) {
-    const lesson = await openLesson(context, '?mouse=0&mute=1&script=lessons/short-carga-livre.txt');
+    const lesson = await openLesson(context, '?mute=1&script=lessons/short-carga-livre.txt');
     const reached = await lesson.page
       .waitForFunction((c) => document.getElementById('caption').textContent === c, free[1],
                        { timeout: 20000 })
@@ -940,6 +951,184 @@ async function lessons(context) {
 }
 
 // --- Touch: the on-screen keys and touches on the picture ---------------------------
+
+// A lesson's caption line on a phone upright and on its side, the keys shown,
+// and on a desktop: inside the page, clear of the keys and of the side panel,
+// its letters at least a 25th of the page's height; laid out again as the
+// caption grows (the picture moves if the line takes room from it); gone with
+// the lesson stopped, whose notes are information, not errors.
+async function lessonCaptions(browser) {
+  const long = 'As linhas de força saem da carga positiva e entram na negativa, ' +
+    'e as equipotenciais cortam-nas em ângulo reto';
+  const script = `say Dipolo\nkey alt+d alt+e alt+i\nwait 800\nsay ${long}\nwait 60000\n`;
+  for (const [name, viewport, touch] of [['phone', { width: 390, height: 844 }, true],
+    ['phone-sideways', { width: 844, height: 390 }, true],
+    ['desktop', { width: 1280, height: 720 }, false]]) {
+    const context = await browser.newContext({ viewport, hasTouch: touch, isMobile: touch });
+    await context.route('**/lessons/caption-test.txt', (route) =>
+      route.fulfill({ status: 200, contentType: 'text/plain', body: script }));
+    const page = await context.newPage();
+    const said = [];
+    page.on('console', (m) => said.push({ type: m.type(), text: m.text() }));
+    await page.goto(new URL('index.html?mute=1&pace=50&script=lessons/caption-test.txt', baseUrl).href,
+                    { timeout: 15000 });
+    const shows = (c) => page.waitForFunction((t) => document.getElementById('caption').textContent === t,
+                                              c, { timeout: 15000 }).then(() => true, () => false);
+    const where = () => page.evaluate(() => {
+      const rect = (e) => {
+        if (!e || getComputedStyle(e).display === 'none') return null;
+        const r = e.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+      };
+      const bar = document.getElementById('lesson');
+      const keys = [...document.querySelectorAll('#keys button')].map(rect).filter((r) => r);
+      return {
+        bar: rect(bar), keys, place: bar.dataset.place, cut: bar.scrollHeight > bar.clientHeight + 1,
+        line: parseFloat(getComputedStyle(bar).lineHeight) ||
+          1.3 * parseFloat(getComputedStyle(bar).fontSize),
+        stop: rect(document.getElementById('stop-lesson')),
+        w: window.innerWidth, h: window.innerHeight,
+      };
+    });
+    const first = await shows('Dipolo');
+    const small = await where();
+    const smallBox = await pictureBox(page);
+    const second = await shows(long);
+    await page.waitForTimeout(400);
+    const big = await where();
+    const box = await pictureBox(page);
+    await page.screenshot({ path: path.join(outDir, `lesson-caption-${name}.png`) });
+    const b = big.bar;
+    const inside = b && b.x >= -0.5 && b.y >= -0.5 && b.x + b.width <= big.w + 0.5 &&
+      b.y + b.height <= big.h + 0.5;
+    const onKeys = b ? big.keys.filter((k) => overlap(b, k)).length : -1;
+    const panelLeft = box.x + (box.width * 539) / 640;
+    const offPanel = b && (b.y >= box.y + box.height - 0.5 || b.x + b.width <= panelLeft + 0.5);
+    check(`${name}: the caption line shows each caption, inside the page (${b ? `${Math.round(b.width)}x${
+      Math.round(b.height)} ${big.place}` : 'none'})`, first && second && inside && !big.cut,
+          JSON.stringify(big.bar) + ` cut ${big.cut}`);
+    check(`${name}: the caption clears the on-screen keys and the side panel`,
+          onKeys === 0 && offPanel && (!touch || big.keys.length > 0), `${onKeys} keys under it`);
+    check(`${name}: the caption's lines are a 25th of the page's height or more (${big.line.toFixed(1)} px)`,
+          big.line >= big.h / 25 - 0.01);
+    check(`${name}: the stop control is 44 CSS pixels or more`,
+          big.stop && big.stop.width >= 44 && big.stop.height >= 44, JSON.stringify(big.stop));
+    const moved = small.bar && b && small.place === 'bottom' && big.place === 'bottom' &&
+      small.bar.height !== b.height;
+    check(`${name}: a caption that takes more room lays the picture out again`,
+          !moved || box.height !== smallBox.height || box.y !== smallBox.y,
+          `${JSON.stringify(smallBox)} then ${JSON.stringify(box)}`);
+    await page.click('#stop-lesson');
+    const gone = await page.waitForFunction(() => getComputedStyle(document.getElementById('lesson')).display === 'none',
+                                            null, { timeout: 3000 }).then(() => true, () => false);
+    const note = said.find((m) => /script stopped by the user/.test(m.text));
+    check(`${name}: once stopped, no empty caption line stays; the note is information`,
+          gone && note !== undefined && note.type === 'info', JSON.stringify(note));
+    await context.close();
+  }
+}
+
+// A lesson steered with the page's buttons (and a key): the pause line holds
+// it, the pause button pauses it (its wait held) and resumes it, the step
+// buttons go back and on, the start button plays it again from its start; the
+// buttons are 44 CSS pixels or more, and steering does not stop the lesson.
+async function lessonSteering(browser) {
+  const script = 'say Um\nkey alt+d alt+e alt+i\npause Prevejam as linhas\nsay Dois\n' +
+    'key alt+o alt+g alt+l alt+o\nwait 3000\nsay Três\nwait 60000\n';
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.route('**/lessons/steer-test.txt', (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: script }));
+  const page = await context.newPage();
+  const said = [];
+  page.on('console', (m) => said.push(m.text()));
+  await page.goto(new URL('index.html?mute=1&pace=50&script=lessons/steer-test.txt', baseUrl).href,
+                  { timeout: 15000 });
+  const shows = (c, ms) => page.waitForFunction((t) => document.getElementById('caption').textContent === t,
+                                                c, { timeout: ms }).then(() => true, () => false);
+  const press = (steer) => page.click(`#lesson .steer[data-steer="${steer}"]`);
+  const caption = () => page.evaluate(() => document.getElementById('caption').textContent);
+  const sizes = await page.evaluate(() => [...document.querySelectorAll('#lesson-controls button')]
+    .map((b) => b.getBoundingClientRect()).map((r) => Math.min(r.width, r.height)));
+  const held = await shows('Prevejam as linhas', 15000);
+  await page.waitForTimeout(1500);
+  const stillHeld = (await caption()) === 'Prevejam as linhas';
+  check('the page: a pause line holds the lesson, its text the caption', held && stillHeld, await caption());
+  check('the page: the lesson\'s buttons are 44 CSS pixels or more',
+        sizes.length === 5 && sizes.every((v) => v >= 44), sizes.join(', '));
+  await press(1);
+  const on = await shows('Dois', 5000);
+  await press(1);
+  const paused = await shows('Em pausa — Dois', 2000);
+  await page.waitForTimeout(3500);
+  const kept = (await caption()) === 'Em pausa — Dois';
+  await press(1);
+  const resumed = await shows('Três', 6000);
+  check('the page: the pause button goes on from the pause, pauses (its wait held) and resumes',
+        on && paused && kept && resumed, await caption());
+  await press(3);
+  const back = await shows('Dois', 10000);
+  await page.waitForTimeout(500);
+  await press(2);
+  const next = await shows('Três', 1500);
+  check('the page: the step buttons go back to the step before and on to the next at once',
+        back && next, await caption());
+  await press(4);
+  const start = await shows('Um', 10000);
+  const again = await shows('Prevejam as linhas', 10000);
+  await page.keyboard.press('PageDown');
+  const key = await shows('Dois', 3000);
+  check('the page: the start button plays the lesson again from its start; PgDn lets the pause go on',
+        start && again && key, await caption());
+  check('the page: steering does not stop the lesson',
+        !said.some((m) => /stopped by the user/.test(m)) &&
+          (await page.evaluate(() => document.body.dataset.lesson)) === 'playing');
+  await context.close();
+}
+
+// A lesson's open line opens an arrangement of the same site, fetched with the
+// lesson before it starts: its charge is on the picture when the next line runs.
+async function lessonOpens(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  await context.route('**/lessons/open-test.txt', (route) => route.fulfill({
+    status: 200, contentType: 'text/plain', body: 'open uma-carga.txt\nsay aberto\nwait 60000\n' }));
+  await context.route('**/lessons/uma-carga.txt', (route) => route.fulfill({
+    status: 200, contentType: 'text/plain', body: 'fieldlab-arrangement 1\ncharge 15 170 239\n' }));
+  const page = await context.newPage();
+  const said = [];
+  page.on('console', (m) => said.push(m.text()));
+  await page.goto(new URL('index.html?mute=1&pace=50&script=lessons/open-test.txt', baseUrl).href,
+                  { timeout: 15000 });
+  const opened = await page.waitForFunction(() => document.getElementById('caption').textContent === 'aberto',
+                                            null, { timeout: 15000 }).then(() => true, () => false);
+  await page.waitForTimeout(300);
+  const charge = positiveChargeNear(await canvasPicture(page), 170, 240);
+  check('the page: a lesson\'s open line opens an arrangement of the site', opened && charge.found &&
+          !said.some((m) => /passed over/.test(m)), `${charge.detail}; ${said.join(' | ')}`);
+  await context.close();
+}
+
+// The site's index of its lessons: a title for each, from its first line, and
+// a link that plays it.
+async function lessonsIndex(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  const page = await context.newPage();
+  await page.goto(new URL('lessons/index.html', baseUrl).href, { timeout: 15000 });
+  const links = await page.evaluate(() => [...document.querySelectorAll('li a')]
+    .map((a) => ({ href: a.getAttribute('href'), title: a.textContent })));
+  const text = await lessonText(context, 'dipolo.txt');
+  const title = text.split('\n')[0].replace(/^#\s*/, '').trim();
+  const dipole = links.find((l) => l.href === '../index.html?script=lessons/dipolo.txt');
+  check('lessons/index.html lists each lesson with its first line as its title',
+        links.length >= 2 && dipole !== undefined && dipole.title === title, JSON.stringify(links));
+  await page.click('li a[href$="dipolo.txt"]');
+  const first = captionsOf(text)[0];
+  const plays = await page.waitForFunction((c) => {
+    const node = document.getElementById('caption');
+    return node && node.textContent === c;
+  }, first, { timeout: 15000 }).then(() => true, () => false);
+  check('a lesson picked from the index plays', plays);
+  await context.close();
+}
 
 const kTouchViewports = [
   ['phone', { width: 390, height: 844 }],
@@ -1463,6 +1652,12 @@ const kGroups = {
     await keysWithAMouse(await b());
   },
   layouts: async (c, b) => layouts(await b()),
+  lessonpage: async (c, b) => {
+    await lessonCaptions(await b());
+    await lessonSteering(await b());
+    await lessonOpens(await b());
+    await lessonsIndex(await b());
+  },
 };
 try {
   if (group !== '' && kGroups[group] === undefined) throw new Error(`no group ${group}`);

@@ -170,6 +170,7 @@ check_clicks_and_crispness() {
   check_click "$relative" 123 77
   check_click "$relative" "$last_x" "$last_y"
   echo "     $what: $where: clicks land on pixels (123, 77) and ($last_x, $last_y)"
+  sleep 2.3  # F12's note, over the foot of a picture without margins, goes after two seconds
   timeout 10 import -window root "$run/grab.png" 2>/dev/null || fail "cannot grab the X screen"
   result=$(python3 "$here/crisp_check.py" "$run/grab.png" "$shot" "$picture" "$last_x" "$last_y") ||
     fail "$where: not crisp: $result"

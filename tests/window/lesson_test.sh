@@ -89,7 +89,7 @@ start_in_folder stopped --script ../carga-livre.txt
 third="FieldLab — $(sed -n 's/^say //p' "$tmp/carga-livre.txt" | sed -n 3p)"
 third_shown() { [ "$(title)" = "$third" ]; }
 wait_for 200 third_shown || fail "the title never said '$third' (it says '$(title)')"
-timeout 5 xdotool key space || fail "xdotool cannot send a space"
+timeout 5 xdotool key x || fail "xdotool cannot send x"
 said() { grep -q '^fieldlab: script stopped by the user at line [0-9]*$' "$tmp/stderr-stopped"; }
 wait_for 30 said || fail "a key of the user's did not stop the lesson"
 line=$(sed -n 's/^fieldlab: script stopped by the user at line \([0-9]*\)$/\1/p' "$tmp/stderr-stopped")
@@ -97,7 +97,7 @@ line=$(sed -n 's/^fieldlab: script stopped by the user at line \([0-9]*\)$/\1/p'
   fail "the lesson stopped at line $line, not half-way (its title came from line 10 of $lines)"
 title_plain() { [ "$(title)" = FieldLab ]; }
 wait_for 20 title_plain || fail "after the stop the title says '$(title)', not FieldLab"
-echo "a space stopped carga-livre.txt at line $line; the caption left the title"
+echo "a key (x) stopped carga-livre.txt at line $line; the caption left the title"
 sleep 3  # longer than the lesson's next wait: its next caption would show by now
 [ "$(title)" = FieldLab ] || fail "the lesson went on after the stop: the title says '$(title)'"
 leave_fieldlab "after the stop"

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// A lesson's caption, or a note of the window's (a screenshot written), drawn
+// by the host on the output itself at the display's resolution, outside the
+// emulated screen: large enough to read from the back of a room (the letters,
+// from the top of a capital to the foot of a descender, a 25th of the
+// display's height), white on black, wrapped. It goes in the margin left of
+// the picture or below it where one is wide enough, and otherwise in a band
+// over the bottom of the drawing area, never over the side panel.
+//
+// The letters are the program's own stroked font, drawn as round-ended strokes
+// of about a grid unit's thickness with smoothed edges, so that they are crisp
+// at any size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct CaptionRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+enum class CaptionPlace { kNone, kLeftMargin, kBottomMargin, kBand };
+
+struct CaptionLayout {
+  CaptionPlace place = CaptionPlace::kNone;
+  CaptionRect box;  // the caption's black ground, in output pixels
+  double unit = 0;  // output pixels a grid unit of the font spans
+  int letter_height = 0, line_pitch = 0, padding = 0;
+  // The wrapped lines, each a glyph a character: the code page's byte, and an
+  // accent the code page lacks drawn over it (0 for none).
+  struct Glyph {
+    unsigned char code;
+    char accent;
+  };
+  std::vector<std::vector<Glyph>> lines;
+};
+
+// The smallest share of the display's height a caption's letters take.
+inline constexpr int kCaptionHeightShare = 25;
+
+// Lays out the UTF-8 text for an output of output_w x output_h pixels, the
+// picture at picture, whose right panel_share (of its width) is the side
+// panel, on a display display_h pixels high. Empty text: no caption.
+CaptionLayout LayOutCaption(std::string_view utf8, int output_w, int output_h,
+                            const CaptionRect& picture, double panel_share, int display_h);
+
+// The caption's letters as coverage, 0 (ground) to 255 (letter), box.width x
+// box.height, row after row.
+std::vector<std::uint8_t> RenderCaption(const CaptionLayout& layout);
+
+}  // namespace platform
