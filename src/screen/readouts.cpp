@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "field/evaluation.h"
-#include "platform/host.h"
+#include "machine/host.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
 #include "screen/state.h"
