@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 bool KeyPressed();  // a key waits; it stays in the buffer
 char ReadKey();     // takes one code, waiting for a key when none is there
@@ -22,5 +23,10 @@ void PushKey(std::uint8_t ascii);
 void PushExtendedKey(std::uint8_t scan_code);
 void ClearKeyboard();
 bool KeyboardEmpty();
+
+// The keyboard buffer, codes in the order read; part of the machine's state
+// (machine/state.h).
+using KeyboardBuffer = std::deque<std::uint8_t>;
+KeyboardBuffer& TheKeyboard();
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 #pragma once
 
 #include "field/charges.h"
-#include "machine/heap.h"
+#include "files/state.h"
+#include "machine/state.h"
 #include "screen/globals.h"
 #include "screen/state.h"
 #include "shell/state.h"
@@ -13,10 +14,12 @@
 
 namespace testing_support {
 
-// Whatever a run before left (charges, saved pictures) is released first.
+// The charges' saved pictures are released first, while the heap still holds
+// them; a new machine state frees whatever other blocks a run left.
 inline void ResetToNewProcess() {
   ClearChargeList(ChargeList);
-  platform::ReleaseAllBlocks();
+  platform::TheMachineState() = platform::MachineState{};
+  platform::TheFilesState() = platform::FilesState{};
   TheToolkit = ToolkitState{};
   TheScreen = ScreenState{};
   TheShell = ShellState{};
