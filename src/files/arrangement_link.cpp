@@ -3,36 +3,32 @@
 #include <utility>
 
 namespace platform {
-namespace {
-
-std::optional<Arrangement> requested;
-ArrangementReader reader = nullptr;
-
-}  // namespace
 
 void RequestArrangement(Arrangement arrangement) {
-  requested = std::move(arrangement);
+  TheArrangementLink().requested = std::move(arrangement);
 }
 
 bool ArrangementRequested() {
-  return requested.has_value();
+  return TheArrangementLink().requested.has_value();
 }
 
 std::optional<Arrangement> TakeArrangementRequest() {
+  std::optional<Arrangement>& requested = TheArrangementLink().requested;
   std::optional<Arrangement> taken = std::move(requested);
   requested.reset();
   return taken;
 }
 
 void DropArrangementRequest() {
-  requested.reset();
+  TheArrangementLink().requested.reset();
 }
 
 void SetArrangementReader(ArrangementReader r) {
-  reader = r;
+  TheArrangementLink().reader = r;
 }
 
 std::optional<Arrangement> ArrangementOnScreen() {
+  const ArrangementReader reader = TheArrangementLink().reader;
   if (reader == nullptr) return std::nullopt;
   return reader();
 }

@@ -24,4 +24,11 @@ void SetArrangementReader(ArrangementReader reader);
 // The arrangement on the screen; nothing while no program has set its reader.
 std::optional<Arrangement> ArrangementOnScreen();
 
+// What the link holds: part of the files' state (files/state.h).
+struct ArrangementLinkState {
+  std::optional<Arrangement> requested;
+  ArrangementReader reader = nullptr;
+};
+ArrangementLinkState& TheArrangementLink();
+
 }  // namespace platform

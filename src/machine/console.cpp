@@ -1,13 +1,10 @@
 #include "machine/console.h"
 
-#include <deque>
-
 #include "machine/host.h"
 
 namespace {
-std::deque<std::uint8_t>& Buffer() {
-  static std::deque<std::uint8_t> buffer;
-  return buffer;
+platform::KeyboardBuffer& Buffer() {
+  return platform::TheKeyboard();
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 bool KeyPressed();  // a key waits; it stays in the buffer
 char ReadKey();     // takes one code, waiting for a key when none is there
@@ -25,5 +26,10 @@ using KeyWatcher = void (*)(void* context, bool extended, std::uint8_t code);
 void WatchKeys(KeyWatcher watcher, void* context);
 void ClearKeyboard();
 bool KeyboardEmpty();
+
+// The keyboard buffer, codes in the order read; part of the machine's state
+// (machine/state.h).
+using KeyboardBuffer = std::deque<std::uint8_t>;
+KeyboardBuffer& TheKeyboard();
 
 }  // namespace platform

@@ -10,40 +10,28 @@
 
 namespace {
 
-struct ViewPort {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  bool clip = true;
-};
+using platform::GraphState;
 
-struct GraphState {
-  bool drivers_registered[4] = {};
-  bool font_registered = false;
-  int result = kGrOk;
-  bool open = false;
-  ViewPort view;
-  int colour = 15;
-  int fill_pattern = kSolidFill;
-  int fill_colour = 15;
-  int cp_x = 0, cp_y = 0;
-  int font = 0, direction = 0, size = 1;
-  int justify_h = kLeftText, justify_v = kTopText;
-};
+GraphState& G() {
+  return platform::TheGraph();
+}
 
-GraphState g;
-platform::PaintWatcher* watcher = nullptr;
-platform::CallWatcher* call_watcher = nullptr;
+platform::GraphWatchers& Watchers() {
+  return platform::TheGraphWatchers();
+}
 
 using platform::GraphCall;
 
 void Tell(const GraphCall& call) {
-  if (call_watcher != nullptr) call_watcher->Called(call);
+  if (Watchers().calls != nullptr) Watchers().calls->Called(call);
 }
 
 // Tells the call watcher of a call given in viewport coordinates.
 void Watch(GraphCall::Kind kind, int x1, int y1, int x2, int y2, int colour,
            std::string_view text = {}, int size = 0) {
-  if (call_watcher == nullptr) return;
-  Tell({kind, x1 + g.view.x1, y1 + g.view.y1, x2 + g.view.x1, y2 + g.view.y1, colour, text, size});
+  if (Watchers().calls == nullptr) return;
+  Tell({kind, x1 + G().view.x1, y1 + G().view.y1, x2 + G().view.x1, y2 + G().view.y1, colour, text,
+        size});
 }
 
 platform::Framebuffer& Screen() {
@@ -62,11 +50,11 @@ struct Clip {
 Clip CurrentClip() {
   const auto& s = Screen();
   Clip c{0, 0, s.width - 1, s.height - 1};
-  if (g.view.clip) {
-    c.x1 = std::max(c.x1, g.view.x1);
-    c.y1 = std::max(c.y1, g.view.y1);
-    c.x2 = std::min(c.x2, g.view.x2);
-    c.y2 = std::min(c.y2, g.view.y2);
+  if (G().view.clip) {
+    c.x1 = std::max(c.x1, G().view.x1);
+    c.y1 = std::max(c.y1, G().view.y1);
+    c.x2 = std::min(c.x2, G().view.x2);
+    c.y2 = std::min(c.y2, G().view.y2);
   }
   return c;
 }
@@ -82,25 +70,26 @@ using platform::Paint;
 void Plot(const Clip& c, int x, int y, std::uint8_t value, Paint paint) {
   if (x < c.x1 || x > c.x2 || y < c.y1 || y > c.y2) return;
   Screen().pixels[static_cast<std::size_t>(y) * Screen().width + x] = value;
-  if (watcher != nullptr) watcher->Painted(paint, x, y, value);
+  if (Watchers().paint != nullptr) Watchers().paint->Painted(paint, x, y, value);
 }
 
 void WatchWholeScreen() {
-  if (watcher == nullptr) return;
+  if (Watchers().paint == nullptr) return;
   const auto& s = Screen();
   for (int y = 0; y < s.height; ++y) {
     for (int x = 0; x < s.width; ++x)
-      watcher->Painted(Paint::kBar, x, y, s.pixels[static_cast<std::size_t>(y) * s.width + x]);
+      Watchers().paint->Painted(Paint::kBar, x, y,
+                                s.pixels[static_cast<std::size_t>(y) * s.width + x]);
   }
 }
 
 void RawLine(int x1, int y1, int x2, int y2, int colour, Paint paint) {
   const Clip c = CurrentClip();
   const std::uint8_t value = Stored(colour);
-  x1 += g.view.x1;
-  x2 += g.view.x1;
-  y1 += g.view.y1;
-  y2 += g.view.y1;
+  x1 += G().view.x1;
+  x2 += G().view.x1;
+  y1 += G().view.y1;
+  y2 += G().view.y1;
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -123,10 +112,10 @@ void FillRect(int x1, int y1, int x2, int y2, int colour) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   const Clip c = CurrentClip();
-  x1 = std::max(x1 + g.view.x1, c.x1);
-  x2 = std::min(x2 + g.view.x1, c.x2);
-  y1 = std::max(y1 + g.view.y1, c.y1);
-  y2 = std::min(y2 + g.view.y1, c.y2);
+  x1 = std::max(x1 + G().view.x1, c.x1);
+  x2 = std::min(x2 + G().view.x1, c.x2);
+  y1 = std::max(y1 + G().view.y1, c.y1);
+  y2 = std::min(y2 + G().view.y1, c.y2);
   const std::uint8_t value = Stored(colour);
   // Clearing the drawing area fills a quarter of a million pixels: the screen
   // is looked up once, not at each of them.
@@ -134,21 +123,21 @@ void FillRect(int x1, int y1, int x2, int y2, int colour) {
   for (int y = y1; y <= y2; ++y) {
     std::uint8_t* row = s.pixels.data() + static_cast<std::size_t>(y) * s.width;
     if (x1 <= x2) std::fill(row + x1, row + x2 + 1, value);
-    if (watcher == nullptr) continue;
-    for (int x = x1; x <= x2; ++x) watcher->Painted(Paint::kBar, x, y, value);
+    if (Watchers().paint == nullptr) continue;
+    for (int x = x1; x <= x2; ++x) Watchers().paint->Painted(Paint::kBar, x, y, value);
   }
 }
 
 int FillColour() {
-  return g.fill_pattern == kEmptyFill ? 0 : g.fill_colour;
+  return G().fill_pattern == kEmptyFill ? 0 : G().fill_colour;
 }
 
 void TextStroke(void* /*context*/, int x1, int y1, int x2, int y2) {
-  RawLine(x1, y1, x2, y2, g.colour, Paint::kText);
+  RawLine(x1, y1, x2, y2, G().colour, Paint::kText);
 }
 
 int TextSize() {
-  return std::clamp(g.size, 1, 10);
+  return std::clamp(G().size, 1, 10);
 }
 
 // Draws text anchored at (x, y) as the justification says; returns its width.
@@ -157,11 +146,11 @@ int DrawText(int x, int y, std::string_view text) {
   const int size = TextSize();
   const int width = platform::StrokedTextWidth(text, size);
   const int height = platform::StrokedTextHeight(size);
-  if (g.justify_h == kCenterText) x -= width / 2;
-  if (g.justify_h == kRightText) x -= width;
-  if (g.justify_v == kCenterText) y -= height / 2;
-  if (g.justify_v == kBottomText) y -= height;
-  Watch(GraphCall::Kind::kText, x, y, anchor_x, anchor_y, g.colour, text, size);
+  if (G().justify_h == kCenterText) x -= width / 2;
+  if (G().justify_h == kRightText) x -= width;
+  if (G().justify_v == kCenterText) y -= height / 2;
+  if (G().justify_v == kBottomText) y -= height;
+  Watch(GraphCall::Kind::kText, x, y, anchor_x, anchor_y, G().colour, text, size);
   platform::DrawStrokedText(x, y, text, size, &TextStroke, nullptr);
   return width;
 }
@@ -173,7 +162,7 @@ constexpr std::uint8_t kOffScreen = 0xFF;  // a saved pixel that lay outside the
 
 int RegisterDriver(int driver_code) {
   if (driver_code < kDriverCodeCga || driver_code > kDriverCodeHerc) {
-    g.result = kGrInvalidDriver;
+    G().result = kGrInvalidDriver;
     return kGrInvalidDriver;
   }
   // The host refuses the driver of the card it cannot show.
@@ -182,19 +171,19 @@ int RegisterDriver(int driver_code) {
                         : m.card.driver == kDriverHercMono ? kDriverCodeHerc
                                                            : kDriverCodeEgaVga;
   if (!m.display_failure.empty() && driver_code == card_code) {
-    g.result = kGrNoWindow;
+    G().result = kGrNoWindow;
     return kGrNoWindow;
   }
-  g.drivers_registered[driver_code] = true;
+  G().drivers_registered[driver_code] = true;
   return driver_code;
 }
 
 int RegisterFont(int font) {
   if (font != kSmallFont) {
-    g.result = kGrInvalidFont;
+    G().result = kGrInvalidFont;
     return kGrInvalidFont;
   }
-  g.font_registered = true;
+  G().font_registered = true;
   return font;
 }
 
@@ -208,7 +197,7 @@ void InitGraph(int& driver, int& mode, std::string_view /*path*/) {
   auto& m = platform::TheMachine();
   if (driver == kDriverDetect) DetectGraph(driver, mode);
   if (driver != m.card.driver) {
-    g.result = kGrNotDetected;
+    G().result = kGrNotDetected;
     driver = -2;
     return;
   }
@@ -219,22 +208,22 @@ void InitGraph(int& driver, int& mode, std::string_view /*path*/) {
   m.screen.pixels.assign(static_cast<std::size_t>(m.card.width) * m.card.height, 0);
   Touch();
   WatchWholeScreen();
-  const bool font = g.font_registered;
+  const bool font = G().font_registered;
   bool drivers[4];
-  std::copy(std::begin(g.drivers_registered), std::end(g.drivers_registered), drivers);
-  g = GraphState{};
-  g.font_registered = font;
-  std::copy(std::begin(drivers), std::end(drivers), g.drivers_registered);
-  g.open = true;
-  g.view = {0, 0, m.card.width - 1, m.card.height - 1, true};
-  g.colour = GetMaxColor();
-  g.fill_colour = GetMaxColor();
+  std::copy(std::begin(G().drivers_registered), std::end(G().drivers_registered), drivers);
+  G() = GraphState{};
+  G().font_registered = font;
+  std::copy(std::begin(drivers), std::end(drivers), G().drivers_registered);
+  G().open = true;
+  G().view = {0, 0, m.card.width - 1, m.card.height - 1, true};
+  G().colour = GetMaxColor();
+  G().fill_colour = GetMaxColor();
   platform::CurrentHost().ScreenChanged();
 }
 
 int GraphResult() {
-  const int r = g.result;
-  g.result = kGrOk;
+  const int r = G().result;
+  G().result = kGrOk;
   return r;
 }
 
@@ -256,7 +245,7 @@ std::string GraphErrorMsg(int code) {
 }
 
 void CloseGraph() {
-  g.open = false;
+  G().open = false;
   platform::CurrentHost().ScreenChanged();
 }
 
@@ -271,20 +260,20 @@ int GetMaxColor() {
 }
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
-  g.view = {x1, y1, x2, y2, clip};
-  g.cp_x = 0;
-  g.cp_y = 0;
+  G().view = {x1, y1, x2, y2, clip};
+  G().cp_x = 0;
+  G().cp_y = 0;
 }
 
 void ClearViewPort() {
   Touch();
-  const bool clip = g.view.clip;
-  g.view.clip = true;  // the viewport itself is what is cleared
-  Watch(GraphCall::Kind::kCover, 0, 0, g.view.x2 - g.view.x1, g.view.y2 - g.view.y1, 0);
-  FillRect(0, 0, g.view.x2 - g.view.x1, g.view.y2 - g.view.y1, 0);
-  g.view.clip = clip;
-  g.cp_x = 0;
-  g.cp_y = 0;
+  const bool clip = G().view.clip;
+  G().view.clip = true;  // the viewport itself is what is cleared
+  Watch(GraphCall::Kind::kCover, 0, 0, G().view.x2 - G().view.x1, G().view.y2 - G().view.y1, 0);
+  FillRect(0, 0, G().view.x2 - G().view.x1, G().view.y2 - G().view.y1, 0);
+  G().view.clip = clip;
+  G().cp_x = 0;
+  G().cp_y = 0;
 }
 
 void ClearDevice() {
@@ -292,56 +281,56 @@ void ClearDevice() {
   Tell({GraphCall::Kind::kCover, 0, 0, Screen().width - 1, Screen().height - 1, 0, {}, 0});
   std::fill(Screen().pixels.begin(), Screen().pixels.end(), 0);
   WatchWholeScreen();
-  g.cp_x = 0;
-  g.cp_y = 0;
+  G().cp_x = 0;
+  G().cp_y = 0;
 }
 
 void SetColor(int colour) {
-  g.colour = colour & 15;
+  G().colour = colour & 15;
 }
 
 void PutPixel(int x, int y, int colour) {
   Touch();
   Watch(GraphCall::Kind::kPixel, x, y, x, y, colour);
-  Plot(CurrentClip(), x + g.view.x1, y + g.view.y1, Stored(colour), Paint::kPixel);
+  Plot(CurrentClip(), x + G().view.x1, y + G().view.y1, Stored(colour), Paint::kPixel);
 }
 
 void Line(int x1, int y1, int x2, int y2) {
   Touch();
-  Watch(GraphCall::Kind::kLine, x1, y1, x2, y2, g.colour);
-  RawLine(x1, y1, x2, y2, g.colour, Paint::kLine);
+  Watch(GraphCall::Kind::kLine, x1, y1, x2, y2, G().colour);
+  RawLine(x1, y1, x2, y2, G().colour, Paint::kLine);
 }
 
 void MoveTo(int x, int y) {
-  g.cp_x = x;
-  g.cp_y = y;
+  G().cp_x = x;
+  G().cp_y = y;
 }
 
 void LineTo(int x, int y) {
-  Line(g.cp_x, g.cp_y, x, y);
-  g.cp_x = x;
-  g.cp_y = y;
+  Line(G().cp_x, G().cp_y, x, y);
+  G().cp_x = x;
+  G().cp_y = y;
 }
 
 int GetX() {
-  return g.cp_x;
+  return G().cp_x;
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   Touch();
-  Watch(GraphCall::Kind::kLine, x1, y1, x2, y1, g.colour);
-  Watch(GraphCall::Kind::kLine, x2, y1, x2, y2, g.colour);
-  Watch(GraphCall::Kind::kLine, x2, y2, x1, y2, g.colour);
-  Watch(GraphCall::Kind::kLine, x1, y2, x1, y1, g.colour);
-  RawLine(x1, y1, x2, y1, g.colour, Paint::kLine);
-  RawLine(x2, y1, x2, y2, g.colour, Paint::kLine);
-  RawLine(x2, y2, x1, y2, g.colour, Paint::kLine);
-  RawLine(x1, y2, x1, y1, g.colour, Paint::kLine);
+  Watch(GraphCall::Kind::kLine, x1, y1, x2, y1, G().colour);
+  Watch(GraphCall::Kind::kLine, x2, y1, x2, y2, G().colour);
+  Watch(GraphCall::Kind::kLine, x2, y2, x1, y2, G().colour);
+  Watch(GraphCall::Kind::kLine, x1, y2, x1, y1, G().colour);
+  RawLine(x1, y1, x2, y1, G().colour, Paint::kLine);
+  RawLine(x2, y1, x2, y2, G().colour, Paint::kLine);
+  RawLine(x2, y2, x1, y2, G().colour, Paint::kLine);
+  RawLine(x1, y2, x1, y1, G().colour, Paint::kLine);
 }
 
 void SetFillStyle(int pattern, int colour) {
-  g.fill_pattern = pattern;
-  g.fill_colour = colour & 15;
+  G().fill_pattern = pattern;
+  G().fill_colour = colour & 15;
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
@@ -364,26 +353,26 @@ void FillEllipse(int x, int y, int rx, int ry) {
   auto inside = [&](int dx, int dy) {
     return static_cast<long long>(dx) * dx * b2 + static_cast<long long>(dy) * dy * a2 <= limit;
   };
-  const std::uint8_t fill = Stored(FillColour()), outline = Stored(g.colour);
+  const std::uint8_t fill = Stored(FillColour()), outline = Stored(G().colour);
   for (int dy = -ry; dy <= ry; ++dy) {
     for (int dx = -rx; dx <= rx; ++dx) {
       if (!inside(dx, dy)) continue;
       const bool edge =
           !inside(dx - 1, dy) || !inside(dx + 1, dy) || !inside(dx, dy - 1) || !inside(dx, dy + 1);
-      Plot(c, x + dx + g.view.x1, y + dy + g.view.y1, edge ? outline : fill, Paint::kDisc);
+      Plot(c, x + dx + G().view.x1, y + dy + G().view.y1, edge ? outline : fill, Paint::kDisc);
     }
   }
 }
 
 void SetTextStyle(int font, int direction, int size) {
-  g.font = font;
-  g.direction = direction;
-  g.size = size;
+  G().font = font;
+  G().direction = direction;
+  G().size = size;
 }
 
 void SetTextJustify(int horizontal, int vertical) {
-  g.justify_h = horizontal;
-  g.justify_v = vertical;
+  G().justify_h = horizontal;
+  G().justify_v = vertical;
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
@@ -393,8 +382,8 @@ void OutTextXY(int x, int y, std::string_view text) {
 
 void OutText(std::string_view text) {
   Touch();
-  const int width = DrawText(g.cp_x, g.cp_y, text);
-  if (g.justify_h == kLeftText) g.cp_x += width;
+  const int width = DrawText(G().cp_x, G().cp_y, text);
+  if (G().justify_h == kLeftText) G().cp_x += width;
 }
 
 int TextWidth(std::string_view text) {
@@ -419,14 +408,15 @@ void GetImage(int x1, int y1, int x2, int y2, ImageBlock image) {
   std::uint8_t* out = image + kImageHeader;
   const auto& s = Screen();
   for (int row = 0; row < h; ++row) {
-    const int y = y1 + row + g.view.y1;
+    const int y = y1 + row + G().view.y1;
     for (int col = 0; col < w; ++col) {
-      const int x = x1 + col + g.view.x1;
+      const int x = x1 + col + G().view.x1;
       const bool on = x >= 0 && y >= 0 && x < s.width && y < s.height;
       *out++ = on ? s.pixels[static_cast<std::size_t>(y) * s.width + x] : kOffScreen;
     }
   }
-  if (watcher != nullptr) watcher->ImageSaved(image, x1 + g.view.x1, y1 + g.view.y1);
+  if (Watchers().paint != nullptr)
+    Watchers().paint->ImageSaved(image, x1 + G().view.x1, y1 + G().view.y1);
 }
 
 void PutImage(int x, int y, ImageBlock image, int mode) {
@@ -438,16 +428,17 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
   const Clip c = CurrentClip();
   const std::uint8_t* in = image + kImageHeader;
   auto& s = Screen();
-  if (watcher != nullptr) watcher->ImagePutting(image, x + g.view.x1, y + g.view.y1);
+  if (Watchers().paint != nullptr)
+    Watchers().paint->ImagePutting(image, x + G().view.x1, y + G().view.y1);
   const Paint paint = mode == kXorPut ? Paint::kXorImage : Paint::kImage;
   for (int row = 0; row < h; ++row) {
-    const int sy = y + row + g.view.y1;
+    const int sy = y + row + G().view.y1;
     for (int col = 0; col < w; ++col, ++in) {
-      const int sx = x + col + g.view.x1;
+      const int sx = x + col + G().view.x1;
       if (*in == kOffScreen || sx < c.x1 || sx > c.x2 || sy < c.y1 || sy > c.y2) continue;
       std::uint8_t& p = s.pixels[static_cast<std::size_t>(sy) * s.width + sx];
       p = mode == kXorPut ? static_cast<std::uint8_t>(p ^ *in) : *in;
-      if (watcher != nullptr) watcher->Painted(paint, sx, sy, p);
+      if (Watchers().paint != nullptr) Watchers().paint->Painted(paint, sx, sy, p);
     }
   }
 }
@@ -455,11 +446,11 @@ void PutImage(int x, int y, ImageBlock image, int mode) {
 namespace platform {
 
 void WatchPaint(PaintWatcher* w) {
-  watcher = w;
+  Watchers().paint = w;
 }
 
 void WatchCalls(CallWatcher* w) {
-  call_watcher = w;
+  Watchers().calls = w;
 }
 
 }  // namespace platform

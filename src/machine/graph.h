@@ -133,4 +133,35 @@ class CallWatcher {
 // nullptr: nobody listens.
 void WatchCalls(CallWatcher* watcher);
 
+struct ViewPort {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool clip = true;
+};
+
+// What the graphics service holds between calls. InitGraph starts it again,
+// keeping the registrations.
+struct GraphState {
+  bool drivers_registered[4] = {};
+  bool font_registered = false;
+  int result = kGrOk;
+  bool open = false;
+  ViewPort view;
+  int colour = 15;
+  int fill_pattern = kSolidFill;
+  int fill_colour = 15;
+  int cp_x = 0, cp_y = 0;
+  int font = 0, direction = 0, size = 1;
+  int justify_h = kLeftText, justify_v = kTopText;
+};
+
+// Who listens to the drawing; no screen opening or closing changes them.
+struct GraphWatchers {
+  PaintWatcher* paint = nullptr;
+  CallWatcher* calls = nullptr;
+};
+
+// Parts of the machine's state (machine/state.h).
+GraphState& TheGraph();
+GraphWatchers& TheGraphWatchers();
+
 }  // namespace platform

@@ -3,17 +3,18 @@
 namespace platform {
 namespace {
 
+// Holds nothing, so every state may share it.
 QuietHost quiet_host;
-Host* current_host = &quiet_host;
 
 }  // namespace
 
 Host& CurrentHost() {
-  return *current_host;
+  Host* host = TheHostLink().current;
+  return host != nullptr ? *host : quiet_host;
 }
 
 void SetHost(Host* host) {
-  current_host = host != nullptr ? host : &quiet_host;
+  TheHostLink().current = host;
 }
 
 void Halt(int status) {

@@ -44,6 +44,12 @@ class QuietHost final : public Host {
 Host& CurrentHost();
 void SetHost(Host* host);  // nullptr: a quiet host that does nothing (unit tests)
 
+// Which host the services call; part of the machine's state (machine/state.h).
+struct HostLink {
+  Host* current = nullptr;  // nullptr: the quiet host
+};
+HostLink& TheHostLink();
+
 // Ends the program from anywhere below it with the given exit status; the
 // host's runner catches it. The program itself never throws.
 struct ProgramExit {

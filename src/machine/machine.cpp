@@ -74,11 +74,6 @@ const Palette* PaletteNamed(const std::string& name) {
   return nullptr;
 }
 
-Machine& TheMachine() {
-  static Machine machine;
-  return machine;
-}
-
 void ResetMachine(const DisplayCard& card, bool mouse_installed) {
   Machine& m = TheMachine();
   m = Machine{};

@@ -63,6 +63,7 @@ struct Machine {
   std::uint8_t bios_video_mode = 3;  // 0040h:0049h, the current video mode
 };
 
+// Part of the machine's state (machine/state.h).
 Machine& TheMachine();
 // Back to a new machine with the given card and mouse (between runs in tests).
 void ResetMachine(const DisplayCard& card, bool mouse_installed);

@@ -17,8 +17,6 @@ constexpr std::array<std::uint16_t, 32> kDefaultPointer = {
     0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00, 0x7F80, 0x7C00, 0x6C00, 0x4600,
     0x0600, 0x0300, 0x0300, 0x0000};
 
-MouseDriverState mouse;
-
 int MaxPointerX() {
   return std::max(0, TheMachine().screen.width - 1);
 }
@@ -27,6 +25,7 @@ int MaxPointerY() {
 }
 
 void ResetPointer() {
+  MouseDriverState& mouse = TheMouse();
   mouse.visibility = -1;
   mouse.masks = kDefaultPointer;
   mouse.hot_x = 0;
@@ -37,21 +36,19 @@ void ResetPointer() {
 
 }  // namespace
 
-MouseDriverState& TheMouse() {
-  return mouse;
-}
-
 void ResetMouseDriver() {
-  mouse = MouseDriverState{};
+  TheMouse() = MouseDriverState{};
   ResetPointer();
 }
 
 void HostMovePointer(int x, int y) {
+  MouseDriverState& mouse = TheMouse();
   mouse.x = std::clamp(x, 0, MaxPointerX());
   mouse.y = std::clamp(y, 0, MaxPointerY());
 }
 
 void HostSetButtons(bool left, bool right) {
+  MouseDriverState& mouse = TheMouse();
   mouse.left = left;
   mouse.right = right;
   mouse.release_after_read = false;
@@ -62,15 +59,18 @@ void HostSetButtons(bool left, bool right) {
 void HostClick() {
   // Without a driver nothing reads the button, so nothing would let it up again.
   if (!TheMachine().mouse_installed) return;
+  MouseDriverState& mouse = TheMouse();
   mouse.left = true;
   mouse.release_after_read = true;
 }
 
 bool PointerVisible() {
+  MouseDriverState& mouse = TheMouse();
   return TheMachine().mouse_installed && mouse.visibility == 0;
 }
 
 void ComposePointer(std::uint8_t* pixels, int width, int height, bool colour_card) {
+  MouseDriverState& mouse = TheMouse();
   if (!PointerVisible()) return;
   const std::uint8_t lit = colour_card ? 15 : 1;
   for (int row = 0; row < 16; ++row) {
@@ -90,7 +90,7 @@ void ComposePointer(std::uint8_t* pixels, int width, int height, bool colour_car
 }  // namespace platform
 
 void MouseInterrupt(Registers& regs) {
-  using platform::mouse;
+  platform::MouseDriverState& mouse = platform::TheMouse();
   if (!platform::TheMachine().mouse_installed) return;  // no driver: the call does nothing
   switch (regs.AX) {
     case 0:

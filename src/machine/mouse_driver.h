@@ -29,6 +29,7 @@ struct MouseDriverState {
   bool buttons_unread = false;
 };
 
+// Part of the machine's state (machine/state.h).
 MouseDriverState& TheMouse();
 void ResetMouseDriver();  // the state at power-on (default pointer, hidden, centred)
 

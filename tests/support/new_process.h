@@ -4,13 +4,19 @@
 // (ResetFieldLab). Header-only, for the random session's tool too.
 #pragma once
 
+#include "files/state.h"
+#include "machine/state.h"
 #include "shell/main_routine.h"
 
 namespace testing_support {
 
-// Whatever a run before left (charges, saved pictures) is released first.
+// The program's layers first (their charges' saved pictures released while
+// the heap still holds them), then the machine and the files' link, whose new
+// state frees whatever other blocks a run left.
 inline void ResetToNewProcess() {
   ResetFieldLab();
+  platform::TheMachineState() = platform::MachineState{};
+  platform::TheFilesState() = platform::FilesState{};
 }
 
 }  // namespace testing_support
