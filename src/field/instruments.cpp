@@ -40,7 +40,7 @@ ProbeReading ReadProbe(const Charge* list, int x, int y) {
   if (*r.field > 0) {
     double degrees = std::atan2(-ey, ex) * 180 / std::numbers::pi;
     if (degrees < 0) degrees += 360;
-    if (degrees >= 360) degrees = 0;
+    if (degrees >= 360 || degrees == 0) degrees = 0;  // and never -0
     r.angle = degrees;
   }
   return r;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "files/arrangement_link.h"
+#include "host/instrument_link.h"
 #include "host/run.h"
 #include "host/script_player.h"
 #include "machine/console.h"
@@ -159,6 +160,14 @@ class HeadlessHost final : public Host {
       case ScriptLine::Kind::kSay:
         // No caption to show: it is said where the run's messages go.
         std::cerr << "fieldlab: say:" << (line.text.empty() ? "" : " ") << line.text << "\n";
+        unchanged();
+        break;
+      case ScriptLine::Kind::kMeasure:
+      case ScriptLine::Kind::kProbe:
+      case ScriptLine::Kind::kShow:
+      case ScriptLine::Kind::kHide:
+      case ScriptLine::Kind::kView:
+        RunInstrumentLine(line);
         unchanged();
         break;
     }

@@ -1,6 +1,9 @@
+#include "host/instrument_link.h"
+#include "host/instruments.h"
 #include "host/run.h"
 #include "shell/main_routine.h"
 
 int main(int argc, char** argv) {
+  platform::SetInstrumentLineRunner(&platform::RunInstrumentScriptLine);
   return platform::RunProgram(argc, argv, &RunFieldLab, &platform::RunWindow);
 }

@@ -6,6 +6,7 @@
 
 #include "files/arrangement.h"
 #include "files/arrangement_link.h"
+#include "host/instrument_link.h"
 #include "host/png.h"
 #include "machine/console.h"
 #include "machine/host.h"
@@ -230,6 +231,14 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       return false;
     case ScriptLine::Kind::kSay:
       if (hooks_.caption) hooks_.caption(std::string(line.text));
+      unchanged();
+      return false;
+    case ScriptLine::Kind::kMeasure:
+    case ScriptLine::Kind::kProbe:
+    case ScriptLine::Kind::kShow:
+    case ScriptLine::Kind::kHide:
+    case ScriptLine::Kind::kView:
+      RunInstrumentLine(line);
       unchanged();
       return false;
   }

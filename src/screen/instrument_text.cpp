@@ -27,7 +27,7 @@ std::string InstrumentValueText(std::optional<double> v) {
 std::string AngleText(std::optional<double> degrees) {
   if (!degrees || !std::isfinite(*degrees)) return kNoValue;
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", *degrees);
+  std::snprintf(text, sizeof text, "%.1f", *degrees == 0 ? 0.0 : *degrees);
   // 359.96 rounds to the same direction as 0.
   return std::string(text) == "360.0" ? "0.0" : text;
 }

@@ -91,7 +91,8 @@ TEST(Probe, AroundADipole) {
   // Midway the potentials cancel and the field points from + to -.
   const ProbeReading mid = ReadProbe(set.Head(), 270, 240);
   EXPECT_EQ(*mid.volts, 0);
-  EXPECT_DOUBLE_EQ(*mid.angle, 0);
+  EXPECT_EQ(*mid.angle, 0);
+  EXPECT_FALSE(std::signbit(*mid.angle));  // which would read -0.0
 }
 
 std::vector<PlainCharge> Capacitor() {

@@ -35,6 +35,7 @@ TEST(InstrumentText, ThreeSignificantFiguresInENotation) {
 
 TEST(InstrumentText, Angles) {
   EXPECT_EQ(AngleText(90), "90.0");
+  EXPECT_EQ(AngleText(-0.0), "0.0");
   EXPECT_EQ(AngleText(0.04), "0.0");
   EXPECT_EQ(AngleText(359.96), "0.0");
   EXPECT_EQ(AngleText(359.94), "359.9");
