@@ -238,7 +238,12 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
     case ScriptLine::Kind::kShow:
     case ScriptLine::Kind::kHide:
     case ScriptLine::Kind::kView:
-      RunInstrumentLine(line);
+      // A view writes a file: a host that takes the file lines takes it too.
+      if (line.kind == ScriptLine::Kind::kView && hooks_.file_line) {
+        hooks_.file_line(line);
+      } else {
+        RunInstrumentLine(line);
+      }
       unchanged();
       return false;
   }
