@@ -37,8 +37,8 @@ struct ScriptLine {
   Kind kind = Kind::kKey;
   int number = 0;  // line number in the script, from 1
   // kKey: the key names; kType: the text to type; kSay: the caption, empty to
-  // clear it (UTF-8); kShow, kHide: "vectors" or "probes". A view into the script's text, valid
-  // while the Script it came from lives.
+  // clear it (UTF-8); kShow, kHide: "vectors" or "probes". A view into the
+  // script's text, valid while the Script it came from lives.
   std::string_view text;
   int x = 0, y = 0;           // kMove, kClick, kMeasure, kProbe
   unsigned milliseconds = 0;  // kWait

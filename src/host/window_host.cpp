@@ -867,8 +867,8 @@ class WindowHost final : public PacedHost {
   bool frame_fitted_ = false;
   SDL_Rect dst_{};
   WindowInstruments instruments_;
-  bool probe_press_held_ =
-      false;  // the button down placed a probe: its release is not the program's
+  // The button went down to place a probe: its release is not the program's either.
+  bool probe_press_held_ = false;
   bool fullscreen_ = false;
   bool drop_text_ = false;
   std::string title_ = kTitle;  // the program's name and the script's caption
