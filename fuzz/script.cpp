@@ -215,6 +215,16 @@ const char* CommandName(Kind kind) {
       return "save";
     case Kind::kSay:
       return "say";
+    case Kind::kMeasure:
+      return "measure";
+    case Kind::kProbe:
+      return "probe";
+    case Kind::kShow:
+      return "show";
+    case Kind::kHide:
+      return "hide";
+    case Kind::kView:
+      return "view";
   }
   return "";
 }
@@ -242,6 +252,8 @@ void CheckCommand(const Taken& t, std::string_view line, std::string_view script
     }
     case Kind::kMove:
     case Kind::kClick:
+    case Kind::kMeasure:
+    case Kind::kProbe:
       Check(words.size() == 3 && IsNumber(words[1], kLargestCoordinate, x) &&
                 IsNumber(words[2], kLargestCoordinate, y) && t.line.x == static_cast<int>(x) &&
                 t.line.y == static_cast<int>(y),
@@ -264,6 +276,16 @@ void CheckCommand(const Taken& t, std::string_view line, std::string_view script
     case Kind::kSay:
       Check(t.text == WithoutWhiteAround(AfterFirstWord(line)),
             "a caption that is not the rest of its line without white space around it", script);
+      break;
+    case Kind::kShow:
+    case Kind::kHide:
+      Check(words.size() == 2 && (t.text == "vectors" || t.text == "probes") && t.text == words[1],
+            "an instrument that is not the line's", script);
+      break;
+    case Kind::kView:
+      Check(words.size() >= 3 && IsNumber(words.back(), 7680, x) &&
+                t.line.width == static_cast<int>(x) && !t.line.file.empty(),
+            "a view whose width is not the line's last word", script);
       break;
   }
   Check(t.keys.empty() == (t.line.kind != Kind::kKey && t.line.kind != Kind::kType),

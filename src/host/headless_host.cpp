@@ -15,6 +15,7 @@
 
 #include "files/arrangement_link.h"
 #include "files/printable.h"
+#include "host/instrument_link.h"
 #include "host/run.h"
 #include "host/script_player.h"
 #include "machine/console.h"
@@ -61,6 +62,8 @@ class HeadlessHost final : public Host {
                 RunOpenLine(line);
               } else if (line.kind == ScriptLine::Kind::kShot && on_shot) {
                 on_shot(line.file);
+              } else if (line.kind == ScriptLine::Kind::kView) {
+                RunInstrumentLine(line);
               } else {
                 RunWriteLine(line);
               }

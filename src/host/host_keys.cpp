@@ -96,6 +96,8 @@ KeyDecision TranslateKeyDown(const HostKeyEvent& key) {
   if (enter && key.alt) return {KeyAction::kFullscreen, true};
   if (key.key == PhysicalKey::kF12) return {KeyAction::kScreenshot, false};
   if (key.key == PhysicalKey::kF2) return {KeyAction::kSaveArrangement, false};
+  if (key.key == PhysicalKey::kF3) return {KeyAction::kToggleVectors, false};
+  if (key.key == PhysicalKey::kF4) return {KeyAction::kToggleProbes, false};
   if (AltHeld(key)) {
     if (const char c = key.layout_char != 0 ? key.layout_char : key.us_char; c != 0) {
       // Alt with a letter that has no Alt code still types nothing.

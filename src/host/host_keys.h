@@ -73,6 +73,8 @@ enum class KeyAction {
   kFullscreen,       // Alt+Enter: the host toggles full screen
   kScreenshot,       // F12: the host saves a picture, where it can
   kSaveArrangement,  // F2: the host saves the arrangement on the screen
+  kToggleVectors,    // F3: the host shows or hides the field's arrows
+  kToggleProbes,     // F4: the host shows or hides the probes
 };
 
 struct KeyDecision {

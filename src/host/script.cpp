@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/printable.h"
@@ -25,6 +26,8 @@ constexpr long long kLongestWaitMs = 86'400'000;             // a day
 constexpr std::size_t kReadChunk = 1 << 16;
 // A caption fits a window's title and a line under the page's picture.
 constexpr std::size_t kLongestCaption = 500;
+// A view's width: from a quarter of the screen to an 8K display's.
+constexpr std::pair<long long, long long> kViewWidths = {160, 7680};
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -158,8 +161,12 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
         return fail("type: a character that the keyboard cannot give");
       }
     }
-  } else if (command == "move" || command == "click") {
-    out.kind = command == "move" ? ScriptLine::Kind::kMove : ScriptLine::Kind::kClick;
+  } else if (command == "move" || command == "click" || command == "measure" ||
+             command == "probe") {
+    out.kind = command == "move"      ? ScriptLine::Kind::kMove
+               : command == "click"   ? ScriptLine::Kind::kClick
+               : command == "measure" ? ScriptLine::Kind::kMeasure
+                                      : ScriptLine::Kind::kProbe;
     std::string_view x_word, y_word;
     long long x = 0, y = 0;
     if (!expect_args(2) || !NextWord(args, x_word) || !NextWord(args, y_word) ||
@@ -186,6 +193,25 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
                                    : ScriptLine::Kind::kSave;
     out.file = Trimmed(args);
     if (out.file.empty()) return fail(std::string(command) + " needs a file name");
+  } else if (command == "show" || command == "hide") {
+    out.kind = command == "show" ? ScriptLine::Kind::kShow : ScriptLine::Kind::kHide;
+    out.text = Trimmed(args);
+    if (out.text != "vectors" && out.text != "probes") {
+      return fail(std::string(command) + " needs vectors or probes");
+    }
+  } else if (command == "view") {
+    // The width is the last word, the file all before it.
+    out.kind = ScriptLine::Kind::kView;
+    const std::string_view rest = Trimmed(args);
+    const auto blank = rest.find_last_of(kBlanks);
+    long long width = 0;
+    if (blank == std::string_view::npos ||
+        !ParseNumber(rest.substr(blank + 1), kViewWidths.first, kViewWidths.second, width)) {
+      return fail("view needs a file name and a width from " + std::to_string(kViewWidths.first) +
+                  " to " + std::to_string(kViewWidths.second));
+    }
+    out.file = Trimmed(rest.substr(0, blank));
+    out.width = static_cast<int>(width);
   } else if (command == "say" || command == "pause") {
     out.kind = command == "say" ? ScriptLine::Kind::kSay : ScriptLine::Kind::kPause;
     out.text = Trimmed(args);

@@ -28,17 +28,25 @@ struct ScriptLine {
     kOpen,
     kSave,
     kSay,
-    kPause
+    kPause,
+    // The instruments over the picture (instrument_link.h).
+    kMeasure,
+    kProbe,
+    kShow,
+    kHide,
+    kView
   };
   Kind kind = Kind::kKey;
   int number = 0;  // line number in the script, from 1
   // kKey: the key names; kType: the text to type; kSay: the caption, empty to
-  // clear it; kPause: the caption while it waits, empty for none (UTF-8). A view
-  // into the script's text, valid while the Script it came from lives.
+  // clear it; kPause: the caption while it waits, empty for none (UTF-8);
+  // kShow, kHide: "vectors" or "probes". A view into the script's text, valid
+  // while the Script it came from lives.
   std::string_view text;
-  int x = 0, y = 0;           // kMove, kClick
+  int x = 0, y = 0;           // kMove, kClick, kMeasure, kProbe
   unsigned milliseconds = 0;  // kWait
-  std::string file;           // kShot, kOpen, kSave
+  std::string file;           // kShot, kOpen, kSave, kView
+  int width = 0;              // kView: the picture's width in pixels
 
   // Gives each key of a key or type line, in order; the keys of a long line
   // are never all held at once.

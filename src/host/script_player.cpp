@@ -8,6 +8,7 @@
 #include "files/arrangement.h"
 #include "files/arrangement_link.h"
 #include "files/printable.h"
+#include "host/instrument_link.h"
 #include "host/png.h"
 #include "machine/console.h"
 #include "machine/host.h"
@@ -342,6 +343,19 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       if (!line.text.empty()) caption_ = std::string(line.text);
       if (!Fast()) state_ = State::kHeld;
       if (!Fast() || !line.text.empty()) ShowCaption();
+      unchanged();
+      return false;
+    case ScriptLine::Kind::kMeasure:
+    case ScriptLine::Kind::kProbe:
+    case ScriptLine::Kind::kShow:
+    case ScriptLine::Kind::kHide:
+    case ScriptLine::Kind::kView:
+      // A view writes a file: a host that takes the file lines takes it too.
+      if (line.kind == ScriptLine::Kind::kView && hooks_.file_line) {
+        hooks_.file_line(line);
+      } else {
+        RunInstrumentLine(line);
+      }
       unchanged();
       return false;
   }

@@ -70,7 +70,7 @@ class ScriptPlayer {
     // A say line: the caption to show, empty for none; also cleared when the
     // user stops the script.
     std::function<void(const std::string& text)> caption;
-    // A shot, save or open line; unset: run as headless.
+    // A shot, save, open or view line; unset: run as headless.
     std::function<void(const ScriptLine& line)> file_line;
     // The script has ended (by_user: the user stopped it): the program is the user's.
     std::function<void(bool by_user)> ended;

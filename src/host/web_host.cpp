@@ -482,6 +482,10 @@ class WebHost final : public PacedHost {
         if (event.repeat == 0) SaveArrangement();
         taken = true;
         break;
+      case KeyAction::kToggleVectors:
+      case KeyAction::kToggleProbes:
+        taken = true;  // the page draws no instruments yet; the browser's find stays away
+        break;
       case KeyAction::kNone:
         // Text: the character the key types, unless Ctrl makes it a shortcut
         // (Ctrl with Alt is AltGr on some systems, and types).

@@ -59,6 +59,8 @@
 #include "host/run.h"
 #include "host/script_player.h"
 #include "host/session_recorder.h"
+#include "host/instrument_link.h"
+#include "host/window_instruments.h"
 #include "host/window_module.h"
 #include "machine/console.h"
 #include "machine/machine.h"
@@ -507,6 +509,8 @@ class WindowHost final : public PacedHost {
   void LessonFileLine(const ScriptLine& line) {
     if (line.kind == ScriptLine::Kind::kOpen) {
       RunOpenLine(line);
+    } else if (line.kind == ScriptLine::Kind::kView) {
+      RunInstrumentLine(line);
     } else if (const auto error = WriteFileLine(line)) {
       std::cerr << "fieldlab: script:" << line.number << ": " << *error << "; line passed over\n";
       ShowNote(*error);
@@ -598,6 +602,7 @@ class WindowHost final : public PacedHost {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);  // 1:1 for scaled_
+    if (shown != nullptr) instruments_.Draw(renderer_, dst_, w, h);
     DrawCaption();
     SDL_RenderPresent(renderer_);
   }
@@ -680,6 +685,7 @@ class WindowHost final : public PacedHost {
     repeated_w_ = repeated_h_ = scaled_w_ = scaled_h_ = 0;
     repeated_current_ = scaled_current_ = false;
     uploaded_.clear();
+    instruments_.Destroy();
   }
 
   // Scales the rows [from, to) of the repeated image, and those the linear
@@ -818,6 +824,7 @@ class WindowHost final : public PacedHost {
             !OnPicture(CurrentPlacement(), event.button.x, event.button.y)) {
           break;
         }
+        if (ProbePress(event.button)) break;
         if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
             recorder_.IsOpen() && !Playing() && TheMachine().mouse_installed) {
           int w = 0, h = 0;
@@ -900,6 +907,28 @@ class WindowHost final : public PacedHost {
     if (decision.action == KeyAction::kFullscreen) SetFullscreen(!fullscreen_);
     if (decision.action == KeyAction::kScreenshot) Screenshot();
     if (decision.action == KeyAction::kSaveArrangement) SaveArrangement();
+    if (decision.action == KeyAction::kToggleVectors) ToggleVectors();
+    if (decision.action == KeyAction::kToggleProbes) ToggleProbes();
+    if (decision.action == KeyAction::kToggleVectors || decision.action == KeyAction::kToggleProbes)
+      ForcePresent();
+  }
+
+  // A press with Shift held places a probe, where the probes are shown, and
+  // neither it nor its release reaches the program.
+  bool ProbePress(const SDL_MouseButtonEvent& button) {
+    if (button.type == SDL_MOUSEBUTTONUP) {
+      const bool taken = probe_press_held_;
+      probe_press_held_ = false;
+      return taken;
+    }
+    if ((SDL_GetModState() & KMOD_SHIFT) == 0) return false;
+    const Framebuffer& screen = TheMachine().screen;
+    const auto [x, y] =
+        ScreenPixelAt(CurrentPlacement(), screen.width, screen.height, button.x, button.y);
+    if (!PlaceProbeByPress(x, y)) return false;
+    probe_press_held_ = true;
+    ForcePresent();
+    return true;
   }
 
   // Said on standard error, and for a while in the title, where it is seen too
@@ -1052,6 +1081,9 @@ class WindowHost final : public PacedHost {
   SDL_Rect usable_{};
   bool frame_fitted_ = false;
   SDL_Rect dst_{};
+  WindowInstruments instruments_;
+  // The button went down to place a probe: its release is not the program's either.
+  bool probe_press_held_ = false;
   bool fullscreen_ = false;
   bool covering_ = false;  // full screen by hand, without a window manager
   SDL_Rect windowed_{};    // the window's place and size before it covered the screen

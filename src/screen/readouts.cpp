@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "field/evaluation.h"
+#include "field/instruments.h"
 #include "machine/host.h"
 #include "screen/drawing_area.h"
 #include "screen/globals.h"
@@ -25,11 +26,6 @@ void ResetReadouts() {
 }
 
 namespace {
-
-// |qe| / (4 pi e0) in volts times metres is 1.44E-9; a pixel stands for
-// 1E-12 m, so a charge of one |qe| one pixel away makes 1440 V. (14.4 would
-// be the factor for distances counted in 1E-10 m, a hundred times too small.)
-constexpr long double kVoltsPerChargeOverPixels = 1440.0L;
 
 // Where the readout column sits: higher on the CGA's 200 lines.
 struct ReadoutRows {

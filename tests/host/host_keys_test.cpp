@@ -100,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Alt+Up", WithAlt(Key(PhysicalKey::kUp)), {0, 72}, KeyAction::kPushed, false},
         KeyCase{"F12", Key(PhysicalKey::kF12), {}, KeyAction::kScreenshot, false},
         KeyCase{"F2", Key(PhysicalKey::kF2), {}, KeyAction::kSaveArrangement, false},
+        // The instruments' keys are the host's, never the program's.
+        KeyCase{"F3", Key(PhysicalKey::kF3), {}, KeyAction::kToggleVectors, false},
+        KeyCase{"F4", Key(PhysicalKey::kF4), {}, KeyAction::kToggleProbes, false},
         KeyCase{"F1", Key(PhysicalKey::kF1), {0, 59}, KeyAction::kPushed, false},
         KeyCase{"F10", Key(PhysicalKey::kF10), {0, 68}, KeyAction::kPushed, false},
         KeyCase{"F11", Key(PhysicalKey::kF11), {}, KeyAction::kNone, false},

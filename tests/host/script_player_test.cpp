@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/instrument_link.h"
 #include "machine/console.h"
 #include "machine/graph.h"
 #include "machine/host.h"
@@ -196,6 +197,38 @@ TEST_F(Player, APointerGlidesToAClickBeforeTheButtonGoesDown) {
   EXPECT_FALSE(glide.back().left);
   EXPECT_EQ(glide.back().x, 120);
   EXPECT_GE(Ms(glide.back().at - down->at), 2 * Ms(kPace) * 0.9);
+}
+
+// The instruments' lines go to their runner without pacing; a view writes a
+// file, so a host that takes the file lines (the page) takes it too.
+std::vector<int> instrument_lines;
+TEST_F(Player, InstrumentLinesGoToTheirRunnerAndAViewWithTheFileLines) {
+  instrument_lines.clear();
+  platform::SetInstrumentLineRunner(
+      [](const platform::ScriptLine& line) { instrument_lines.push_back(line.number); });
+  std::istringstream in("show vectors\nmeasure 1 2\nview v.png 1280\nprobe 3 4\nkey a\n");
+  platform::Script script;
+  std::string error;
+  ASSERT_TRUE(script.Load(in, error)) << error;
+  std::vector<int> file_lines;
+  ScriptPlayer::Hooks hooks;
+  hooks.file_line = [&](const platform::ScriptLine& line) { file_lines.push_back(line.number); };
+  ScriptPlayer player(script, kPace, hooks);
+  Run(player, std::chrono::seconds(2));
+  platform::SetInstrumentLineRunner(nullptr);
+  EXPECT_EQ(instrument_lines, (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(file_lines, std::vector<int>{3});
+  ASSERT_EQ(taken.size(), 1u);
+  // Without a host of its own for them, a view is the runner's as well.
+  instrument_lines.clear();
+  platform::SetInstrumentLineRunner(
+      [](const platform::ScriptLine& line) { instrument_lines.push_back(line.number); });
+  std::istringstream again("view v.png 1280\n");
+  ASSERT_TRUE(script.Load(again, error)) << error;
+  ScriptPlayer plain(script, kPace, {});
+  Run(plain, std::chrono::seconds(1));
+  platform::SetInstrumentLineRunner(nullptr);
+  EXPECT_EQ(instrument_lines, std::vector<int>{1});
 }
 
 TEST_F(Player, SayLinesSetTheCaptionInTurnWithoutPacing) {

@@ -94,6 +94,42 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(lines[9].file, "c.txt");
 }
 
+TEST(Script, TheInstrumentLines) {
+  std::istringstream in(
+      "measure 270 240\nprobe 10 20\nshow vectors\nhide  probes \n"
+      "view out dir/v.png 1280\nview v.png\t3840\n");
+  platform::Script script;
+  std::string error;
+  ASSERT_TRUE(script.Load(in, error)) << error;
+  const struct {
+    ScriptLine::Kind kind;
+    int x, y;
+    const char* text;
+    const char* file;
+    int width;
+  } kExpected[] = {
+      {ScriptLine::Kind::kMeasure, 270, 240, "", "", 0},
+      {ScriptLine::Kind::kProbe, 10, 20, "", "", 0},
+      {ScriptLine::Kind::kShow, 0, 0, "vectors", "", 0},
+      {ScriptLine::Kind::kHide, 0, 0, "probes", "", 0},
+      {ScriptLine::Kind::kView, 0, 0, "", "out dir/v.png", 1280},
+      {ScriptLine::Kind::kView, 0, 0, "", "v.png", 3840},
+  };
+  for (const auto& e : kExpected) {
+    ScriptLine line;
+    ASSERT_TRUE(script.Next(line));
+    SCOPED_TRACE(line.number);
+    EXPECT_EQ(line.kind, e.kind);
+    EXPECT_EQ(line.x, e.x);
+    EXPECT_EQ(line.y, e.y);
+    EXPECT_EQ(line.text, e.text);
+    EXPECT_EQ(line.file, e.file);
+    EXPECT_EQ(line.width, e.width);
+  }
+  ScriptLine line;
+  EXPECT_FALSE(script.Next(line));
+}
+
 // Every line is checked before the first is handed out: a bad last line
 // leaves nothing to run, and its number counts every line before it.
 TEST(Script, ABadLineAnywhereLeavesNothingToRun) {
@@ -178,6 +214,18 @@ TEST(Script, BadLinesAreReportedWithTheirNumber) {
       {"type \xF8\x88\x80\x80\x80\n", "script:1: "},
       {"key a\nshot \xFF.png\n", "script:2: "},
       {"# caf\xE9\n", "script:1: "},
+      {"measure 10\n", "script:1: "},
+      {"measure -1 5\n", "script:1: "},
+      {"probe a b\n", "script:1: "},
+      {"show\n", "script:1: "},
+      {"show arrows\n", "script:1: "},
+      {"hide vectors probes\n", "script:1: "},
+      {"view\n", "script:1: "},
+      {"view 1280\n", "script:1: "},
+      {"view v.png\n", "script:1: "},
+      {"view v.png 159\n", "script:1: "},
+      {"view v.png 7681\n", "script:1: "},
+      {"view v.png 12.5\n", "script:1: "},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The instruments drawn over the picture at the host's resolution, never in
+// the screen: the field's arrows, the probes' markers and their panel, in an
+// RGB image of the picture as a window of that size shows it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "field/instruments.h"
+#include "host/host_layout.h"
+#include "machine/machine.h"
+
+namespace platform {
+
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+struct OverlayProbe {
+  char name = 'A';
+  int x = 0, y = 0;  // the screen pixel
+};
+
+// What to draw: arrows and probes at screen pixels, and the panel's lines.
+struct InstrumentOverlay {
+  std::vector<FieldArrow> arrows;
+  std::vector<OverlayProbe> probes;
+  std::vector<std::string> panel;
+};
+
+// The screen in the palette in force as a picture of width x height shows it:
+// the largest 4:3 picture that fits, centred on black, its columns and rows
+// repeated by the layout's whole factors and that scaled linearly to the
+// picture's size, as the window does it.
+RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& layout);
+
+// Draws the overlay over the picture that lies at layout in the image, of a
+// screen of screen_w x screen_h pixels.
+void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
+                 const InstrumentOverlay& overlay);
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "host/instrument_link.h"
+
+namespace platform {
+namespace {
+InstrumentLineRunner runner = nullptr;
+}  // namespace
+
+void SetInstrumentLineRunner(InstrumentLineRunner r) {
+  runner = r;
+}
+
+void RunInstrumentLine(const ScriptLine& line) {
+  if (runner != nullptr) runner(line);
+}
+
+}  // namespace platform

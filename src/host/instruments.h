@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The instruments over the picture as the hosts keep them: the field's arrows
+// and the two probes, each off until asked for, and what they show of the
+// charges on the screen. They read the program's charges and write nothing to
+// its screen; script lines reach them through instrument_link.h, whose runner
+// main sets.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "host/instrument_drawing.h"
+#include "host/script.h"
+
+namespace platform {
+
+struct InstrumentSettings {
+  bool vectors = false, probes = false;
+  std::optional<std::pair<int, int>> probe[2];  // A and B, at screen pixels
+  int next_probe = 0;                           // the one the next placing moves
+};
+InstrumentSettings& Instruments();
+
+// Places the next probe (A, then B, then A again) at the screen pixel.
+void PlaceProbe(int x, int y);
+
+// The arrows and probes shown, and the probes' panel, for the charges on the screen.
+InstrumentOverlay CurrentOverlay();
+
+// A measure, probe, show, hide or view line. A view that cannot be written
+// says why and ends the run, as a shot does.
+void RunInstrumentScriptLine(const ScriptLine& line);
+
+}  // namespace platform
