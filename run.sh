@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds FieldLab (installing what is missing) and starts it; arguments go to fieldlab.
 # It runs in the folder it was started from, where F12 writes its screenshots.
 # The build's progress goes to standard error, so that fieldlab's own output

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds FieldLab and runs every test (installing what is missing): the
 # formatting of the C++ files (clang-format), the scripts (shellcheck) and the
 # functions' size (clang-tidy); the normal build with the window tests under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timings of the physics: the field per charge, all field lines of each
 // example, the map, one equipotential. Each drawing is timed twice: on the
 // VGA screen through the graphics service with its stop checks, and on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arrangement's text and its address form over any input. Besides not
 // crashing: a refused text gets one line naming the file and, when it names
 // a line, one that exists; an accepted one holds only what the dialogs allow on

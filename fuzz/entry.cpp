@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric entry field: its conversion of any text, and its editing over
 // any keys.
 //

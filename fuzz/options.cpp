@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: ParseOptions over any argument list (the input split at
 // NUL bytes). Whatever it answers must follow from the arguments, and the
 // options it gives to run with, written out again as a command line (values

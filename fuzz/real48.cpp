@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real48's rounding: the fast paths (over the bits of the x87 format, and on
 // Extended80, the one every stored expression takes) against the portable
 // rounding through the value's parts, which must agree bit for bit on every

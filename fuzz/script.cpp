@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless script parser over any text. Besides not crashing: a refused
 // script names a line that holds a command, and every line before that one is
 // taken; an accepted one gives one command for each line that is neither blank

@@ -35,8 +35,8 @@
 
 #include "field/charges.h"
 #include "files/arrangement.h"
-#include "machine/heap.h"
 #include "host/run.h"
+#include "machine/heap.h"
 #include "screen/globals.h"
 #include "shell/main_routine.h"
 

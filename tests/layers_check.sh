@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Fails when a file of src/ includes a header of a folder above its own, or
 # when modules (a header and its source file) include each other in a circle.
 #

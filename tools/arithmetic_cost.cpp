@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints what one operation of the evaluation types costs on this machine:
 // long double and Extended80, each as a chain where every result feeds the
 // next (multiply-add, division, square root), and the store of a Real48.

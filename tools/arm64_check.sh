@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 desktop=
-build=build-arm64
+build="build-arm64"
 while [ $# -gt 0 ]; do
   case $1 in
     --desktop) desktop=$2; shift 2 ;;

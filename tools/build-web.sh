@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds FieldLab for web browsers: a folder with the page (index.html,
 # page.js), the program's JavaScript and its WebAssembly, and a compressed copy
 # of each (.gz, .br), which any static web server can serve as it is. Installs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes a compressed copy beside each FILE, FILE.gz (gzip -9) and FILE.br
 # (brotli at its best), for web servers that send such copies as they are
 # (tools/serve-web.py, nginx's gzip_static). The copies are dated when written,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints src/machine/extended80_tables.cpp: the cosines and sines of the
 // start angles of field lines and the arc tangents of the directions of
 // arrival at a charge, as this machine's C library gives them in extended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a picture of the small stroked font for looking at it: every glyph at
 // sizes 4 and 5 over its guide rows, the texts that get a hand-drawn tilde with
 // that tilde, and a few help lines as the screens show them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer harnesses of fuzz/ with clang++ in build-fuzz (installing
 # clang when it is missing) and runs each for the given number of seconds, all
 # at once:

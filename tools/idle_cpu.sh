@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Measures the CPU the window program takes while it waits on its main screen
 # (or, with -k, on the screen the keys lead to, a menu say): starts it under
 # Xvfb, lets it settle, reads its user and system time from /proc/PID/stat

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that what the given purpose needs is there, and installs what is
 # missing with Debian's apt-get:
 #   tools/install-deps.sh run    what building and running fieldlab needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's figures, measured in Debian's Chromium (headless) through
 // playwright-core: started by tools/measure-web.sh, which builds the page and
 // serves it.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Measures the web page's figures (the README's "In a web page") on this
 # machine, in Debian's Chromium (headless) through playwright-core: builds the
 # page (tools/build-web.sh), serves it in each way the README names, and runs

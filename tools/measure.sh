@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Measures FieldLab's figures (the README's performance section) on this machine:
 #  - start-up to the first presented screen, in a window under Xvfb and headless;
 #  - a headless run that draws and writes one picture, and the picture's size;

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Prints the size of each file of the page's folder: as it is (what a server
 # that sends the files as they are sends) and its compressed copies (.gz, .br),
 # with the totals.

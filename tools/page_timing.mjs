@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times the drawings of the examples in the web page, in Debian's Chromium
 // (headless, through the playwright-core that tests/web installs): for each
 // example, its field lines and its map, each in a fresh page, RUNS times, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the physics' pictures on the emulated screen and prints one line per
 // picture: its name and a hash of the screen's pixels, and with --time the
 // milliseconds it took. Built for the desktop and with Emscripten for node,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long random session, built on demand (target random_session; build it in
 // a sanitizer build to have AddressSanitizer and UndefinedBehaviorSanitizer
 // watch it):

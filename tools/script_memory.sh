@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Measures what large headless scripts cost: the peak memory (maximum resident
 # set, GNU time) and the wall time of a headless run of
 #  - lines of `key a`, MB megabytes of them;

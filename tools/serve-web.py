@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Serves FieldLab's web page, the folder tools/build-web.sh makes, on this machine.
 
     python3 tools/serve-web.py [FOLDER] [--port PORT] [--bind ADDRESS]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash disable=SC2034,SC2154  # the callers own tmp, program_pid and xvfb_pid
 # A private X server and FieldLab's window on it, for the window test and the
 # measurement scripts. Source it; $tmp must name the caller's scratch folder.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash disable=SC2034,SC2154  # the callers read tmp, xvfb_pid and program_pid, and set binary and window
 # What the window tests share around tools/x_session.sh: a scratch folder, the
 # cleanup of the program and the X server at exit, failing with the program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's side of FieldLab in a web page: starts the program with the
 // settings of the page's address, and gives its host (src/host/web_host.cpp)
 // what only the browser has: the canvas, timers that an input event can cut

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a tablet or a phone needs to work FieldLab: on-screen keys for what
 // only a keyboard gives (the number box's keys, the cursor keys, Enter, Esc,
 // and Alt with the hot letters of the menus), and touches on the picture as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/arrangements.h"
 
 #include <algorithm>

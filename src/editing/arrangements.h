@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arrangements as the program holds them: the fixed charges, the two drawing
 // settings and the free charge, taken from the screen for saving and put on it
 // when one is opened.

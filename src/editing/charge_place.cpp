@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/charge_place.h"
 
 #include "screen/readouts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picking the place of a charge (a new one, or one to delete).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two drawing settings: precision of the single equipotential, step of the field lines.
 #pragma once
 

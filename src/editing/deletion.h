@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deleting charges: one picked charge, or all of them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four ready-made charge configurations.
 #pragma once
 

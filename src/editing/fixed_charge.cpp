@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/fixed_charge.h"
 
 #include <cmath>

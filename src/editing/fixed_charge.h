@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placing a fixed charge: its value, then its place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Defining the free charge: its charge, velocity and mass.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "field/charges.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The charge set: an ordered, singly linked list of fixed point charges, each
 // with its value, pixel position and the bookkeeping of the field-line drawing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single equipotential through a point.
 #pragma once
 

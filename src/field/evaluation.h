@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Potential and field of the charge list: the numerical core. The potential of
 // a charge at distance r pixels is Value / r, its field Value / r^2; no
 // physical constant enters here (the readout scales the potential to volts).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "field/field_lines.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field lines: all lines of every charge, or one line through a point.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The free charge: its parameters and its flight through the field of the
 // fixed charges, shown by a small disc (a sprite the caller made) and a trail.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the drawings of the field need from a screen: a pen, a few pixels and
 // images, a pause, and the test for a waiting key. The physics draws only
 // through this, so it runs the same on the real screen, on a screen in a test,

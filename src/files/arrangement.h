@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An arrangement of the fixed charges, with the two drawing settings and the
 // free charge, as a small text of its own (UTF-8, one item a line):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/arrangement_link.h"
 
 #include <utility>

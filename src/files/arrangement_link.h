@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the hosts hand arrangements to the program and take them from it: a
 // request to open one, which the program's main screen takes when it next
 // waits for input (loading behind an open menu would be undone when the menu

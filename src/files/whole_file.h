@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a file whole or not at all, for pictures and anything else the
 // program saves; reading the files it is given, bounded; and the signals that
 // must not leave a half-written file behind.

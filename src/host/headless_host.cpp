@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host: no window and no sound. A script drives the program, and
 // time is the program's own: polls and delays advance a clock, so a run is as
 // fast as the machine and gives the same pixels every time. The script's lines
@@ -53,8 +54,7 @@ class HeadlessHost final : public Host {
         // be a terminal that the script must not work.
         .caption =
             [](const std::string& text) {
-              std::cerr << "fieldlab: say:" << (text.empty() ? "" : " ") << Printable(text)
-                        << "\n";
+              std::cerr << "fieldlab: say:" << (text.empty() ? "" : " ") << Printable(text) << "\n";
             },
         .file_line =
             [on_shot = hooks.on_shot](const ScriptLine& line) {

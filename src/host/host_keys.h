@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's keys as the console gives them, for every host that has a
 // keyboard: each host names the key pressed (its place on the keyboard, the
 // character its layout gives, the modifiers) and this decides what the program

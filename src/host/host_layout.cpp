@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/host_layout.h"
 
 #include <algorithm>

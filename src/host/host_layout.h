@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture's size and place for hosts that show the screen in a window or a
 // page: the largest picture in the 4:3 shape of the old monitor that fits the
 // output, centred, with black bars beside or above and below it.

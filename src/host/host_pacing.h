@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a host that shows the screen presents it, when it may rest, and how it
 // hands pointer events to the mouse driver: the decisions the window and the web
 // page share, apart from how each presents, rests and reads events.

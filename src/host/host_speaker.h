@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker as the hosts play it. The program's chirps are runs of Sound calls
 // made within microseconds and ended by NoSound: such a run plays as a short
 // sweep from its first to its last frequency, since a sound device cannot follow

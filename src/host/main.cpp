@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/instrument_link.h"
 #include "host/instruments.h"
 #include "host/run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds without libpng (the web page) write no pictures: a headless run's shot
 // lines and the window's screenshot key report that they cannot.
 #include "host/png.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds without SDL2 have no window: the display driver is refused at start-up.
 #include "host/run.h"
 

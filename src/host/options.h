@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line shared by every host.
 #pragma once
 

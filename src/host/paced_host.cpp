@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/paced_host.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flow that a host showing the screen follows, the window and the web page
 // alike: when an input poll takes events, presents, rests or gives the platform
 // a turn; how a wait for input and a delay sleep; the picture composed with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture is encoded in memory first, so that writing it can fail only in the
 // file system, and then written whole or not at all (whole_file.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures as PNG files: the screen in the palette in force, without the
 // pointer, and RGB pictures of any kind.
 #pragma once

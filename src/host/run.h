@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting the program on a host: the command line, the machine it finds, and
 // the exit status it ends with.
 #pragma once

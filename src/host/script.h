@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless script: one command a line. The whole text is checked before
 // anything runs and kept as it came; each line is parsed again when its turn
 // comes, so that a script costs little more than its own size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one scheduler of a script's lines, for every host: the headless host on
 // its program time, the window and the page in real time for a class to follow.
 // A line runs once the program has taken every earlier key and click and has

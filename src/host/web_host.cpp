@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page host, on Emscripten: shows the framebuffer in the page's canvas,
 // turns the browser's keys and pointer into the console's keys and the mouse
 // driver's state, and plays the speaker through Web Audio. The page's own

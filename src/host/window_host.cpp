@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop window host, on SDL2: shows the framebuffer in a window, turns
 // the desktop's keys and pointer into the console's keys and the mouse
 // driver's state, and plays the speaker through the sound device.
@@ -48,25 +49,26 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
 #include "files/arrangement.h"
 #include "files/arrangement_link.h"
 #include "host/caption_text.h"
 #include "host/host_keys.h"
 #include "host/host_layout.h"
 #include "host/host_speaker.h"
+#include "host/instrument_link.h"
 #include "host/paced_host.h"
 #include "host/png.h"
 #include "host/run.h"
 #include "host/script_player.h"
 #include "host/session_recorder.h"
-#include "host/instrument_link.h"
 #include "host/window_instruments.h"
 #include "host/window_module.h"
 #include "machine/console.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
-#include <utility>
-#include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RunWindow for the build with the window module (window_module.h): loads it
 // from the program's own folder, or from the installed module folder, and
 // hands the run to it. A module that cannot be loaded refuses the display

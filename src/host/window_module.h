@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window host is a module beside the program (CMakeLists.txt), which
 // the program loads only when it opens a window, so that a headless run never
 // loads SDL2 and the display and sound libraries under it. The module takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console service: the keyboard buffer, delays in milliseconds and the
 // speaker. An extended key reads as 0 followed by its scan code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/cp437.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts are kept as code page 437 bytes, one byte a character.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended: the type the program evaluates its real expressions in, the x87's
 // extended real with its 64-bit significand, as Extended80, which computes the
 // x87's bits on doubles. It is faster than the x87's own long double, and the

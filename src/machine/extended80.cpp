@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/extended80.h"
 
 #include <cfloat>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended80: the x87's extended real computed on two doubles, for machines
 // whose long double is not the x87's (WebAssembly's is a 128-bit type done in
 // software, ten times slower). A value has a 64-bit significand and every

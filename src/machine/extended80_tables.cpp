@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Made by tools/extended80_tables.cpp from the C library of the desktop: the
 // values that the emulated extended type gives for these arguments.
 #include "machine/extended.h"

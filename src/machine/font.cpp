@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small stroked font. Each glyph is a few polylines on a grid where one
 // unit is a pixel at size 4: capitals fill rows 0 to 8, lower case rows 4 to
 // 8, descenders reach row 9. Rows 1 to 3 above the lower case stay free, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small stroked font: every glyph is a set of strokes on a design grid, one
 // grid unit a pixel at size 4. Texts are code page 437 bytes.
 #pragma once

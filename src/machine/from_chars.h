@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a number into the extended real the same way on every build and
 // whatever the locale: std::from_chars for long double, which not every
 // standard library has (Emscripten's lacks it).

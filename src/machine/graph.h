@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics service: a software framebuffer of colour indices with the
 // drawing operations the program relies on (drivers, viewports, lines, bars,
 // ellipses, pixels, stroked text, and saving and putting back rectangles).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heap blocks for saved screen images. Every block is counted, so that a test
 // can tell which saved pictures are still alive.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/host.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the services need from the host that shows the machine: a window, the
 // headless script runner, or a web page. Every service that reads input or lets
 // time pass calls into the current host, which may present the screen, take

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console gives for a key: an ASCII code, or 0 followed by a scan code.
 #pragma once
 

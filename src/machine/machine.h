@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated machine that the hosts share: which display card and mouse it
 // has, the framebuffer, and the BIOS byte the start-up writes. Hosts set the
 // configuration before the program starts and read the framebuffer to show it.

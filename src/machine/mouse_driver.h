@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse driver reached through interrupt 33h, emulated: functions 0 (reset),
 // 1 (show), 2 (hide), 3 (read), 4 (move) and 9 (graphics pointer shape). Its
 // state is what a program could see of a real driver; hosts feed it the desktop

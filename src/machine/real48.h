@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real48: the program's six-byte real. A value keeps a 40-bit significand (the
 // implied bit and 39 fraction bits) and an exponent biased by 129, so it is
 // rounded (to nearest, ties to even) and brought into range every time it is

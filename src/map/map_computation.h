@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The equipotential map: the potential sampled on a 51 x 51 grid over the
 // drawing area, 20 levels chosen along the line from the lowest to the highest
 // grid point, and each level contoured cell by cell, every cell split into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "map/map_driver.h"
 
 #include "map/map_computation.h"

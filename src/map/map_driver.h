@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The equipotential map with its progress panel and its error box.
 #pragma once
 

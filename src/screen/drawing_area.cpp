@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/drawing_area.h"
 
 #include "screen/globals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing area on the left of the screen: clearing it, the charges drawn
 // on it, and the small disc that shows the free charge in flight.
 #pragma once

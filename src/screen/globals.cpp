@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/globals.h"
 
 #include "screen/state.h"

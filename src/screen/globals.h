@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's global state that the menus and dialogs share, and the
 // starting values start-up gives it: references into the screen layer's
 // state (state.h). The globals of the toolkit stay with the toolkit, in its

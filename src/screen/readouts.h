@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readouts of the side panel: the potential at the pointer and the
 // pointer's coordinates, the texts they show and the boxes they are shown in.
 // A value is erased by writing the text now shown once more in black.

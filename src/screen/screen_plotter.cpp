@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/screen_plotter.h"
 
 #include "toolkit/display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plotter of the real screen: the graphics service in whatever viewport is
 // in force, the screen geometry that the display was opened with, and the
 // console's stop check for work under way.

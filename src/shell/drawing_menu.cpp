@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/drawing_menu.h"
 
 #include <array>

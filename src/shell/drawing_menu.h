@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Gráficos" panel: the five drawings to tick, run in a fixed order.
 #pragma once
 

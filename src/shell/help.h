@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help pages: how to use the program (four pages), the scales, why the
 // configuration should be left alone, and the credits. A page's lines are
 // built when it opens and released when it closes.

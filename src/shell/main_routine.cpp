@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/main_routine.h"
 
 #include <cstdint>

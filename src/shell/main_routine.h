@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main routine: start-up, the main loop until the exit is confirmed, shutdown.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations menu, the data menu and the charges menu of the side panel.
 #pragma once
 

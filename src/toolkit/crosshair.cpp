@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/crosshair.h"
 
 #include "machine/keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard crosshair: a white cross over the drawing area that stands in
 // for the pointer when it must be moved with the cursor keys. Its centre is
 // PointerX, PointerY, so every test written for the mouse works unchanged.

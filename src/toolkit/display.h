@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the display, the screen geometry every screen is laid out from, the
 // colour mapping for two-colour displays, and the fatal exit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric entry field: the user types a number into a slider's value box.
 // It works with the keyboard alone and ends on Enter; the caller clamps the
 // result and draws the slider again, since the field leaves the box clear.

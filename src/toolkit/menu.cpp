@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/menu.h"
 
 #include "machine/keys.h"

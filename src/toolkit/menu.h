@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hot-key menus: rows of a hot-key label and a square button, each chosen by
 // a click on its square or by its Alt key, on a panel centred on the drawing
 // area; Esc, the Alt key of the side-panel button that opened the menu and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse layer: a thin layer over the driver's interrupt that every screen
 // uses to show, hide, read and reshape the pointer, the rectangle test that
 // turns a click into a choice, and the waits for a click or a key. Without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outside services the program is written against: graphics, console,
 // mouse driver, the real type and the code page of its texts.
 #pragma once

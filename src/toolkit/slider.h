@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value sliders: a sunken groove with a small raised thumb whose place stands
 // for a number between a minimum and a maximum. Each slider writes its value
 // into the value box 30 pixels above it (the box the numeric entry field edits).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/value_control.h"
 
 #include "machine/keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value controls: a value box and, 30 pixels below it, its slider, each chosen
 // by a click in its area or by its Alt key; what is typed into the box is
 // clamped to the slider's range. Like the slider, a control keeps no state:

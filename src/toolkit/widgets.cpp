@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/widgets.h"
 
 #include "toolkit/display.h"

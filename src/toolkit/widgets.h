@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces every screen is drawn with: raised panels that save and give back
 // what lies under them, hot-key labels, square and text buttons with their
 // chirps, sunken value boxes, the paged text window, the entry caret, and the

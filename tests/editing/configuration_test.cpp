@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/configuration.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/free_charge.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "field/evaluation.h"
 
 #include <gtest/gtest.h>

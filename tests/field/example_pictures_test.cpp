@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four examples drawn on the VGA screen: all field lines, and the map.
 // The pictures are written under the test output folder for looking at.
 #include <gtest/gtest.h>

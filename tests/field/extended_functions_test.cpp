@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C library's functions on the emulated extended type give this
 // desktop's results: the tables hold what its cos, sin and atan return, for
 // every start angle and every direction of arrival the drawings use, and

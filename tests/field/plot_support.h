@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests of the drawings share: charge lists they own, a plotter that
 // records what is drawn, the program's four examples, a host that presses a key in the
 // middle of a drawing, and a VGA screen opened without the whole program.

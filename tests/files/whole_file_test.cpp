@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing any bytes whole: what png_test.cpp checks of pictures (whole or not
 // at all, modes, links, devices, failures) holds for them, and they arrive as
 // given, none among them. Names are resolved before anything is written, the

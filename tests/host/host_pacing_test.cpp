@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/host_pacing.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing pictures: the screen in the palette in force, a picture written
 // whole or not at all, a good file it would replace survives a failed write,
 // nothing is left behind, and a failure says why in the system's words.

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "machine/keys.h"
 #include "host/script.h"
+#include "machine/keys.h"
 
 namespace {
 

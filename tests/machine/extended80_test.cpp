@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated extended real against the machine's own: every result must be
 // the x87's bit for bit. Operands are drawn to reach every path: full 64-bit
 // significands, short ones (whole numbers, six-byte reals, doubles) whose

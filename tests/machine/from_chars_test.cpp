@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/from_chars.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "machine/mouse_driver.h"
 
 #include <gtest/gtest.h>

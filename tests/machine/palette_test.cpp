@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palettes a host shows the screen in: which colour numbers the program
 // draws over which, gathered from headless sessions through every screen, and
 // the contrast of each such pair in each palette.

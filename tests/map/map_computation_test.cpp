@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "map/map_computation.h"
 
 #include <gtest/gtest.h>

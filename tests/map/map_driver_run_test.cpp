@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole map run on the screen: the progress panel coming and going, a key
 // stopping the run in each phase, and "Erro nos dados".
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "map/map_driver.h"
 
 #include <gtest/gtest.h>

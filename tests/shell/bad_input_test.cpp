@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input given on purpose: malformed script lines and options to the fieldlab
 // command, and numbers typed into the value boxes that are not numbers, too
 // long, out of range or beyond the range of the real type. Each gets its

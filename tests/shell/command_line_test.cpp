@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fieldlab command as a user runs it: options, scripts, exit statuses.
 #include <gtest/gtest.h>
 #include <signal.h>

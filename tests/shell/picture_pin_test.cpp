@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pins the pixels of a fixed set of pictures: each picture's screen is hashed
 // and compared with the hash kept for it in picture_hashes.txt beside this
 // file, so that a change of one pixel anywhere fails the picture's test.

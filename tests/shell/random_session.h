@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long random session: the whole program run headless on a host that plays a
 // student pressing anything, in any order, from a seeded random stream of keys
 // and clicks, and that checks all the way through that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short random sessions on every display, with and without a mouse, and the
 // session's checks shown to catch what they look for. The long session is
 // tools/random_session.cpp.

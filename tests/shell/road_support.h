@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the scripted runs of the menus, dialogs and drawings: the charge
 // list as it stood when the program last waited, screen comparisons, and a
 // runner that checks the saved screen images each time the main screen waits.

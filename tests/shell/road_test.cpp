@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The road of a typical use, scripted end to end: an example loaded from the
 // data menu, then every drawing, with the mouse and with the keyboard alone, on
 // the colour display and on the two monochrome ones.

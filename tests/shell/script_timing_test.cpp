@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When script lines run against a program that draws, pauses and waits.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Walks every screen of the program on each display and watches what the
 // graphics service draws. Every text must lie inside the innermost frame
 // around its anchor (a panel, a button, a value box, the help window's text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host is a module of its own, which fieldlab loads only to open a
 // window: a headless run maps no display or sound library, and a program
 // without its module says so in one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fieldlab command itself, as a user runs it from a shell, in a
 // folder of the test's own that holds its script and what it writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one screen of the program (a dialog, the help menu) headless on a freshly
 // drawn main screen, driven by a script, without going through the menus.
 #pragma once

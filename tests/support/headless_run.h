@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole program headless inside the test process: a script in, the
 // exit status and the screens of its shot lines out.
 #pragma once

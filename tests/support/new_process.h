@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's state as a new process has it, before start-up gives any of
 // it a value: a test that runs the program more than once in one process
 // starts each run like the first, as a lesson played again in the window does

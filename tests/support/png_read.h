@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a PNG file back with libpng, to tell a whole picture from a damaged one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "toolkit/display.h"
 
 #include "machine/host.h"

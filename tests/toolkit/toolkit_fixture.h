@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A display opened on a chosen card, without running the whole program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FieldLab's page in a real browser: Debian's Chromium, headless, driven by
 // Playwright. Started by run.sh, which builds the page and serves it.
 //

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The page's physics against the desktop's: tools/physics_pictures draws the
 # same pictures (every example's field lines, map, launch, equipotential and
 # field line on the four displays, charge sets as typed, and seeded random

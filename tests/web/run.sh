@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The browser test: builds the web page (tools/build-web.sh), serves its folder
 # with tools/serve-web.py (which sends the compressed copies) on a free port of
 # 127.0.0.1, and runs browser_test.mjs in Debian's Chromium (found on PATH)

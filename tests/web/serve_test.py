@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """tools/serve-web.py over a folder of its own: which copy each request gets.
 
     python3 tests/web/serve_test.py

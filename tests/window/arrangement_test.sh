@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Arrangements in a real window under Xvfb: FIELDLAB_BINARY shows the
 # four-charge example, F2 saves it into the folder it was started from, and an
 # F12 screenshot is taken; then a second run started with --open on that file

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks that a grab shows a screen crisply in a rectangle, as sharp bilinear
 scaling shows it: an output pixel that lies within one screen pixel has exactly
 its colour, one over an edge between screen pixels a colour between theirs,

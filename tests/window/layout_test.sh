@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2317  # functions that wait_for calls
 # The picture's size and place in the window at the screen sizes of classrooms,
 # and clicks landing on the pixel under the pointer. Each row of the table runs

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Lessons played in a real window under Xvfb. First lessons/dipolo.txt, with a
 # shot line appended, at --pace 50: the window's title shows the lesson's
 # captions as they come, the user's moves of the mouse do not stop it, and its

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The window host in a real X server: first, without one, the line that says
 # why no window opens; then starts FIELDLAB_BINARY under Xvfb, takes an F12
 # screenshot and checks it shows the main screen (the grey side panel at
