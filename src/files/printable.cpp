@@ -45,7 +45,12 @@ std::string Printable(std::string_view text, std::size_t most) {
 }
 
 std::string QuotedExcerpt(std::string_view word) {
-  return "'" + Printable(word, kExcerptCharacters) + "'";
+  // Appended rather than "'" + ...: GCC 12's Release build takes that
+  // insertion at the front for an overlapping copy (-Wrestrict).
+  std::string quoted = "'";
+  quoted += Printable(word, kExcerptCharacters);
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace platform

@@ -277,7 +277,9 @@ std::optional<std::string> KeyNameOf(const KeyCode& key) {
   std::vector<std::string> names = {"space", "enter", "esc",  "backspace", "tab",
                                     "up",    "down",  "left", "right",     "home",
                                     "end",   "pgup",  "pgdn", "ins",       "del"};
-  for (int f = 1; f <= 10; ++f) names.push_back("f" + std::to_string(f));
+  // Appended, not "f" + ...: GCC 12's Release build takes that insertion at
+  // the front for an overlapping copy (-Wrestrict).
+  for (int f = 1; f <= 10; ++f) names.push_back(std::string("f").append(std::to_string(f)));
   for (char c = 'a'; c <= 'z'; ++c) names.push_back(std::string("alt+") + c);
   for (char c = '0'; c <= '9'; ++c) names.push_back(std::string("alt+") + c);
   for (const std::string& name : names) {
