@@ -7,9 +7,99 @@
 
 namespace platform {
 
+namespace {
+
+// What the checks after the last option need to know.
+struct Given {
+  bool script = false;
+  bool pace = false;
+};
+
+// n from v when v is a whole number from lo to hi.
+bool WholeNumber(const std::string& v, int lo, int hi, int& n) {
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  return ec == std::errc{} && end == v.data() + v.size() && n >= lo && n <= hi;
+}
+
+bool TakesNoValue(const std::string& a) {
+  return a == "--help" || a == "--version" || a == "--no-mouse" || a == "--fullscreen" ||
+         a == "--mute" || a == "--headless";
+}
+
+// A file option's value, which must not be empty: standard input is the
+// script when --script is left out, not when its name is empty.
+template <typename Value>
+bool FileValue(const std::string& a, Value& value, std::string& file, std::string& error) {
+  if (!value(file)) return false;
+  if (!file.empty()) return true;
+  error = "bad value for " + a + ": '' (a file name)";
+  return false;
+}
+
+// One option a, its value taken by value(); kRun to go on with the next.
+template <typename Value>
+OptionsOutcome TakeOption(const std::string& a, const std::string& arg, Value& value,
+                          Options& options, Given& given, std::string& error) {
+  const auto bad = [&](const std::string& what) {
+    error = what;
+    return OptionsOutcome::kError;
+  };
+  std::string v;
+  int n = 0;
+  if (a == "--help" || a == "-h") return OptionsOutcome::kHelp;
+  if (a == "--version") return OptionsOutcome::kVersion;
+  if (a == "--display") {
+    if (!value(v)) return OptionsOutcome::kError;
+    options.card = CardNamed(v);
+    if (options.card == nullptr)
+      return bad("bad value for --display: '" + v + "' (vga, ega, cga or herc)");
+  } else if (a == "--palette") {
+    if (!value(v)) return OptionsOutcome::kError;
+    const Palette* palette = PaletteNamed(v);
+    if (palette == nullptr) {
+      return bad("bad value for --palette: '" + v + "' (classic, projector or paper)");
+    }
+    options.palette = *palette;
+  } else if (a == "--scale") {
+    if (!value(v)) return OptionsOutcome::kError;
+    if (!WholeNumber(v, 1, 16, n)) {
+      return bad("bad value for --scale: '" + v + "' (a whole number from 1 to 16)");
+    }
+    options.scale = n;
+  } else if (a == "--no-mouse") {
+    options.mouse = false;
+  } else if (a == "--fullscreen") {
+    options.fullscreen = true;
+  } else if (a == "--mute") {
+    options.mute = true;
+  } else if (a == "--headless") {
+    options.headless = true;
+  } else if (a == "--script") {
+    if (!FileValue(a, value, options.script_file, error)) return OptionsOutcome::kError;
+    given.script = true;
+  } else if (a == "--pace") {
+    if (!value(v)) return OptionsOutcome::kError;
+    if (!WholeNumber(v, 0, 10000, n)) {
+      return bad("bad value for --pace: '" + v +
+                 "' (milliseconds, a whole number from 0 to 10000)");
+    }
+    options.pace_ms = n;
+    given.pace = true;
+  } else if (a == "--record") {
+    if (!FileValue(a, value, options.record_file, error)) return OptionsOutcome::kError;
+  } else if (a == "--open") {
+    if (!FileValue(a, value, options.open_file, error)) return OptionsOutcome::kError;
+  } else {
+    return bad("unknown option '" + arg + "'");
+  }
+  return OptionsOutcome::kRun;
+}
+
+}  // namespace
+
 OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& options,
                             std::string& error) {
-  bool script_given = false, pace_given = false;
+  Given given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     // "--" ends the options; fieldlab takes no other arguments.
     if (args[i] == "--") {
@@ -34,84 +124,17 @@ OptionsOutcome ParseOptions(const std::vector<std::string>& args, Options& optio
       }
       return true;
     };
-    std::string v;
-    if (value_attached && (a == "--help" || a == "--version" || a == "--no-mouse" ||
-                           a == "--fullscreen" || a == "--mute" || a == "--headless")) {
+    if (value_attached && TakesNoValue(a)) {
       error = "option " + a + " takes no value ('" + args[i] + "')";
       return OptionsOutcome::kError;
     }
-    if (a == "--help" || a == "-h") return OptionsOutcome::kHelp;
-    if (a == "--version") return OptionsOutcome::kVersion;
-    if (a == "--display") {
-      if (!value(v)) return OptionsOutcome::kError;
-      options.card = CardNamed(v);
-      if (options.card == nullptr) {
-        error = "bad value for --display: '" + v + "' (vga, ega, cga or herc)";
-        return OptionsOutcome::kError;
-      }
-    } else if (a == "--palette") {
-      if (!value(v)) return OptionsOutcome::kError;
-      const Palette* palette = PaletteNamed(v);
-      if (palette == nullptr) {
-        error = "bad value for --palette: '" + v + "' (classic, projector or paper)";
-        return OptionsOutcome::kError;
-      }
-      options.palette = *palette;
-    } else if (a == "--scale") {
-      if (!value(v)) return OptionsOutcome::kError;
-      int n = 0;
-      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc{} || end != v.data() + v.size() || n < 1 || n > 16) {
-        error = "bad value for --scale: '" + v + "' (a whole number from 1 to 16)";
-        return OptionsOutcome::kError;
-      }
-      options.scale = n;
-    } else if (a == "--no-mouse") {
-      options.mouse = false;
-    } else if (a == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (a == "--mute") {
-      options.mute = true;
-    } else if (a == "--headless") {
-      options.headless = true;
-    } else if (a == "--script") {
-      if (!value(options.script_file)) return OptionsOutcome::kError;
-      // Standard input is the script when --script is left out, not when its name is empty.
-      if (options.script_file.empty()) {
-        error = "bad value for --script: '' (a file name)";
-        return OptionsOutcome::kError;
-      }
-      script_given = true;
-    } else if (a == "--pace") {
-      if (!value(v)) return OptionsOutcome::kError;
-      int n = 0;
-      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc{} || end != v.data() + v.size() || n < 0 || n > 10000) {
-        error = "bad value for --pace: '" + v + "' (milliseconds, a whole number from 0 to 10000)";
-        return OptionsOutcome::kError;
-      }
-      options.pace_ms = n;
-      pace_given = true;
-    } else if (a == "--record") {
-      if (!value(options.record_file)) return OptionsOutcome::kError;
-      if (options.record_file.empty()) {
-        error = "bad value for --record: '' (a file name)";
-        return OptionsOutcome::kError;
-      }
-    } else if (a == "--open") {
-      if (!value(options.open_file)) return OptionsOutcome::kError;
-      if (options.open_file.empty()) {
-        error = "bad value for --open: '' (a file name)";
-        return OptionsOutcome::kError;
-      }
-    } else {
-      error = "unknown option '" + args[i] + "'";
-      return OptionsOutcome::kError;
-    }
+    const std::string arg = args[i];
+    const OptionsOutcome outcome = TakeOption(a, arg, value, options, given, error);
+    if (outcome != OptionsOutcome::kRun) return outcome;
   }
   // Headless, a pace is accepted and has no effect, so that a lesson can be
   // checked with the command line that plays it.
-  if (pace_given && !script_given && options.record_file.empty()) {
+  if (given.pace && !given.script && options.record_file.empty()) {
     error = "option --pace goes with --script or --record";
     return OptionsOutcome::kError;
   }

@@ -117,6 +117,95 @@ const char* CommandName(ScriptLine::Kind kind) {
   }
 }
 
+// The command's arguments into out (its kind and values); what is wrong with
+// them, if anything.
+std::optional<std::string> ParseCommand(std::string_view command, std::string_view line,
+                                        std::string_view args, ScriptLine& out) {
+  const auto bad = [](const std::string& what) { return std::optional<std::string>(what); };
+  auto expect_args = [&](std::size_t n) { return CountWords(args) == n; };
+  if (command == "key") {
+    out.kind = ScriptLine::Kind::kKey;
+    out.text = args;
+    if (expect_args(0)) return bad("key needs at least one key name");
+    for (std::string_view name; NextWord(args, name);) {
+      KeyCode k;
+      if (!ParseKeyName(std::string(name), k)) {
+        return bad("unknown key name " + QuotedExcerpt(name));
+      }
+    }
+  } else if (command == "type") {
+    out.kind = ScriptLine::Kind::kType;
+    // The text is the rest of the line after one blank.
+    if (line.size() < 6) return bad("type needs a text");
+    out.text = line.substr(5);
+    for (std::size_t i = 0; i < out.text.size();) {
+      if (!NextTypedByte(out.text, i)) {
+        return bad("type: a character that the keyboard cannot give");
+      }
+    }
+  } else if (command == "move" || command == "click" || command == "measure" ||
+             command == "probe") {
+    out.kind = command == "move"      ? ScriptLine::Kind::kMove
+               : command == "click"   ? ScriptLine::Kind::kClick
+               : command == "measure" ? ScriptLine::Kind::kMeasure
+                                      : ScriptLine::Kind::kProbe;
+    std::string_view x_word, y_word;
+    long long x = 0, y = 0;
+    if (!expect_args(2) || !NextWord(args, x_word) || !NextWord(args, y_word) ||
+        !ParseNumber(x_word, 0, 32767, x) || !ParseNumber(y_word, 0, 32767, y)) {
+      return bad(std::string(command) + " needs two whole numbers X Y");
+    }
+    out.x = static_cast<int>(x);
+    out.y = static_cast<int>(y);
+  } else if (command == "press" || command == "release") {
+    out.kind = command == "press" ? ScriptLine::Kind::kPress : ScriptLine::Kind::kRelease;
+    if (!expect_args(0)) return bad(std::string(command) + " takes nothing after it");
+  } else if (command == "wait") {
+    out.kind = ScriptLine::Kind::kWait;
+    std::string_view word;
+    long long ms = 0;
+    if (!expect_args(1) || !NextWord(args, word) || !ParseNumber(word, 0, kLongestWaitMs, ms)) {
+      return bad("wait needs a whole number of milliseconds from 0 to " +
+                 std::to_string(kLongestWaitMs));
+    }
+    out.milliseconds = static_cast<unsigned>(ms);
+  } else if (command == "shot" || command == "open" || command == "save") {
+    out.kind = command == "shot"   ? ScriptLine::Kind::kShot
+               : command == "open" ? ScriptLine::Kind::kOpen
+                                   : ScriptLine::Kind::kSave;
+    out.file = Trimmed(args);
+    if (out.file.empty()) return bad(std::string(command) + " needs a file name");
+  } else if (command == "show" || command == "hide") {
+    out.kind = command == "show" ? ScriptLine::Kind::kShow : ScriptLine::Kind::kHide;
+    out.text = Trimmed(args);
+    if (out.text != "vectors" && out.text != "probes") {
+      return bad(std::string(command) + " needs vectors or probes");
+    }
+  } else if (command == "view") {
+    // The width is the last word, the file all before it.
+    out.kind = ScriptLine::Kind::kView;
+    const std::string_view rest = Trimmed(args);
+    const auto blank = rest.find_last_of(kBlanks);
+    long long width = 0;
+    if (blank == std::string_view::npos ||
+        !ParseNumber(rest.substr(blank + 1), kViewWidths.first, kViewWidths.second, width)) {
+      return bad("view needs a file name and a width from " + std::to_string(kViewWidths.first) +
+                 " to " + std::to_string(kViewWidths.second));
+    }
+    out.file = Trimmed(rest.substr(0, blank));
+    out.width = static_cast<int>(width);
+  } else if (command == "say" || command == "pause") {
+    out.kind = command == "say" ? ScriptLine::Kind::kSay : ScriptLine::Kind::kPause;
+    out.text = Trimmed(args);
+    if (CharacterCount(out.text) > kLongestCaption) {
+      return bad("say: a caption of more than " + std::to_string(kLongestCaption) + " characters");
+    }
+  } else {
+    return bad("unknown command " + QuotedExcerpt(command));
+  }
+  return std::nullopt;
+}
+
 // Parses one line of the script (without its line end) into out; a bad line
 // gives "script:NUMBER: what is wrong" in error.
 LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::string& error) {
@@ -141,87 +230,7 @@ LineSort ParseLine(std::string_view raw, int number, ScriptLine& out, std::strin
   NextWord(args, command);
   out = ScriptLine{};
   out.number = number;
-  auto expect_args = [&](std::size_t n) { return CountWords(args) == n; };
-  if (command == "key") {
-    out.kind = ScriptLine::Kind::kKey;
-    out.text = args;
-    if (expect_args(0)) return fail("key needs at least one key name");
-    for (std::string_view name; NextWord(args, name);) {
-      KeyCode k;
-      if (!ParseKeyName(std::string(name), k)) {
-        return fail("unknown key name " + QuotedExcerpt(name));
-      }
-    }
-  } else if (command == "type") {
-    out.kind = ScriptLine::Kind::kType;
-    // The text is the rest of the line after one blank.
-    if (line.size() < 6) return fail("type needs a text");
-    out.text = line.substr(5);
-    for (std::size_t i = 0; i < out.text.size();) {
-      if (!NextTypedByte(out.text, i)) {
-        return fail("type: a character that the keyboard cannot give");
-      }
-    }
-  } else if (command == "move" || command == "click" || command == "measure" ||
-             command == "probe") {
-    out.kind = command == "move"      ? ScriptLine::Kind::kMove
-               : command == "click"   ? ScriptLine::Kind::kClick
-               : command == "measure" ? ScriptLine::Kind::kMeasure
-                                      : ScriptLine::Kind::kProbe;
-    std::string_view x_word, y_word;
-    long long x = 0, y = 0;
-    if (!expect_args(2) || !NextWord(args, x_word) || !NextWord(args, y_word) ||
-        !ParseNumber(x_word, 0, 32767, x) || !ParseNumber(y_word, 0, 32767, y)) {
-      return fail(std::string(command) + " needs two whole numbers X Y");
-    }
-    out.x = static_cast<int>(x);
-    out.y = static_cast<int>(y);
-  } else if (command == "press" || command == "release") {
-    out.kind = command == "press" ? ScriptLine::Kind::kPress : ScriptLine::Kind::kRelease;
-    if (!expect_args(0)) return fail(std::string(command) + " takes nothing after it");
-  } else if (command == "wait") {
-    out.kind = ScriptLine::Kind::kWait;
-    std::string_view word;
-    long long ms = 0;
-    if (!expect_args(1) || !NextWord(args, word) || !ParseNumber(word, 0, kLongestWaitMs, ms)) {
-      return fail("wait needs a whole number of milliseconds from 0 to " +
-                  std::to_string(kLongestWaitMs));
-    }
-    out.milliseconds = static_cast<unsigned>(ms);
-  } else if (command == "shot" || command == "open" || command == "save") {
-    out.kind = command == "shot"   ? ScriptLine::Kind::kShot
-               : command == "open" ? ScriptLine::Kind::kOpen
-                                   : ScriptLine::Kind::kSave;
-    out.file = Trimmed(args);
-    if (out.file.empty()) return fail(std::string(command) + " needs a file name");
-  } else if (command == "show" || command == "hide") {
-    out.kind = command == "show" ? ScriptLine::Kind::kShow : ScriptLine::Kind::kHide;
-    out.text = Trimmed(args);
-    if (out.text != "vectors" && out.text != "probes") {
-      return fail(std::string(command) + " needs vectors or probes");
-    }
-  } else if (command == "view") {
-    // The width is the last word, the file all before it.
-    out.kind = ScriptLine::Kind::kView;
-    const std::string_view rest = Trimmed(args);
-    const auto blank = rest.find_last_of(kBlanks);
-    long long width = 0;
-    if (blank == std::string_view::npos ||
-        !ParseNumber(rest.substr(blank + 1), kViewWidths.first, kViewWidths.second, width)) {
-      return fail("view needs a file name and a width from " + std::to_string(kViewWidths.first) +
-                  " to " + std::to_string(kViewWidths.second));
-    }
-    out.file = Trimmed(rest.substr(0, blank));
-    out.width = static_cast<int>(width);
-  } else if (command == "say" || command == "pause") {
-    out.kind = command == "say" ? ScriptLine::Kind::kSay : ScriptLine::Kind::kPause;
-    out.text = Trimmed(args);
-    if (CharacterCount(out.text) > kLongestCaption) {
-      return fail("say: a caption of more than " + std::to_string(kLongestCaption) + " characters");
-    }
-  } else {
-    return fail("unknown command " + QuotedExcerpt(command));
-  }
+  if (const auto wrong = ParseCommand(command, line, args, out)) return fail(*wrong);
   return LineSort::kCommand;
 }
 

@@ -319,13 +319,32 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       return false;
     case ScriptLine::Kind::kShot:
     case ScriptLine::Kind::kSave:
+    case ScriptLine::Kind::kOpen:
+    case ScriptLine::Kind::kSay:
+    case ScriptLine::Kind::kPause:
+    case ScriptLine::Kind::kMeasure:
+    case ScriptLine::Kind::kProbe:
+    case ScriptLine::Kind::kShow:
+    case ScriptLine::Kind::kHide:
+    case ScriptLine::Kind::kView:
+      if (RunOutputLine(line)) unchanged();
+      return false;
+  }
+  return false;
+}
+
+// The lines that give the program no input: files, captions, pauses and the
+// instruments. True where the line leaves the program as settled as it was.
+bool ScriptPlayer::RunOutputLine(const ScriptLine& line) {
+  switch (line.kind) {
+    case ScriptLine::Kind::kShot:
+    case ScriptLine::Kind::kSave:
       if (hooks_.file_line) {
         hooks_.file_line(line);
       } else {
         RunWriteLine(line);
       }
-      unchanged();
-      return false;
+      return true;
     case ScriptLine::Kind::kOpen:
       if (hooks_.file_line) {
         hooks_.file_line(line);
@@ -337,15 +356,13 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
     case ScriptLine::Kind::kSay:
       caption_ = std::string(line.text);
       ShowCaption();
-      unchanged();
-      return false;
+      return true;
     case ScriptLine::Kind::kPause:
       // Unpaced, or skipping, it passes at once, its text said as a caption.
       if (!line.text.empty()) caption_ = std::string(line.text);
       if (!Fast()) state_ = State::kHeld;
       if (!Fast() || !line.text.empty()) ShowCaption();
-      unchanged();
-      return false;
+      return true;
     case ScriptLine::Kind::kMeasure:
     case ScriptLine::Kind::kProbe:
     case ScriptLine::Kind::kShow:
@@ -357,10 +374,10 @@ bool ScriptPlayer::RunLine(Clock::time_point now) {
       } else {
         RunInstrumentLine(line);
       }
-      unchanged();
+      return true;
+    default:
       return false;
   }
-  return false;
 }
 
 // The first key of a line comes when the line runs; each one after it once the

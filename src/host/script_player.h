@@ -127,6 +127,7 @@ class ScriptPlayer {
   bool Settled(Clock::time_point now) const;
   bool LineIsDue(Clock::time_point now);
   bool RunLine(Clock::time_point now);
+  bool RunOutputLine(const ScriptLine& line);
   bool StepLines(Clock::time_point now);
   bool GiveKey(Clock::time_point now);
   bool Glide(Clock::time_point now);

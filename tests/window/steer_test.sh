@@ -63,6 +63,9 @@ key Next
 expect 'Dois' 30 "PgDn at the pause"
 echo "Home started again from the start, where PgDn let the pause go on"
 grep -q 'stopped by the user' "$tmp/stderr-steer" && fail "a steering key stopped the lesson"
+# Stopped in its last wait, when no menu its keys opened is still open, so
+# that the user's Alt+S, Alt+C reach the main screen however loaded the machine.
+expect 'Três' 100 "the step after the pause"
 key x
 said() { grep -q '^fieldlab: script stopped by the user at line [0-9]*$' "$tmp/stderr-steer"; }
 wait_for 30 said || fail "a key of the user's did not stop the lesson"
