@@ -216,6 +216,8 @@ const char* CommandName(Kind kind) {
       return "save";
     case Kind::kSay:
       return "say";
+    case Kind::kPause:
+      return "pause";
     case Kind::kMeasure:
       return "measure";
     case Kind::kProbe:
@@ -275,6 +277,7 @@ void CheckCommand(const Taken& t, std::string_view line, std::string_view script
             "a file name that is not the rest of its line without white space around it", script);
       break;
     case Kind::kSay:
+    case Kind::kPause:
       Check(t.text == WithoutWhiteAround(AfterFirstWord(line)),
             "a caption that is not the rest of its line without white space around it", script);
       break;
@@ -358,10 +361,13 @@ struct Command {
   int x, y;
   unsigned milliseconds;
   std::string file;
+  int width = 0;     // kView
+  std::string text;  // kShow, kHide: the instrument
 
   bool operator==(const Command& o) const {
     return kind == o.kind && key.extended == o.key.extended && key.code == o.key.code && x == o.x &&
-           y == o.y && milliseconds == o.milliseconds && file == o.file;
+           y == o.y && milliseconds == o.milliseconds && file == o.file && width == o.width &&
+           text == o.text;
   }
 };
 
@@ -370,9 +376,18 @@ std::vector<Command> OneKeyEach(const std::vector<Taken>& taken) {
   for (const Taken& t : taken) {
     const ScriptLine& l = t.line;
     if (l.kind == Kind::kKey || l.kind == Kind::kType) {
-      for (const KeyCode& k : t.keys) out.push_back({Kind::kKey, k, 0, 0, 0, {}});
+      for (const KeyCode& k : t.keys) out.push_back({Kind::kKey, k, 0, 0, 0, {}, 0, {}});
     } else {
-      out.push_back({l.kind, {}, l.x, l.y, l.milliseconds, l.file});
+      // Captions are left out (say and pause are written alone); an instrument is kept.
+      const bool instrument = l.kind == Kind::kShow || l.kind == Kind::kHide;
+      out.push_back({l.kind,
+                     {},
+                     l.x,
+                     l.y,
+                     l.milliseconds,
+                     l.file,
+                     l.width,
+                     instrument ? t.text : std::string()});
     }
   }
   return out;
@@ -396,8 +411,17 @@ std::string Written(const std::vector<Command>& commands, std::string_view scrip
         break;
       case Kind::kMove:
       case Kind::kClick:
+      case Kind::kMeasure:
+      case Kind::kProbe:
         out += std::string(CommandName(c.kind)) + " " + std::to_string(c.x) + " " +
                std::to_string(c.y) + "\n";
+        break;
+      case Kind::kShow:
+      case Kind::kHide:
+        out += std::string(CommandName(c.kind)) + " " + c.text + "\n";
+        break;
+      case Kind::kView:
+        out += "view " + c.file + " " + std::to_string(c.width) + "\n";
         break;
       case Kind::kWait:
         out += "wait " + std::to_string(c.milliseconds) + "\n";
