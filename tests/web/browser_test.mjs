@@ -48,6 +48,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { check, findBrowser, launchSettings, measure, option, results, summary } from './harness.mjs';
 
 const kScreen = { w: 640, h: 480 };
 const kSidePanel = { x: 600, y: 150 }; // between the "Dados" button and the "Potencial (V)" label
@@ -64,28 +65,12 @@ const kPalette = [
 
 // --- Arguments and results ------------------------------------------------------
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
 const baseUrl = option('--url', '');
 const outDir = option('--out', fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-web-out-')));
 const desktop = option('--desktop', '');
-const browserPath = option('--browser', '');
 const group = option('--group', '');
 fs.mkdirSync(outDir, { recursive: true });
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-  if (ok) passed += 1;
-  else failed += 1;
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-  return ok;
-}
-function measure(text) {
-  console.log(`     ${text}`);
-}
 
 // --- Pictures -------------------------------------------------------------------
 
@@ -1617,24 +1602,12 @@ async function layouts(browser) {
 
 // --- Running it ----------------------------------------------------------------------
 
-function findBrowser() {
-  if (browserPath) return browserPath;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {
-      // not this one
-    }
-  }
-  return '';
-}
-
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-chromium-'));
 let context = null;
 let browser = null;
 const watchdog = setTimeout(() => {
   console.log('FAIL the browser test did not finish within 360 s');
-  console.log(`${passed} checks passed, ${failed + 1} failed`);
+  console.log(summary(1));
   process.exit(1);
 }, 360000);
 // The groups of checks; each takes the persistent context or a browser.
@@ -1664,14 +1637,7 @@ try {
   if (group !== '' && kGroups[group] === undefined) throw new Error(`no group ${group}`);
   const executablePath = findBrowser();
   if (!check('Chromium is on PATH', executablePath !== '')) throw new Error('no browser');
-  const launch = {
-    executablePath,
-    headless: true,
-    // Chromium's sandbox needs a user namespace that root does not get.
-    chromiumSandbox: process.getuid() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  };
+  const launch = launchSettings(executablePath);
   context = await chromium.launchPersistentContext(profile, {
     ...launch,
     viewport: { width: 1280, height: 1024 },
@@ -1703,5 +1669,5 @@ try {
   clearTimeout(watchdog);
 }
 console.log(`pictures in ${outDir}`);
-console.log(`${passed} checks passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+console.log(summary());
+process.exit(results.failed === 0 ? 0 : 1);

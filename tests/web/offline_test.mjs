@@ -28,6 +28,7 @@ import path from 'node:path';
 import { execFileSync, spawn } from 'node:child_process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { check, findBrowser, launchSettings, measure, option, results, summary } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -36,29 +37,13 @@ const kSiteTool = path.join(root, 'tools', 'web-site.py');
 const kSidePanel = { x: 600, y: 150 };
 const kGrey = 0xaaaaaa;
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
 const site = option('--site', '');
-const browserPath = option('--browser', '');
 const only = option('--only', ''); // names of the groups below, to run only those
 function group(name) {
   return only === '' || only.split(',').includes(name);
 }
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-offline-'));
 
-let passed = 0;
-let failed = 0;
-function check(name, ok, detail = '') {
-  if (ok) passed += 1;
-  else failed += 1;
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-  return ok;
-}
-function measure(text) {
-  console.log(`     ${text}`);
-}
 
 // --- A server of our own, over a copy of the site ---------------------------------
 
@@ -578,24 +563,12 @@ async function pointerOverBars(context, baseUrl) {
 
 // --- Running it ---------------------------------------------------------------------
 
-function findBrowser() {
-  if (browserPath) return browserPath;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {
-      // not this one
-    }
-  }
-  return '';
-}
-
 let context = null;
 let browser = null;
 let server = null;
 const watchdog = setTimeout(() => {
   console.log('FAIL the offline test did not finish within 360 s');
-  console.log(`${passed} checks passed, ${failed + 1} failed`);
+  console.log(summary(1));
   process.exit(1);
 }, 360000);
 try {
@@ -605,13 +578,7 @@ try {
   }
   const executablePath = findBrowser();
   if (!check('Chromium is on PATH', executablePath !== '')) throw new Error('no browser');
-  const launch = {
-    executablePath,
-    headless: true,
-    chromiumSandbox: process.getuid() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  };
+  const launch = launchSettings(executablePath);
   // A profile of its own, as a browser that installs apps has.
   context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
     ...launch, viewport: { width: 1280, height: 1024 }, acceptDownloads: true, timeout: 30000,
@@ -650,5 +617,5 @@ try {
   fs.rmSync(scratch, { recursive: true, force: true });
   clearTimeout(watchdog);
 }
-console.log(`${passed} checks passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+console.log(summary());
+process.exit(results.failed === 0 ? 0 : 1);
