@@ -38,6 +38,19 @@ fail() {
   exit 1
 }
 
+# Fails unless every command named is installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+  done
+}
+
+# The program given, named from / so that the test may start it from any folder.
+absolute_path() {
+  echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+}
+
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
   local tenths=$1 i

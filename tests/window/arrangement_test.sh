@@ -54,10 +54,8 @@ written_by() {
 }
 
 [ -x "$binary" ] || fail "usage: arrangement_test.sh FIELDLAB_BINARY"
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-for tool in Xvfb xdotool compare timeout; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+binary=$(absolute_path "$binary")
+need_tools Xvfb xdotool compare timeout
 start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 start first

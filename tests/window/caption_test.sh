@@ -22,10 +22,8 @@ binary=${1:-}
 x_test_begin xvfb-caption
 
 [ -x "$binary" ] || fail "usage: caption_test.sh FIELDLAB_BINARY"
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-for tool in Xvfb xdotool import convert timeout; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+binary=$(absolute_path "$binary")
+need_tools Xvfb xdotool import convert timeout
 
 grab() { timeout 10 import -window root "$tmp/grab.png" 2>/dev/null; }
 # The box round the white pixels of the region WxH+X+Y of the last grab, as

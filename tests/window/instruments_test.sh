@@ -20,10 +20,8 @@ binary=${1:-}
 x_test_begin xvfb-instruments
 
 [ -x "$binary" ] || fail "usage: instruments_test.sh FIELDLAB_BINARY"
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-for tool in Xvfb xdotool import compare timeout; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+binary=$(absolute_path "$binary")
+need_tools Xvfb xdotool import compare timeout
 
 start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 start_in_folder w

@@ -23,10 +23,8 @@ binary=${1:-}
 x_test_begin xvfb-lesson-faults
 
 [ -x "$binary" ] || fail "usage: lesson_faults_test.sh FIELDLAB_BINARY"
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-for tool in Xvfb xdotool xwininfo import convert timeout; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+binary=$(absolute_path "$binary")
+need_tools Xvfb xdotool xwininfo import convert timeout
 xvfb_screen=1366x768
 start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 

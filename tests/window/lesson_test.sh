@@ -25,10 +25,8 @@ x_test_begin xvfb-lesson
 
 [ -x "$binary" ] && [ -d "$source_dir/lessons" ] ||
   fail "usage: lesson_test.sh FIELDLAB_BINARY SOURCE_DIR"
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-for tool in Xvfb xdotool compare timeout; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+binary=$(absolute_path "$binary")
+need_tools Xvfb xdotool compare timeout
 
 # The lesson $1 with "shot $2" appended, as $tmp/$1.
 lesson_with_shot() {

@@ -19,10 +19,8 @@ binary=${1:-}
 x_test_begin xvfb-signal
 
 [ -x "$binary" ] || fail "usage: signal_test.sh FIELDLAB_BINARY"
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-for tool in Xvfb xdotool timeout; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+binary=$(absolute_path "$binary")
+need_tools Xvfb xdotool timeout
 start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 
 for signal in TERM INT; do

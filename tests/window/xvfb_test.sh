@@ -39,10 +39,8 @@ pixel() {
 
 [ -n "$binary" ] || fail "usage: xvfb_test.sh FIELDLAB_BINARY [OPTIONS...]"
 [ -x "$binary" ] || fail "not an executable: $binary"
-binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-for tool in Xvfb xdotool convert compare import timeout; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+binary=$(absolute_path "$binary")
+need_tools Xvfb xdotool convert compare import timeout
 
 # No display: one line that names it, and status 1. A display number no X server
 # here has (its socket absent), and no DISPLAY at all (only X tried, so that a
