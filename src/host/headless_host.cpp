@@ -16,7 +16,6 @@
 
 #include "files/arrangement_link.h"
 #include "files/printable.h"
-#include "host/instrument_link.h"
 #include "host/run.h"
 #include "host/script_player.h"
 #include "machine/console.h"
@@ -63,7 +62,7 @@ class HeadlessHost final : public Host {
               } else if (line.kind == ScriptLine::Kind::kShot && on_shot) {
                 on_shot(line.file);
               } else if (line.kind == ScriptLine::Kind::kView) {
-                RunInstrumentLine(line);
+                RunInstrumentLineOrEnd(line);
               } else {
                 RunWriteLine(line);
               }

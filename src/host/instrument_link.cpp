@@ -10,8 +10,9 @@ void SetInstrumentLineRunner(InstrumentLineRunner r) {
   runner = r;
 }
 
-void RunInstrumentLine(const ScriptLine& line) {
-  if (runner != nullptr) runner(line);
+InstrumentLineResult RunInstrumentLine(const ScriptLine& line) {
+  if (runner != nullptr) return runner(line);
+  return {};
 }
 
 }  // namespace platform

@@ -5,12 +5,21 @@
 // until then the lines are passed over.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "host/script.h"
 
 namespace platform {
 
-using InstrumentLineRunner = void (*)(const ScriptLine& line);
+// What a line leaves its host to show or decide.
+struct InstrumentLineResult {
+  std::string measured;                // a measure line's reading, as it printed it
+  std::optional<std::string> failure;  // a view not written: "cannot write FILE: REASON"
+};
+
+using InstrumentLineRunner = InstrumentLineResult (*)(const ScriptLine& line);
 void SetInstrumentLineRunner(InstrumentLineRunner runner);
-void RunInstrumentLine(const ScriptLine& line);
+InstrumentLineResult RunInstrumentLine(const ScriptLine& line);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,6 @@
 #include "files/arrangement_link.h"
 #include "files/printable.h"
 #include "host/png.h"
-#include "host/script_player.h"
-#include "machine/host.h"
 #include "machine/machine.h"
 #include "screen/instrument_text.h"
 
@@ -53,15 +52,14 @@ std::string ProbeLine(char name, const ProbeReading& r) {
          " V  E=" + InstrumentValueText(r.field) + " V/m  " + AngleText(r.angle) + " graus";
 }
 
-void RunViewLine(const ScriptLine& line) {
+std::optional<std::string> WriteViewLine(const ScriptLine& line) {
   const Framebuffer& screen = TheMachine().screen;
   Layout layout;
   RgbImage image = ScaledScreen(screen, line.width, line.width * 3 / 4, layout);
   DrawOverlay(image, layout, screen.width, screen.height, CurrentOverlay());
-  if (const auto error = WriteRgbPng(line.file, image.width, image.height, image.pixels)) {
-    std::cerr << "fieldlab: cannot write " << Printable(line.file) << ": " << *error << "\n";
-    Halt(kFileNotWritten);
-  }
+  const auto error = WriteRgbPng(line.file, image.width, image.height, image.pixels);
+  if (!error) return std::nullopt;
+  return "cannot write " + Printable(line.file) + ": " + *error;
 }
 
 }  // namespace
@@ -108,13 +106,14 @@ InstrumentOverlay CurrentOverlay() {
   return overlay;
 }
 
-void RunInstrumentScriptLine(const ScriptLine& line) {
+InstrumentLineResult RunInstrumentScriptLine(const ScriptLine& line) {
   InstrumentSettings& s = Instruments();
+  InstrumentLineResult result;
   switch (line.kind) {
     case ScriptLine::Kind::kMeasure: {
       const ScreenCharges charges;
-      std::cout << MeasureLine(line.x, line.y, ReadProbe(charges.List(), line.x, line.y)) << "\n"
-                << std::flush;
+      result.measured = MeasureLine(line.x, line.y, ReadProbe(charges.List(), line.x, line.y));
+      std::cout << result.measured << "\n" << std::flush;
       break;
     }
     case ScriptLine::Kind::kProbe:
@@ -125,11 +124,12 @@ void RunInstrumentScriptLine(const ScriptLine& line) {
       (line.text == "vectors" ? s.vectors : s.probes) = line.kind == ScriptLine::Kind::kShow;
       break;
     case ScriptLine::Kind::kView:
-      RunViewLine(line);
+      result.failure = WriteViewLine(line);
       break;
     default:
       break;
   }
+  return result;
 }
 
 }  // namespace platform

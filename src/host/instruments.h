@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/instrument_drawing.h"
+#include "host/instrument_link.h"
 #include "host/script.h"
 
 namespace platform {
@@ -27,8 +28,9 @@ void PlaceProbe(int x, int y);
 // The arrows and probes shown, and the probes' panel, for the charges on the screen.
 InstrumentOverlay CurrentOverlay();
 
-// A measure, probe, show, hide or view line. A view that cannot be written
-// says why and ends the run, as a shot does.
-void RunInstrumentScriptLine(const ScriptLine& line);
+// A measure, probe, show, hide or view line: a measure's reading, printed on
+// standard output too, or why a view could not be written, which the host
+// says and takes as it takes a shot that could not be.
+InstrumentLineResult RunInstrumentScriptLine(const ScriptLine& line);
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include "files/arrangement.h"
 #include "files/arrangement_link.h"
 #include "files/printable.h"
-#include "host/instrument_link.h"
 #include "host/png.h"
 #include "machine/console.h"
 #include "machine/host.h"
@@ -59,6 +58,15 @@ void RunWriteLine(const ScriptLine& line) {
     std::cerr << "fieldlab: " << *error << "\n";
     Halt(kFileNotWritten);
   }
+}
+
+InstrumentLineResult RunInstrumentLineOrEnd(const ScriptLine& line) {
+  InstrumentLineResult result = RunInstrumentLine(line);
+  if (result.failure) {
+    std::cerr << "fieldlab: " << *result.failure << "\n";
+    Halt(kFileNotWritten);
+  }
+  return result;
 }
 
 void RunOpenLine(const ScriptLine& line) {
@@ -371,8 +379,11 @@ bool ScriptPlayer::RunOutputLine(const ScriptLine& line) {
       // A view writes a file: a host that takes the file lines takes it too.
       if (line.kind == ScriptLine::Kind::kView && hooks_.file_line) {
         hooks_.file_line(line);
-      } else {
-        RunInstrumentLine(line);
+      } else if (const auto result = RunInstrumentLineOrEnd(line);
+                 line.kind == ScriptLine::Kind::kMeasure && paced_) {
+        // Played to a class, the reading is shown where the captions are.
+        caption_ = result.measured;
+        ShowCaption();
       }
       return true;
     default:

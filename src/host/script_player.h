@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "host/instrument_link.h"
 #include "host/script.h"
 #include "machine/keys.h"
 
@@ -45,6 +46,9 @@ inline constexpr int kBadArrangementFile = 2;
 // REASON"), for a host that goes on.
 std::optional<std::string> WriteFileLine(const ScriptLine& line);
 void RunWriteLine(const ScriptLine& line);
+// An instrument line (instrument_link.h), a view that cannot be written
+// ending the run as a shot does.
+InstrumentLineResult RunInstrumentLineOrEnd(const ScriptLine& line);
 // An open line: the arrangement in the file is asked of the program, or the
 // run ends, having said why the file is no good.
 void RunOpenLine(const ScriptLine& line);

@@ -505,15 +505,15 @@ class WindowHost final : public PacedHost {
     video_ = false;
   }
 
-  // A lesson's shot, save or open line. One that cannot be written is said and
-  // passed over: in front of a class the lesson goes on, where a headless run
-  // ends for want of its picture.
+  // A lesson's shot, save, view or open line. One that cannot be written is
+  // said and passed over: in front of a class the lesson goes on, where a
+  // headless run ends for want of its picture.
   void LessonFileLine(const ScriptLine& line) {
     if (line.kind == ScriptLine::Kind::kOpen) {
       RunOpenLine(line);
-    } else if (line.kind == ScriptLine::Kind::kView) {
-      RunInstrumentLine(line);
-    } else if (const auto error = WriteFileLine(line)) {
+    } else if (const auto error = line.kind == ScriptLine::Kind::kView
+                                      ? RunInstrumentLine(line).failure
+                                      : WriteFileLine(line)) {
       std::cerr << "fieldlab: script:" << line.number << ": " << *error << "; line passed over\n";
       ShowNote(*error);
     }

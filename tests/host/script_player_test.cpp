@@ -205,8 +205,10 @@ TEST_F(Player, APointerGlidesToAClickBeforeTheButtonGoesDown) {
 std::vector<int> instrument_lines;
 TEST_F(Player, InstrumentLinesGoToTheirRunnerAndAViewWithTheFileLines) {
   instrument_lines.clear();
-  platform::SetInstrumentLineRunner(
-      [](const platform::ScriptLine& line) { instrument_lines.push_back(line.number); });
+  platform::SetInstrumentLineRunner([](const platform::ScriptLine& line) {
+    instrument_lines.push_back(line.number);
+    return platform::InstrumentLineResult{};
+  });
   std::istringstream in("show vectors\nmeasure 1 2\nview v.png 1280\nprobe 3 4\nkey a\n");
   platform::Script script;
   std::string error;
@@ -222,14 +224,65 @@ TEST_F(Player, InstrumentLinesGoToTheirRunnerAndAViewWithTheFileLines) {
   ASSERT_EQ(taken.size(), 1u);
   // Without a host of its own for them, a view is the runner's as well.
   instrument_lines.clear();
-  platform::SetInstrumentLineRunner(
-      [](const platform::ScriptLine& line) { instrument_lines.push_back(line.number); });
+  platform::SetInstrumentLineRunner([](const platform::ScriptLine& line) {
+    instrument_lines.push_back(line.number);
+    return platform::InstrumentLineResult{};
+  });
   std::istringstream again("view v.png 1280\n");
   ASSERT_TRUE(script.Load(again, error)) << error;
   ScriptPlayer plain(script, kPace, {});
   Run(plain, std::chrono::seconds(1));
   platform::SetInstrumentLineRunner(nullptr);
   EXPECT_EQ(instrument_lines, std::vector<int>{1});
+}
+
+// Played to a class, a measure's reading shows where the captions do, until
+// the next say; unpaced (headless) it is only printed, by its runner.
+TEST_F(Player, APlayedMeasureShowsItsReadingAsTheCaption) {
+  platform::SetInstrumentLineRunner([](const platform::ScriptLine& line) {
+    return platform::InstrumentLineResult{
+        .measured = "measure " + std::to_string(line.x) + " " + std::to_string(line.y),
+        .failure = std::nullopt};
+  });
+  for (const ScriptPlayer::Pace pace : {ScriptPlayer::Pace(kPace), ScriptPlayer::Pace()}) {
+    captions.clear();
+    auto player = Load("say Olá\nmeasure 10 20\nkey a\nmeasure 30 40\nsay fim\n", pace);
+    Run(*player, std::chrono::seconds(3));
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    ended.clear();
+    if (pace) {
+      EXPECT_EQ(captions,
+                (std::vector<std::string>{"Olá", "measure 10 20", "measure 30 40", "fim"}));
+    } else {
+      EXPECT_EQ(captions, (std::vector<std::string>{"Olá", "fim"}));
+    }
+  }
+  platform::SetInstrumentLineRunner(nullptr);
+}
+
+// A view that could not be written ends the run as a shot does, where no host
+// takes the file lines; a host that takes them decides (the window goes on).
+TEST_F(Player, AViewNotWrittenEndsARunWithoutAHostForTheFileLines) {
+  platform::SetInstrumentLineRunner([](const platform::ScriptLine& line) {
+    platform::InstrumentLineResult result;
+    if (line.kind == platform::ScriptLine::Kind::kView)
+      result.failure = "cannot write " + line.file;
+    return result;
+  });
+  std::istringstream in("view lost.png 1280\nkey a\n");
+  platform::Script script;
+  std::string error;
+  ASSERT_TRUE(script.Load(in, error)) << error;
+  ScriptPlayer plain(script, std::nullopt, {});
+  int status = -1;
+  try {
+    Run(plain, std::chrono::seconds(1));
+  } catch (const platform::ProgramExit& exit) {
+    status = exit.status;
+  }
+  EXPECT_EQ(status, platform::kFileNotWritten);
+  EXPECT_TRUE(taken.empty());
+  platform::SetInstrumentLineRunner(nullptr);
 }
 
 TEST_F(Player, SayLinesSetTheCaptionInTurnWithoutPacing) {

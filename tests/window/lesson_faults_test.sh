@@ -4,8 +4,8 @@
 # (as xvfb-run and kiosks run it):
 # - a lesson that picks one equipotential with a click goes on at once, where
 #   it waited 60 s for the picking's readout to stop changing;
-# - a shot line that cannot be written is said and passed over: the lesson
-#   goes on, and the program is the user's after it (status 0);
+# - a shot or view line that cannot be written is said and passed over: the
+#   lesson goes on, and the program is the user's after it (status 0);
 # - a click line with --no-mouse is a bad line: status 2 before anything shows;
 # - --fullscreen covers the whole screen (the side panel on it), and Alt+Enter
 #   goes back to the window and to full screen again.
@@ -39,17 +39,24 @@ grep -q 'did not settle' "$tmp/stderr-equipotential" && fail "the equipotential'
 echo "one equipotential picked with a click: the lesson went on at once"
 leave_fieldlab "after the equipotential"
 
-# --- A shot that cannot be written -------------------------------------------
+# --- A shot and a view that cannot be written --------------------------------
 
-printf '%s\n' 'key alt+d alt+e alt+i' 'shot no-such-folder/lost.png' 'say seguiu' 'save kept.txt' \
-  >"$tmp/unwritten.txt"
+printf '%s\n' 'key alt+d alt+e alt+i' 'shot no-such-folder/lost.png' 'say seguiu' \
+  'view no-such-folder/lost-view.png 1280' 'save kept.txt' >"$tmp/unwritten.txt"
 start_in_folder unwritten --mute --pace 50 --script ../unwritten.txt
 kept() { [ -s "$tmp/unwritten/kept.txt" ]; }
-wait_for 150 kept || fail "the lesson did not go on past the shot it could not write"
-fieldlab_ended && fail "the program ended at the shot it could not write"
+wait_for 150 kept || fail "the lesson did not go on past the shot and view it could not write"
+# Said in the caption's place too, for two seconds: the title shows the note meanwhile.
+case $(timeout 5 xdotool getwindowname "$window") in
+  "FieldLab: cannot write no-such-folder/lost-view.png: "*) ;;
+  *) fail "the unwritten view's note is not shown: the title is $(xdotool getwindowname "$window")" ;;
+esac
+fieldlab_ended && fail "the program ended at a shot or view it could not write"
 grep -q '^fieldlab: script:2: cannot write no-such-folder/lost.png: .*; line passed over$' \
   "$tmp/stderr-unwritten" || fail "the unwritten shot was not said on standard error"
-echo "a shot that could not be written was said and passed over; the lesson went on"
+grep -q '^fieldlab: script:4: cannot write no-such-folder/lost-view.png: .*; line passed over$' \
+  "$tmp/stderr-unwritten" || fail "the unwritten view was not said on standard error"
+echo "a shot and a view that could not be written were said and passed over; the lesson went on"
 leave_fieldlab "after the unwritten shot"
 
 # --- A click without a mouse -------------------------------------------------
