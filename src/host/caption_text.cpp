@@ -21,8 +21,10 @@ constexpr double kLetterRows = 9;  // from the top of a capital to the foot of a
 constexpr double kLineRows = 14;
 constexpr double kPaddingRows = 2;
 constexpr double kStroke = 0.9;  // a stroke's thickness, in grid units
-// A margin is wide enough for a caption when it holds this many average letters.
-constexpr int kFewestLetters = 7;
+// A margin is wide enough for a caption when it holds this many average
+// letters a line: a narrower one wraps a sentence a word or two a line, down
+// most of the screen's height, which a class cannot follow.
+constexpr int kFewestLetters = 12;
 constexpr int kAverageAdvance = 6;
 
 // The accents drawn over a letter of the code page, as segments on the grid.
@@ -220,8 +222,10 @@ CaptionLayout LayOutCaption(std::string_view utf8, int output_w, int output_h,
       return layout;
     }
   }
-  // Over the bottom of the drawing area, at most half its height.
-  const int width = static_cast<int>(std::lround(picture.width * (1 - panel_share)));
+  // Over the bottom of the drawing area, at most half its height, and under
+  // the foot of the left margin: the wider the band, the fewer lines it lays
+  // over the picture.
+  const int width = picture.x + static_cast<int>(std::lround(picture.width * (1 - panel_share)));
   auto lines = lines_in(width);
   const std::size_t fit =
       std::max<std::size_t>(1, (picture.height / 2 - 2 * layout.padding) /
@@ -230,7 +234,7 @@ CaptionLayout LayOutCaption(std::string_view utf8, int output_w, int output_h,
   if (lines.size() > fit) lines.erase(lines.begin(), lines.end() - static_cast<long>(fit));
   const int height = height_of(lines.size());
   layout.place = CaptionPlace::kBand;
-  layout.box = {picture.x, picture.y + picture.height - height, width, height};
+  layout.box = {0, picture.y + picture.height - height, width, height};
   layout.lines = std::move(lines);
   return layout;
 }

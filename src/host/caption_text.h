@@ -3,9 +3,10 @@
 // by the host on the output itself at the display's resolution, outside the
 // emulated screen: large enough to read from the back of a room (the letters,
 // from the top of a capital to the foot of a descender, a 25th of the
-// display's height), white on black, wrapped. It goes in the margin left of
-// the picture or below it where one is wide enough, and otherwise in a band
-// over the bottom of the drawing area, never over the side panel.
+// display's height), white on black, wrapped. It goes in the margin below the
+// picture, or left of it, where one is wide enough (the left one holding a
+// dozen letters a line), and otherwise in a band over the bottom of the
+// drawing area and the left margin's foot, never over the side panel.
 //
 // The letters are the program's own stroked font, drawn as round-ended strokes
 // of about a grid unit's thickness with smoothed edges, so that they are crisp

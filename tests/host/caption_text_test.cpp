@@ -27,8 +27,11 @@ int LineUnits(const std::vector<CaptionLayout::Glyph>& line) {
 
 // The screens of classrooms: where the caption goes, that its letters are a
 // 25th of the display's height or more, that it stays on the output, off the
-// side panel, and that every line fits its box.
+// side panel, and that every line fits its box. A left margin takes it only
+// where a line there holds a dozen letters (of 6 grid units on average):
+// 1920x1080's 240 pixels beside the picture held a word or two a line.
 TEST(Caption, GoesInAMarginWideEnoughElseInABandOverTheDrawingArea) {
+  constexpr double kDozenLetters = 12 * 6;
   const struct {
     const char* what;
     int output_w, output_h;
@@ -36,8 +39,9 @@ TEST(Caption, GoesInAMarginWideEnoughElseInABandOverTheDrawingArea) {
     int display_h;
     CaptionPlace place;
   } cases[] = {
-      {"1920x1080 full screen", 1920, 1080, {240, 0, 1440, 1080}, 1080, CaptionPlace::kLeftMargin},
-      {"1366x768 full screen", 1366, 768, {171, 0, 1024, 768}, 768, CaptionPlace::kLeftMargin},
+      {"1920x1080 full screen", 1920, 1080, {240, 0, 1440, 1080}, 1080, CaptionPlace::kBand},
+      {"1366x768 full screen", 1366, 768, {171, 0, 1024, 768}, 768, CaptionPlace::kBand},
+      {"2560x1080 full screen", 2560, 1080, {560, 0, 1440, 1080}, 1080, CaptionPlace::kLeftMargin},
       {"a 4:3 window on 1366x768", 1013, 760, {0, 0, 1013, 760}, 768, CaptionPlace::kBand},
       {"a 4:3 window on 1920x1080", 1400, 1050, {0, 0, 1400, 1050}, 1080, CaptionPlace::kBand},
       {"1280x1024 full screen", 1280, 1024, {0, 32, 1280, 960}, 1024, CaptionPlace::kBand},
@@ -61,7 +65,16 @@ TEST(Caption, GoesInAMarginWideEnoughElseInABandOverTheDrawingArea) {
     if (c.place == CaptionPlace::kBand) {
       EXPECT_EQ(b.y + b.height, c.picture.y + c.picture.height) << c.what;
       EXPECT_LE(b.height, c.picture.height / 2) << c.what;
+      // The margin left of the picture was too narrow, and the band takes its foot too.
+      EXPECT_LT((c.picture.x - layout.padding) / layout.unit, kDozenLetters) << c.what;
+      EXPECT_EQ(b.x, 0) << c.what;
     }
+    if (c.place == CaptionPlace::kLeftMargin) {
+      EXPECT_GE((b.width - layout.padding) / layout.unit, kDozenLetters) << c.what;
+      EXPECT_EQ(b.x + b.width, c.picture.x) << c.what;
+    }
+    // Some 62 letters, wherever they go, in a few lines a class can follow.
+    EXPECT_LE(layout.lines.size(), 6u) << c.what;
     ASSERT_GE(layout.lines.size(), 1u) << c.what;
     for (const auto& line : layout.lines) {
       EXPECT_LE(LineUnits(line) * layout.unit, b.width - layout.padding + 0.01) << c.what;
@@ -73,8 +86,9 @@ TEST(Caption, GoesInAMarginWideEnoughElseInABandOverTheDrawingArea) {
 // Wrapped at blanks: every word of the caption is kept, in order.
 TEST(Caption, WrapsAtBlanksKeepingEveryWord) {
   const CaptionLayout layout =
-      LayOutCaption(kCaption, 1920, 1080, {240, 0, 1440, 1080}, kPanelShare, 1080);
-  ASSERT_GT(layout.lines.size(), 3u);
+      LayOutCaption(kCaption, 2560, 1080, {560, 0, 1440, 1080}, kPanelShare, 1080);
+  ASSERT_EQ(layout.place, CaptionPlace::kLeftMargin);
+  ASSERT_GT(layout.lines.size(), 2u);
   std::string joined;
   for (const auto& line : layout.lines) {
     if (!joined.empty()) joined += ' ';

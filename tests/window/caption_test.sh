@@ -1,9 +1,13 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
 # Captions on the screen itself under Xvfb, without a window manager:
-# - at 1920 x 1080 in full screen, a lesson's one-word caption shows in the
-#   240-pixel margin left of the picture, its letters at least a 25th of the
-#   screen's height, white on black, and the title keeps it;
+# - at 1920 x 1080 in full screen, a lesson's caption shows in a band over the
+#   bottom of the drawing area and the left margin's foot, not in the
+#   240-pixel margin, which holds too few letters a line; its letters at
+#   least a 25th of the screen's height, white on black, and the title keeps it;
+# - at 2560 x 1080 in full screen, whose 560-pixel margin holds a dozen
+#   letters a line, the caption shows in that margin;
+# - a played measure line's reading shows as the caption, and on standard output;
 # - in a window on 1366 x 768, whose picture leaves no margin, a caption
 #   shows in a band over the bottom of the drawing area, its letters at least
 #   768 / 25 high, and the side panel beside it stays as it is;
@@ -41,21 +45,23 @@ xvfb_screen=1920x1080
 start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 printf '%s\n' 'say Dipolo' 'key alt+d alt+e alt+i' 'wait 60000' >"$tmp/short.txt"
 start_in_folder wide --mute --fullscreen --pace 50 --script ../short.txt
-in_margin() { grab && [ -n "$(white_box 240x1080+0+0)" ]; }
-wait_for 100 in_margin || fail "at 1920x1080 no caption showed in the margin left of the picture"
-read -r w h _ _ <<<"$(white_box 240x1080+0+0)"
+# The bottom quarter, from the screen's left edge to the side panel at 240 + 1440 * 539 / 640.
+band=1452x270+0+810
+in_band() { grab && [ -n "$(white_box $band)" ]; }
+wait_for 100 in_band || fail "at 1920x1080 no caption showed in the band over the bottom of the picture"
+read -r w h x _ <<<"$(white_box $band)"
 [ "$h" -ge $((1080 / 25)) ] || fail "at 1920x1080 the caption's letters are $h pixels high, under 1080 / 25"
-[ "$w" -le 240 ] || fail "the caption is wider than the margin"
+[ $((x + w)) -gt 240 ] || fail "at 1920x1080 the caption keeps to the 240-pixel margin"
+[ -z "$(white_box 240x810+0+0)" ] || fail "at 1920x1080 the margin above the band shows something"
 [ "$(timeout 5 xdotool getwindowname "$window")" = "FieldLab — Dipolo" ] ||
   fail "the title does not keep the caption"
-echo "1920x1080 full screen: the caption in the left margin, ${w}x$h, the title keeps it"
+echo "1920x1080 full screen: the caption in the band over the picture's foot, ${w}x$h at x $x; the title keeps it"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null
 program_pid=
 
-# F12's note, in the caption's place (its file's name is too long a word for
-# the margin: over the drawing area), and gone after a while. The bottom
-# quarter of the screen left of the side panel: the margin's foot and the band.
+# F12's note, in the caption's place, and gone after a while. The bottom
+# quarter of the screen left of the side panel: the band.
 note_place=1340x270+0+810
 start_in_folder note --mute --fullscreen
 sleep 1
@@ -69,6 +75,23 @@ read -r w h _ _ <<<"$(white_box $note_place)"
 wait_for 60 clear_place || fail "F12's note did not go within 6 s"
 echo "F12's note showed, ${w}x$h, and went"
 leave_fieldlab "after F12"
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+
+# --- 2560 x 1080, full screen --------------------------------------------------
+
+xvfb_screen=2560x1080
+start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+start_in_folder ultrawide --mute --fullscreen --pace 50 --script ../short.txt
+in_margin() { grab && [ -n "$(white_box 560x1080+0+0)" ]; }
+wait_for 100 in_margin || fail "at 2560x1080 no caption showed in the margin left of the picture"
+read -r w h _ _ <<<"$(white_box 560x1080+0+0)"
+[ "$h" -ge $((1080 / 25)) ] || fail "at 2560x1080 the caption's letters are $h pixels high, under 1080 / 25"
+[ -z "$(white_box 1213x270+560+810)" ] || fail "at 2560x1080 the caption also covers the picture"
+echo "2560x1080 full screen: the caption in the 560-pixel margin, ${w}x$h"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null
+program_pid=
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
 
@@ -91,6 +114,21 @@ read -r w h _ _ <<<"$(white_box "$band")"
 panel=$(pixel $((X + WIDTH * 600 / 640)) $((Y + HEIGHT * 440 / 480)))
 [ "$panel" = AAAAAA ] || fail "the side panel beside the caption is $panel, not the panel's grey"
 echo "1366x768 window: the caption in a band over the drawing area, ${w}x$h; the side panel clear"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null
+program_pid=
+
+# A measure line: its reading is the caption, in the band and the title, and
+# its line on standard output. Midway between the dipole's charges.
+printf '%s\n' 'say Dipolo' 'key alt+d alt+e alt+i' 'measure 270 240' 'wait 60000' >"$tmp/measure.txt"
+start_in_folder measure --mute --pace 50 --script ../measure.txt
+reading="measure 270 240: V=0.00E+00 E=4.32E+12 angle=0.0"
+titled() { [ "$(timeout 5 xdotool getwindowname "$window")" = "FieldLab — $reading" ]; }
+wait_for 100 titled || fail "the measure's reading is not the caption: the title is $(xdotool getwindowname "$window")"
+wait_for 50 in_band || fail "the measure's reading did not show over the bottom of the drawing area"
+read -r w h _ _ <<<"$(white_box "$band")"
+grep -qxF "$reading" "$tmp/stdout-measure" || fail "the measure's line is not on standard output"
+echo "a measure line: its reading shown as the caption, ${w}x$h, and on standard output"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null
 program_pid=
