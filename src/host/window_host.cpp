@@ -915,20 +915,21 @@ class WindowHost final : public PacedHost {
       ForcePresent();
   }
 
-  // A press with Shift held places a probe, where the probes are shown, and
-  // neither it nor its release reaches the program.
+  // A press with Shift held, or of the right button, which the program never
+  // reads, places a probe where the probes are shown, and neither it nor its
+  // release reaches the program.
   bool ProbePress(const SDL_MouseButtonEvent& button) {
     if (button.type == SDL_MOUSEBUTTONUP) {
-      const bool taken = probe_press_held_;
-      probe_press_held_ = false;
+      const bool taken = probe_press_button_ == button.button;
+      if (taken) probe_press_button_ = 0;
       return taken;
     }
-    if ((SDL_GetModState() & KMOD_SHIFT) == 0) return false;
+    if ((SDL_GetModState() & KMOD_SHIFT) == 0 && button.button != SDL_BUTTON_RIGHT) return false;
     const Framebuffer& screen = TheMachine().screen;
     const auto [x, y] =
         ScreenPixelAt(CurrentPlacement(), screen.width, screen.height, button.x, button.y);
     if (!PlaceProbeByPress(x, y)) return false;
-    probe_press_held_ = true;
+    probe_press_button_ = button.button;
     ForcePresent();
     return true;
   }
@@ -1084,8 +1085,9 @@ class WindowHost final : public PacedHost {
   bool frame_fitted_ = false;
   SDL_Rect dst_{};
   WindowInstruments instruments_;
-  // The button went down to place a probe: its release is not the program's either.
-  bool probe_press_held_ = false;
+  // The button that went down to place a probe (0: none): its release is not
+  // the program's either.
+  std::uint8_t probe_press_button_ = 0;
   bool fullscreen_ = false;
   bool covering_ = false;  // full screen by hand, without a window manager
   SDL_Rect windowed_{};    // the window's place and size before it covered the screen

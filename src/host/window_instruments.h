@@ -30,8 +30,9 @@ class WindowInstruments {
   InstrumentOverlay drawn_;
 };
 
-// A press with Shift held while the probes are shown places the nearer probe
-// at the screen pixel (x, y); true when it did, and the press is not the program's.
+// A press with Shift held, or of the right button, while the probes are shown
+// places the nearer probe at the screen pixel (x, y); true when it did, and
+// the press is not the program's.
 bool PlaceProbeByPress(int x, int y);
 // F3, F4: the arrows, the probes on or off.
 void ToggleVectors();

@@ -4,8 +4,11 @@
 # draws the field's arrows over the picture and F4 the probes; two presses
 # with Shift held place probes A and B, which changes the window's picture
 # but never reaches the program (its F12 screenshot, the pointer at the same
-# place, is the same as before the presses); a press without Shift does reach
-# it (the potential readout changes). Alt+S, Alt+C then leave with status 0.
+# place, is the same as before the presses); a press of the right button moves
+# the nearer probe and does not reach the program either; a press without
+# Shift does reach it (the potential readout changes). Alt+S, Alt+C then leave
+# with status 0. In a lesson that shows the probes, a press of the right
+# button places a probe and the lesson plays on, where a left click stops it.
 #
 # usage: instruments_test.sh FIELDLAB_BINARY
 # Needs Xvfb, xdotool and ImageMagick's import and compare. Every wait is
@@ -71,10 +74,24 @@ window_picture probes.png
 n=$(pixels_differing arrows.png probes.png)
 [ "$n" -gt 1000 ] 2>/dev/null || fail "F4 and two Shift-presses changed $n pixels, not the probes' and their panel's"
 echo "F4 and two presses with Shift: the probes and their panel changed $n pixels"
+# A press of the right button at ($1, $2) of the window: its picture with the
+# pointer there before the press, and after it, as $tmp/$3-before.png and $tmp/$3.png.
+right_press() {
+  timeout 5 xdotool mousemove --window "$window" "$1" "$2" || fail "cannot move the pointer"
+  sleep 0.4
+  window_picture "$3-before.png"
+  timeout 5 xdotool click 3 || fail "xdotool cannot press the right button"
+  sleep 0.4
+  window_picture "$3.png"
+}
+right_press 600 500 moved
+n=$(pixels_differing moved-before.png moved.png)
+[ "$n" -gt 100 ] 2>/dev/null || fail "a press of the right button changed $n pixels, not a probe's"
+echo "a press of the right button moved the nearer probe ($n pixels changed)"
 program_screen after-probes.png
 n=$(pixels_differing before-program.png after-probes.png)
-[ "$n" = 0 ] || fail "the presses with Shift reached the program: its screen changed in $n pixels"
-echo "the program's own screen is unchanged by the presses with Shift"
+[ "$n" = 0 ] || fail "the presses with Shift or the right button reached the program: its screen changed in $n pixels"
+echo "the program's own screen is unchanged by the presses with Shift and of the right button"
 timeout 5 xdotool mousemove --window "$window" 300 300 click 1 || fail "xdotool cannot click"
 sleep 0.5
 program_screen after-click.png
@@ -82,4 +99,25 @@ n=$(pixels_differing after-probes.png after-click.png)
 [ "$n" -gt 0 ] 2>/dev/null || fail "a press without Shift did not reach the program either"
 echo "a press without Shift reached it ($n pixels of its screen changed)"
 leave_fieldlab "after the instruments"
+
+# A lesson with the probes shown: the right button places one and the lesson
+# plays on (its next caption comes); a left click then stops it.
+printf '%s\n' 'key alt+d alt+e alt+i' 'show probes' 'say antes' 'wait 3000' 'say depois' \
+  'wait 60000' >"$tmp/lesson.txt"
+start_in_folder lesson --mute --pace 50 --script ../lesson.txt
+title() { timeout 5 xdotool getwindowname "$window"; }
+before_press() { [ "$(title)" = "FieldLab — antes" ]; }
+wait_for 100 before_press || fail "the lesson's first caption did not come"
+right_press 300 300 lesson-probe
+n=$(pixels_differing lesson-probe-before.png lesson-probe.png)
+[ "$n" -gt 100 ] 2>/dev/null || fail "in the lesson a press of the right button changed $n pixels, not a probe's"
+after_press() { [ "$(title)" = "FieldLab — depois" ]; }
+wait_for 50 after_press || fail "the lesson did not play on after the right button's press: $(title)"
+grep -q 'stopped by the user' "$tmp/stderr-lesson" && fail "the right button's press stopped the lesson"
+echo "in a lesson a press of the right button placed a probe ($n pixels) and the lesson played on"
+timeout 5 xdotool mousemove --window "$window" 300 300 click 1 || fail "xdotool cannot click"
+stopped() { grep -q 'stopped by the user' "$tmp/stderr-lesson"; }
+wait_for 30 stopped || fail "a left click did not stop the lesson"
+echo "a left click stopped it"
+leave_fieldlab "after the lesson"
 echo "1 passed, 0 failed"
