@@ -26,6 +26,32 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t) {
   return channel(16) | channel(8) | channel(0);
 }
 
+// Contrast as the accessibility guidelines reckon it, 1 to 21.
+double Luminance(std::uint32_t rgb) {
+  auto linear = [&](int shift) {
+    const double c = ((rgb >> shift) & 255) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+}
+double Contrast(std::uint32_t a, std::uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A probe's name in its marker's colour, taken towards black on a light
+// ground, or white on a dark one, until it reads as text does (4.5:1): the
+// cyan of A is faint on the white drawing area of the paper palette.
+constexpr double kLabelContrast = 4.5;
+std::uint32_t LabelColour(std::uint32_t colour, std::uint32_t ground) {
+  const std::uint32_t away = Luminance(ground) > 0.18 ? 0x000000 : 0xFFFFFF;
+  std::uint32_t label = colour;
+  for (int step = 1; step <= 20 && Contrast(label, ground) < kLabelContrast; ++step) {
+    label = Mix(colour, away, step / 20.0);
+  }
+  return label;
+}
+
 // Where a screen column or row's neighbours blend in the picture.
 struct Tap {
   int first, second;
@@ -198,7 +224,7 @@ void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen
     canvas.Ring(cx, cy, r, stroke * 2.2, kOutline);
     canvas.Ring(cx, cy, r, stroke * 1.2, colour);
     canvas.Disc(cx, cy, std::max(1.0, unit), colour);
-    TextPen pen{&canvas, text_stroke, colour};
+    TextPen pen{&canvas, text_stroke, LabelColour(colour, overlay.ground)};
     const char name[2] = {p.name, '\0'};
     DrawStrokedText(static_cast<int>(cx + r + 2 * unit), static_cast<int>(cy - r - 8 * unit), name,
                     text_size, TextStroke, &pen);

@@ -29,6 +29,9 @@ struct InstrumentOverlay {
   std::vector<FieldArrow> arrows;
   std::vector<OverlayProbe> probes;
   std::vector<std::string> panel;
+  // The drawing area's colour in the palette shown (0xRRGGBB), which the
+  // probes' names stand out from.
+  std::uint32_t ground = 0x000000;
 };
 
 // The screen in the palette in force as a picture of width x height shows it:

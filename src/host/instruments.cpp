@@ -84,6 +84,7 @@ InstrumentOverlay CurrentOverlay() {
   // The drawing area: every column left of the side panel's 100 and one.
   if (s.vectors) overlay.arrows = FieldArrowGrid(charges.List(), screen.width - 100, screen.height);
   if (!s.probes) return overlay;
+  overlay.ground = PaletteRgb(0, screen.colour);
   std::optional<ProbeReading> readings[2];
   for (int k = 0; k < 2; ++k) {
     if (!s.probe[k]) continue;
