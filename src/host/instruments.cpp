@@ -64,11 +64,6 @@ std::optional<std::string> WriteViewLine(const ScriptLine& line) {
 
 }  // namespace
 
-InstrumentSettings& Instruments() {
-  static InstrumentSettings settings;
-  return settings;
-}
-
 void PlaceProbe(int x, int y) {
   InstrumentSettings& s = Instruments();
   s.probe[s.next_probe] = {x, y};

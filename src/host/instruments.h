@@ -20,6 +20,7 @@ struct InstrumentSettings {
   std::optional<std::pair<int, int>> probe[2];  // A and B, at screen pixels
   int next_probe = 0;                           // the one the next placing moves
 };
+// Part of the host layer's state (state.h).
 InstrumentSettings& Instruments();
 
 // Places the next probe (A, then B, then A again) at the screen pixel.

@@ -11,6 +11,7 @@
 #include "files/arrangement_link.h"
 #include "files/printable.h"
 #include "files/whole_file.h"
+#include "host/state.h"
 #include "machine/console.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -26,6 +27,9 @@ void SetProgramReset(void (*reset)()) {
 
 void ResetProgram() {
   if (program_reset != nullptr) program_reset();
+  // The instruments too: a script's show, hide and probe lines find them as
+  // they were when it first ran.
+  TheHostState() = HostState{};
 }
 
 int RunOnMachine(const Options& options, Host& host, ProgramMain program,

@@ -17,6 +17,7 @@ using ProgramMain = void (*)();  // returns when the program ends with status 0
 
 // What puts the program's own state back as a new process has it, so that it
 // may run again (a lesson played again from its start); none by default.
+// ResetProgram puts the host layer's state (state.h) back too.
 void SetProgramReset(void (*reset)());
 void ResetProgram();
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "files/state.h"
+#include "host/state.h"
 #include "machine/state.h"
 #include "shell/main_routine.h"
 
@@ -13,11 +14,12 @@ namespace testing_support {
 
 // The program's layers first (their charges' saved pictures released while
 // the heap still holds them), then the machine and the files' link, whose new
-// state frees whatever other blocks a run left.
+// state frees whatever other blocks a run left, and the hosts' instruments.
 inline void ResetToNewProcess() {
   ResetFieldLab();
   platform::TheMachineState() = platform::MachineState{};
   platform::TheFilesState() = platform::FilesState{};
+  platform::TheHostState() = platform::HostState{};
 }
 
 }  // namespace testing_support
