@@ -318,13 +318,13 @@ var FieldLabPage = (function () {
   }
 
   // A lesson's caption line goes where the window puts its captions: below the
-  // picture, or in the margin left of it, where one is wide enough for the
-  // caption's words, and otherwise in a band over the bottom of the drawing
-  // area (placed with the picture, placeBand). Below, the picture may give up
+  // picture, or in the margin left of it, where a line there holds a dozen
+  // letters and the caption's words, and otherwise in a band over the bottom
+  // of the drawing area (placed with the picture, placeBand). Below, the picture may give up
   // a quarter of its height to it, as a phone held upright needs for a long
   // caption. Its lines are at least a 25th of the page's height. Always inside
   // the area the on-screen keys leave.
-  var kFewestLetters = 7; // a margin narrower than this many letters is none
+  var kFewestLetters = 12; // a margin narrower than this many letters is none
   var kLineHeight = 1.3; // of the caption's font size, as index.html sets it
   function lessonArea(area) {
     var bar = captionBar, s = bar.style;
