@@ -23,6 +23,11 @@
 // them, goes in a margin the picture leaves; where the page is of the
 // picture's shape and leaves none wide enough, a strip at its left or top is
 // kept for it, so that it never covers the picture.
+//
+// Beside that button, in the same margin, the instruments' keys: F3 (the
+// field's arrows) and F4 (the probes) as the keyboard's, and "Sondas", a mode
+// in which taps on the picture place the probes (the nearer one moves; A, then
+// B) and never reach the program.
 'use strict';
 
 var FieldLabTouch = (function () {
@@ -210,6 +215,70 @@ var FieldLabTouch = (function () {
     send({ key: 'F2', code: 'F2' }, false);
   });
 
+  // --- The instruments' keys --------------------------------------------------------
+
+  var instrumentKeys = document.createElement('div');
+  instrumentKeys.id = 'instrument-keys';
+  function instrumentKey(label, title, onClick) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.title = title;
+    b.setAttribute('aria-label', title);
+    b.setAttribute('aria-pressed', 'false');
+    // The focus stays where it was (the canvas), as with the other keys.
+    b.addEventListener('mousedown', function (e) {
+      e.preventDefault();
+    });
+    b.addEventListener('click', onClick);
+    instrumentKeys.appendChild(b);
+    return b;
+  }
+  var probesShown = false; // as the host last said
+  var probeMode = false;
+  var vectorsKey = instrumentKey('F3', 'Setas do campo (F3)', function () {
+    send({ key: 'F3', code: 'F3' }, false);
+  });
+  var probesKey = instrumentKey('F4', 'Sondas A e B (F4)', function () {
+    send({ key: 'F4', code: 'F4' }, false);
+  });
+  var probeModeKey = instrumentKey('Sondas', 'Colocar as sondas com toques', function () {
+    setProbeMode(!probeMode);
+  });
+  probeModeKey.classList.add('word');
+  document.body.appendChild(instrumentKeys);
+
+  // The mode shows the probes when it starts; the probes hidden end it.
+  function setProbeMode(on) {
+    probeMode = on;
+    probeModeKey.setAttribute('aria-pressed', on ? 'true' : 'false');
+    if (on && !probesShown) send({ key: 'F4', code: 'F4' }, false);
+  }
+
+  // Said by the page each time the host draws the instruments.
+  function instrumentsShown(vectors, probes) {
+    vectorsKey.setAttribute('aria-pressed', vectors ? 'true' : 'false');
+    probesKey.setAttribute('aria-pressed', probes ? 'true' : 'false');
+    probesShown = probes;
+    if (!probes && probeMode) setProbeMode(false);
+  }
+
+  // After the first of the buttons in margin m (of placeButtons below), along it.
+  function placeInstrumentKeys(m, first) {
+    var size = kMinKey;
+    var step = size + kGap;
+    var s = instrumentKeys.style;
+    s.flexDirection = m.across ? 'column' : 'row';
+    s.gap = kGap + 'px';
+    var left = parseFloat(first.style.left);
+    var top = parseFloat(first.style.top);
+    s.left = (m.across ? left : left + step) + 'px';
+    s.top = (m.across ? top + step : top) + 'px';
+    Array.prototype.forEach.call(instrumentKeys.children, function (b) {
+      b.style.width = b.style.height = size + 'px';
+    });
+  }
+
   // --- Where the keys go ----------------------------------------------------------
 
   function clamp(v, low, high) {
@@ -379,6 +448,7 @@ var FieldLabTouch = (function () {
       s.left = Math.min(m.across ? m.x + inset : m.x + 2, window.innerWidth - size - 2) + 'px';
       s.top = Math.min(m.across ? m.y + 2 : m.y + inset, window.innerHeight - size - 2) + 'px';
     });
+    placeInstrumentKeys(m, shown ? shareButton : showButton);
   }
 
   // --- Touches on the picture -------------------------------------------------------
@@ -427,7 +497,7 @@ var FieldLabTouch = (function () {
       var touch = e.changedTouches[0];
       if (!onPicture(touch)) return; // on the black bars beside it
       touchId = touch.identifier;
-      mouse('mousemove', touch);
+      if (!probeMode) mouse('mousemove', touch);
     },
     { passive: false },
   );
@@ -436,7 +506,7 @@ var FieldLabTouch = (function () {
     function (e) {
       e.preventDefault();
       var touch = ours(e);
-      if (touch) mouse('mousemove', touch);
+      if (touch && !probeMode) mouse('mousemove', touch);
     },
     { passive: false },
   );
@@ -447,7 +517,8 @@ var FieldLabTouch = (function () {
       var touch = ours(e);
       if (!touch) return;
       touchId = null;
-      mouse('mousemove', touch);
+      // In the probe mode the pointer stays; the press places a probe (the host's).
+      if (!probeMode) mouse('mousemove', touch);
       if (onPicture(touch)) {
         mouse('mousedown', touch);
         mouse('mouseup', touch);
@@ -466,5 +537,9 @@ var FieldLabTouch = (function () {
       return shown;
     },
     setShown: setShown,
+    probeMode: function () {
+      return probeMode;
+    },
+    instrumentsShown: instrumentsShown,
   };
 })();
