@@ -219,8 +219,9 @@ var FieldLabTouch = (function () {
 
   var instrumentKeys = document.createElement('div');
   instrumentKeys.id = 'instrument-keys';
-  function instrumentKey(label, title, onClick) {
+  function instrumentKey(id, label, title, onClick) {
     var b = document.createElement('button');
+    b.id = id;
     b.type = 'button';
     b.textContent = label;
     b.title = title;
@@ -236,15 +237,16 @@ var FieldLabTouch = (function () {
   }
   var probesShown = false; // as the host last said
   var probeMode = false;
-  var vectorsKey = instrumentKey('F3', 'Setas do campo (F3)', function () {
+  var vectorsKey = instrumentKey('key-f3', 'F3', 'Setas do campo (F3)', function () {
     send({ key: 'F3', code: 'F3' }, false);
   });
-  var probesKey = instrumentKey('F4', 'Sondas A e B (F4)', function () {
+  var probesKey = instrumentKey('key-f4', 'F4', 'Sondas A e B (F4)', function () {
     send({ key: 'F4', code: 'F4' }, false);
   });
-  var probeModeKey = instrumentKey('Sondas', 'Colocar as sondas com toques', function () {
-    setProbeMode(!probeMode);
-  });
+  var probeModeKey = instrumentKey('probe-mode', 'Sondas', 'Colocar as sondas com toques',
+                                   function () {
+                                     setProbeMode(!probeMode);
+                                   });
   probeModeKey.classList.add('word');
   document.body.appendChild(instrumentKeys);
 

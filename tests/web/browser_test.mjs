@@ -1504,10 +1504,12 @@ async function checkLayout(page, name, density, [px, py, pw, ph], cdp = null) {
           `device pixel ratio ${laidOut.ratio}`);
 
   const file = path.join(outDir, `layout-${name.replace(/[^0-9a-z.]+/g, '-')}.png`);
-  // The button that shows the on-screen keys sits in a margin: not the picture's.
+  // The buttons that show the on-screen keys and the instruments sit in a margin: not the picture's.
   const button = (visibility) => page.evaluate((v) => {
-    const b = document.getElementById('keys-show');
-    if (b) b.style.visibility = v;
+    for (const id of ['keys-show', 'instrument-keys']) {
+      const b = document.getElementById(id);
+      if (b) b.style.visibility = v;
+    }
   }, visibility);
   await button('hidden');
   if (cdp) {
