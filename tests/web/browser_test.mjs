@@ -1644,11 +1644,12 @@ function screenDifferences(a, b) {
 // computed here from Coulomb's law: 1440 V and 1.44E15 V/m for one |qe| at
 // one pixel (1E-12 m).
 const kDipoleCharges = [[15, kPositive.x, kPositive.y], [-15, kNegative.x, kNegative.y]];
-function dipoleAt(x, y) {
+const kHydrogenChlorideCharges = [[1, kPositive.x, kPositive.y], [-15, kNegative.x, kNegative.y]];
+function dipoleAt(x, y, charges = kDipoleCharges) {
   let v = 0;
   let ex = 0;
   let ey = 0;
-  for (const [q, cx, cy] of kDipoleCharges) {
+  for (const [q, cx, cy] of charges) {
     const r = Math.hypot(x - cx, y - cy);
     v += (1440 * q) / r;
     ex += (1.44e15 * q * (x - cx)) / r ** 3;
@@ -1681,11 +1682,11 @@ function near(said, expected) {
 
 // A probe said with the dipole's values at (x, y), or at a pixel next to it
 // (a tap's place is whole CSS pixels).
-function probeAt(said, x, y, reach = 0) {
+function probeAt(said, x, y, reach = 0, charges = kDipoleCharges) {
   if (!said) return false;
   for (let dy = -reach; dy <= reach; ++dy) {
     for (let dx = -reach; dx <= reach; ++dx) {
-      const t = dipoleAt(x + dx, y + dy);
+      const t = dipoleAt(x + dx, y + dy, charges);
       const angle = Math.abs(((said.angle - t.angle + 540) % 360) - 180);
       if (near(said.v, t.v) && near(said.e, t.e) && angle <= 0.06) return true;
     }
@@ -1802,6 +1803,14 @@ async function instrumentKeys(browser) {
   check('a Shift-press moves the nearer probe (A), and B stays',
         probeAt(moved.A, 228, 236) && probeAt(moved.B, 320, 240), await instrumentsText(page));
   await page.screenshot({ path: path.join(outDir, 'instruments-probes-1280x720.png') });
+  const dipoleText = await instrumentsText(page);
+  await press(page, ['Alt+D', 'Alt+E', 'Alt+H']);
+  await page.waitForFunction((t) => document.getElementById('instruments').textContent !== t, dipoleText,
+                             { timeout: 5000 }).catch(() => {});
+  const other = probesSaid(await instrumentsText(page));
+  check('another example: the probes\' values follow the new charges (HCl)',
+        probeAt(other.A, 228, 236, 0, kHydrogenChlorideCharges) &&
+          probeAt(other.B, 320, 240, 0, kHydrogenChlorideCharges), await instrumentsText(page));
   await page.mouse.click(map.x(228), map.y(236));
   const clicked = await potentialSaid(page);
   check('a press without Shift is the program\'s: its potential readout changes', clicked !== potential,
