@@ -320,7 +320,9 @@ var FieldLabPage = (function () {
     var area = window.FieldLabTouch ? FieldLabTouch.pictureArea()
       : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
     if (!settings.lesson) return area;
-    return lessonArea(area);
+    var left = lessonArea(area);
+    // The caption line may take the margin the page's buttons were to have.
+    return window.FieldLabTouch ? FieldLabTouch.captionLeaves(left, left !== area) : left;
   }
 
   // A lesson's caption line goes where the window puts its captions: below the

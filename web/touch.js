@@ -400,6 +400,18 @@ var FieldLabTouch = (function () {
     return apply(window.innerWidth, window.innerHeight);
   }
 
+  // What a lesson's caption line (page.js) leaves of pictureArea(), a, where
+  // it took a part of it (taken): where the picture then leaves no margin
+  // wide enough for the buttons, a strip is kept for them in the rest.
+  var captionStrip = null;
+  function captionLeaves(a, taken) {
+    captionStrip = null;
+    if (!taken || (arranged && arranged.strip)) return a;
+    var kept = withButtonRoom(a);
+    captionStrip = kept.strip;
+    return kept.area;
+  }
+
   function setShown(on) {
     if (on === shown) return;
     shown = on;
@@ -437,7 +449,7 @@ var FieldLabTouch = (function () {
       { size: leftTaken ? 0 : left - a.left, x: a.left, y: a.top, across: true },
       { size: right - left - width, x: left + width, y: a.top, across: true },
     ];
-    var m = arranged.strip || margins.reduce(function (best, c) {
+    var m = captionStrip || arranged.strip || margins.reduce(function (best, c) {
       return c.size > best.size ? c : best;
     });
     // As large as a key, for a finger.
@@ -535,6 +547,7 @@ var FieldLabTouch = (function () {
   return {
     pictureArea: pictureArea,
     pictureAt: pictureAt,
+    captionLeaves: captionLeaves,
     shown: function () {
       return shown;
     },

@@ -1835,6 +1835,8 @@ async function instrumentButtons(page) {
       buttons: [...document.querySelectorAll('#instrument-keys button')].map(rect),
       picture: { x: p.x / d, y: p.y / d, width: p.width / d, height: p.height / d },
       keys: keys.hidden ? null : rect(keys),
+      caption: getComputedStyle(document.getElementById('lesson')).display === 'none' ? null
+        : rect(document.getElementById('lesson')),
       others: ['keys-show', 'keys-share'].map((id) => document.getElementById(id))
         .filter((e) => !e.hidden).map(rect),
       page: { width: window.innerWidth, height: window.innerHeight },
@@ -1844,8 +1846,9 @@ async function instrumentButtons(page) {
 
 function buttonsPlaced(b) {
   const all = [...b.buttons, ...b.others];
+  if (b.caption && b.others.some((r) => overlap(r, b.caption))) return false;
   const clear = (r, i) => all.every((o, j) => j === i || !overlap(r, o)) && !overlap(r, b.picture) &&
-    !(b.keys && overlap(r, b.keys)) && r.x >= 0 && r.y >= 0 && r.x + r.width <= b.page.width &&
+    !(b.keys && overlap(r, b.keys)) && !(b.caption && overlap(r, b.caption)) && r.x >= 0 && r.y >= 0 && r.x + r.width <= b.page.width &&
     r.y + r.height <= b.page.height;
   return b.buttons.length === 3 && b.buttons.every((r, i) => r.width >= 44 && r.height >= 44 && clear(r, i));
 }
@@ -1949,6 +1952,25 @@ async function instrumentLesson(browser) {
           probeAt(said.B, 320, 240) && state.lesson === 'playing',
         `${JSON.stringify(state)}; ${await instrumentsText(page)}`);
   await context.close();
+  // On a phone the caption line takes the margin below the picture: the
+  // buttons keep a strip of their own.
+  for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+    const phone = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+    await phone.route('**/lessons/instruments-test.txt', (route) =>
+      route.fulfill({ status: 200, contentType: 'text/plain', body: script }));
+    const shown = await phone.newPage();
+    await shown.goto(new URL('index.html?mute=1&pace=50&script=lessons/instruments-test.txt', baseUrl).href,
+                     { timeout: 15000 });
+    await shown.waitForFunction(() => /^measure /.test(document.getElementById('caption').textContent),
+                                null, { timeout: 20000 }).catch(() => {});
+    await shown.waitForTimeout(300);
+    const placed = await instrumentButtons(shown);
+    check(`${viewport.width} x ${viewport.height}, a lesson's caption shown: the buttons are off it, ` +
+            'the picture and the keys',
+          placed.caption !== null && buttonsPlaced(placed),
+          JSON.stringify({ caption: placed.caption, buttons: placed.buttons, others: placed.others }));
+    await phone.close();
+  }
 }
 
 // The buttons' places where the page leaves them a strip or a margin.
