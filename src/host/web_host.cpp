@@ -42,8 +42,9 @@
 // Instruments: F3 and F4 (keys, or the page's buttons) show the field's arrows
 // and the probes, drawn at the picture's size in device pixels by the hosts'
 // shared drawing and laid over the picture by the page, which says the probes'
-// values in a live region. A press with Shift held, or a tap in the page's
-// probe mode, places the nearer probe and never reaches the program.
+// values in a live region. A press with Shift held or of the right button, or
+// a tap in the page's probe mode, places the nearer probe and never reaches
+// the program.
 //
 // Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
 // the platform layer (machine, console, mouse driver, the paced host, the
@@ -465,9 +466,10 @@ class WebHost final : public PacedHost {
                     static_cast<int>(text.size()), vectors, probes);
   }
 
-  // A press with Shift held, or any press in the page's probe mode, places the
-  // nearer probe where the probes are shown; neither it nor its release
-  // reaches the program. In the probe mode no press does.
+  // A press with Shift held, or of the right button (which the program never
+  // reads), or any press in the page's probe mode, places the nearer probe
+  // where the probes are shown; neither it nor its release reaches the
+  // program. In the probe mode no press does.
   bool ProbePress(int type, const EmscriptenMouseEvent& event, int x, int y) {
     if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
       const bool taken = probe_press_held_;
@@ -475,7 +477,7 @@ class WebHost final : public PacedHost {
       return taken;
     }
     const bool mode = PageProbeMode() != 0;
-    if (!mode && event.shiftKey == 0) return false;
+    if (!mode && event.shiftKey == 0 && event.button != 2) return false;
     int w = 0, h = 0;
     ScreenSize(w, h);
     const auto [sx, sy] = ScreenPixelAt(CurrentPlacement(), w, h, x, y);

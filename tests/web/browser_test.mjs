@@ -1802,6 +1802,14 @@ async function instrumentKeys(browser) {
   const moved = probesSaid(await instrumentsText(page));
   check('a Shift-press moves the nearer probe (A), and B stays',
         probeAt(moved.A, 228, 236) && probeAt(moved.B, 320, 240), await instrumentsText(page));
+  const beforeRight = await potentialSaid(page);
+  await page.mouse.click(map.x(330), map.y(250), { button: 'right' });
+  await page.waitForFunction((t) => document.getElementById('instruments').textContent !== t,
+                             await instrumentsText(page), { timeout: 5000 }).catch(() => {});
+  const right = probesSaid(await instrumentsText(page));
+  check('a press of the right button moves the nearer probe (B) and never reaches the program',
+        probeAt(right.A, 228, 236) && probeAt(right.B, 330, 250) &&
+          (await potentialSaid(page)) === beforeRight, await instrumentsText(page));
   await page.screenshot({ path: path.join(outDir, 'instruments-probes-1280x720.png') });
   const dipoleText = await instrumentsText(page);
   await press(page, ['Alt+D', 'Alt+E', 'Alt+H']);
@@ -1810,7 +1818,7 @@ async function instrumentKeys(browser) {
   const other = probesSaid(await instrumentsText(page));
   check('another example: the probes\' values follow the new charges (HCl)',
         probeAt(other.A, 228, 236, 0, kHydrogenChlorideCharges) &&
-          probeAt(other.B, 320, 240, 0, kHydrogenChlorideCharges), await instrumentsText(page));
+          probeAt(other.B, 330, 250, 0, kHydrogenChlorideCharges), await instrumentsText(page));
   await page.mouse.click(map.x(228), map.y(236));
   const clicked = await potentialSaid(page);
   check('a press without Shift is the program\'s: its potential readout changes', clicked !== potential,
