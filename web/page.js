@@ -31,6 +31,12 @@
 //
 // What the readouts show is also text in a live region (#readouts), for a
 // screen reader; over the black bars the browser's own pointer shows.
+//
+// The instruments (F3, F4, or their buttons beside the on-screen keys: the
+// field's arrows and the probes) come from the host drawn at the picture's
+// size in device pixels, and are laid over the picture; the probes' values
+// are text in a live region of their own (#instruments), and a lesson's
+// measure lines show in its caption line.
 /* global Module: writable */
 'use strict';
 
@@ -314,7 +320,9 @@ var FieldLabPage = (function () {
     var area = window.FieldLabTouch ? FieldLabTouch.pictureArea()
       : { left: 0, top: 0, width: window.innerWidth, height: window.innerHeight };
     if (!settings.lesson) return area;
-    return lessonArea(area);
+    var left = lessonArea(area);
+    // The caption line may take the margin the page's buttons were to have.
+    return window.FieldLabTouch ? FieldLabTouch.captionLeaves(left, left !== area) : left;
   }
 
   // A lesson's caption line goes where the window puts its captions: below the
@@ -383,6 +391,8 @@ var FieldLabPage = (function () {
 
   // A new caption may take more or less room: the picture is laid out again.
   function caption(text) {
+    // Said again (a measure line the caption shows twice), it is no news.
+    if (captionText.textContent === text && text !== '') return;
     captionText.textContent = text;
     captionBar.classList.toggle('empty', text === '');
     window.dispatchEvent(new Event('resize'));
@@ -461,6 +471,7 @@ var FieldLabPage = (function () {
     if (w === p.width && h === p.height) {
       context.imageSmoothingEnabled = false;
       context.drawImage(framebuffer, p.x, p.y, w, h);
+      renderInstruments();
       return;
     }
     if (repeated.width !== w || repeated.height !== h) {
@@ -473,6 +484,7 @@ var FieldLabPage = (function () {
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'low';
     context.drawImage(repeated, p.x, p.y, p.width, p.height);
+    renderInstruments();
   }
 
   function present(rgba, width, height) {
@@ -489,6 +501,53 @@ var FieldLabPage = (function () {
     stats.presents += 1;
     stats.lastPresentMs = performance.now();
     if (stats.firstPresentMs < 0) stats.firstPresentMs = stats.lastPresentMs;
+  }
+
+  // --- The instruments over the picture ---------------------------------------------
+
+  var instrumentsImage = document.createElement('canvas');
+  var instrumentsContext = instrumentsImage.getContext('2d');
+  var instrumentsDrawn = false; // instrumentsImage holds the instruments
+  var instrumentsRegion = document.getElementById('instruments');
+
+  // One canvas pixel to a device pixel over the picture: as crisp as the
+  // host drew them. Drawn for another size of the picture, they wait for the
+  // host to draw them again.
+  function renderInstruments() {
+    var p = picture;
+    if (!instrumentsDrawn || instrumentsImage.width !== p.width ||
+        instrumentsImage.height !== p.height) {
+      return;
+    }
+    context.imageSmoothingEnabled = false;
+    context.drawImage(instrumentsImage, p.x, p.y);
+  }
+
+  // The host's instruments: the RGBA image (null: none drawn), the probes'
+  // values, one a line, and which instruments are on.
+  function instruments(rgba, width, height, text, vectors, probes) {
+    instrumentsDrawn = rgba !== null;
+    if (instrumentsDrawn) {
+      instrumentsImage.width = width;
+      instrumentsImage.height = height;
+      var pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);
+      instrumentsContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+    }
+    var said = text.split('\n').join('. ');
+    if (instrumentsRegion.textContent !== said) instrumentsRegion.textContent = said;
+    instrumentsRegion.dataset.vectors = vectors ? 'on' : 'off';
+    instrumentsRegion.dataset.probes = probes ? 'on' : 'off';
+    if (window.FieldLabTouch) FieldLabTouch.instrumentsShown(vectors, probes);
+    render();
+  }
+
+  // A lesson's measure line, as the program prints it, shows in the caption
+  // line (a live region); the same text again is no new caption.
+  function printed(text) {
+    if (/^measure -?[0-9]+ -?[0-9]+: /.test(text) && settings.lesson &&
+        captionText.textContent !== text) {
+      caption(text);
+    }
   }
 
   // Over the black bars, the browser's pointer; over the picture, the program's own.
@@ -823,6 +882,7 @@ var FieldLabPage = (function () {
       arguments: settings.args,
       print: function (text) {
         console.log(text);
+        printed(text);
       },
       printErr: printError,
       instantiateWasm: instantiateWasm,
@@ -934,6 +994,7 @@ var FieldLabPage = (function () {
     },
     caption: caption,
     readouts: readouts,
+    instruments: instruments,
     lessonSteerAsked: lessonSteerAsked,
     lessonEnded: lessonEnded,
     lessonStopAsked: lessonStopAsked,

@@ -23,6 +23,11 @@
 // them, goes in a margin the picture leaves; where the page is of the
 // picture's shape and leaves none wide enough, a strip at its left or top is
 // kept for it, so that it never covers the picture.
+//
+// Beside that button, in the same margin, the instruments' keys: F3 (the
+// field's arrows) and F4 (the probes) as the keyboard's, and "Sondas", a mode
+// in which taps on the picture place the probes (the nearer one moves; A, then
+// B) and never reach the program.
 'use strict';
 
 var FieldLabTouch = (function () {
@@ -210,6 +215,72 @@ var FieldLabTouch = (function () {
     send({ key: 'F2', code: 'F2' }, false);
   });
 
+  // --- The instruments' keys --------------------------------------------------------
+
+  var instrumentKeys = document.createElement('div');
+  instrumentKeys.id = 'instrument-keys';
+  function instrumentKey(id, label, title, onClick) {
+    var b = document.createElement('button');
+    b.id = id;
+    b.type = 'button';
+    b.textContent = label;
+    b.title = title;
+    b.setAttribute('aria-label', title);
+    b.setAttribute('aria-pressed', 'false');
+    // The focus stays where it was (the canvas), as with the other keys.
+    b.addEventListener('mousedown', function (e) {
+      e.preventDefault();
+    });
+    b.addEventListener('click', onClick);
+    instrumentKeys.appendChild(b);
+    return b;
+  }
+  var probesShown = false; // as the host last said
+  var probeMode = false;
+  var vectorsKey = instrumentKey('key-f3', 'F3', 'Setas do campo (F3)', function () {
+    send({ key: 'F3', code: 'F3' }, false);
+  });
+  var probesKey = instrumentKey('key-f4', 'F4', 'Sondas A e B (F4)', function () {
+    send({ key: 'F4', code: 'F4' }, false);
+  });
+  var probeModeKey = instrumentKey('probe-mode', 'Sondas', 'Colocar as sondas com toques',
+                                   function () {
+                                     setProbeMode(!probeMode);
+                                   });
+  probeModeKey.classList.add('word');
+  document.body.appendChild(instrumentKeys);
+
+  // The mode shows the probes when it starts; the probes hidden end it.
+  function setProbeMode(on) {
+    probeMode = on;
+    probeModeKey.setAttribute('aria-pressed', on ? 'true' : 'false');
+    if (on && !probesShown) send({ key: 'F4', code: 'F4' }, false);
+  }
+
+  // Said by the page each time the host draws the instruments.
+  function instrumentsShown(vectors, probes) {
+    vectorsKey.setAttribute('aria-pressed', vectors ? 'true' : 'false');
+    probesKey.setAttribute('aria-pressed', probes ? 'true' : 'false');
+    probesShown = probes;
+    if (!probes && probeMode) setProbeMode(false);
+  }
+
+  // After the first of the buttons in margin m (of placeButtons below), along it.
+  function placeInstrumentKeys(m, first) {
+    var size = kMinKey;
+    var step = size + kGap;
+    var s = instrumentKeys.style;
+    s.flexDirection = m.across ? 'column' : 'row';
+    s.gap = kGap + 'px';
+    var left = parseFloat(first.style.left);
+    var top = parseFloat(first.style.top);
+    s.left = (m.across ? left : left + step) + 'px';
+    s.top = (m.across ? top + step : top) + 'px';
+    Array.prototype.forEach.call(instrumentKeys.children, function (b) {
+      b.style.width = b.style.height = size + 'px';
+    });
+  }
+
   // --- Where the keys go ----------------------------------------------------------
 
   function clamp(v, low, high) {
@@ -329,6 +400,18 @@ var FieldLabTouch = (function () {
     return apply(window.innerWidth, window.innerHeight);
   }
 
+  // What a lesson's caption line (page.js) leaves of pictureArea(), a, where
+  // it took a part of it (taken): where the picture then leaves no margin
+  // wide enough for the buttons, a strip is kept for them in the rest.
+  var captionStrip = null;
+  function captionLeaves(a, taken) {
+    captionStrip = null;
+    if (!taken || (arranged && arranged.strip)) return a;
+    var kept = withButtonRoom(a);
+    captionStrip = kept.strip;
+    return kept.area;
+  }
+
   function setShown(on) {
     if (on === shown) return;
     shown = on;
@@ -366,7 +449,7 @@ var FieldLabTouch = (function () {
       { size: leftTaken ? 0 : left - a.left, x: a.left, y: a.top, across: true },
       { size: right - left - width, x: left + width, y: a.top, across: true },
     ];
-    var m = arranged.strip || margins.reduce(function (best, c) {
+    var m = captionStrip || arranged.strip || margins.reduce(function (best, c) {
       return c.size > best.size ? c : best;
     });
     // As large as a key, for a finger.
@@ -379,6 +462,7 @@ var FieldLabTouch = (function () {
       s.left = Math.min(m.across ? m.x + inset : m.x + 2, window.innerWidth - size - 2) + 'px';
       s.top = Math.min(m.across ? m.y + 2 : m.y + inset, window.innerHeight - size - 2) + 'px';
     });
+    placeInstrumentKeys(m, shown ? shareButton : showButton);
   }
 
   // --- Touches on the picture -------------------------------------------------------
@@ -427,7 +511,7 @@ var FieldLabTouch = (function () {
       var touch = e.changedTouches[0];
       if (!onPicture(touch)) return; // on the black bars beside it
       touchId = touch.identifier;
-      mouse('mousemove', touch);
+      if (!probeMode) mouse('mousemove', touch);
     },
     { passive: false },
   );
@@ -436,7 +520,7 @@ var FieldLabTouch = (function () {
     function (e) {
       e.preventDefault();
       var touch = ours(e);
-      if (touch) mouse('mousemove', touch);
+      if (touch && !probeMode) mouse('mousemove', touch);
     },
     { passive: false },
   );
@@ -447,7 +531,8 @@ var FieldLabTouch = (function () {
       var touch = ours(e);
       if (!touch) return;
       touchId = null;
-      mouse('mousemove', touch);
+      // In the probe mode the pointer stays; the press places a probe (the host's).
+      if (!probeMode) mouse('mousemove', touch);
       if (onPicture(touch)) {
         mouse('mousedown', touch);
         mouse('mouseup', touch);
@@ -462,9 +547,14 @@ var FieldLabTouch = (function () {
   return {
     pictureArea: pictureArea,
     pictureAt: pictureAt,
+    captionLeaves: captionLeaves,
     shown: function () {
       return shown;
     },
     setShown: setShown,
+    probeMode: function () {
+      return probeMode;
+    },
+    instrumentsShown: instrumentsShown,
   };
 })();

@@ -164,6 +164,27 @@ void TextStroke(void* context, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
+bool SameOverlay(const InstrumentOverlay& a, const InstrumentOverlay& b) {
+  if (a.panel != b.panel || a.ground != b.ground || a.arrows.size() != b.arrows.size() ||
+      a.probes.size() != b.probes.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.arrows.size(); ++i) {
+    const FieldArrow &p = a.arrows[i], &q = b.arrows[i];
+    if (p.x != q.x || p.y != q.y || p.ux != q.ux || p.uy != q.uy || p.level != q.level)
+      return false;
+  }
+  for (std::size_t i = 0; i < a.probes.size(); ++i) {
+    const OverlayProbe &p = a.probes[i], &q = b.probes[i];
+    if (p.name != q.name || p.x != q.x || p.y != q.y) return false;
+  }
+  return true;
+}
+
+bool EmptyOverlay(const InstrumentOverlay& o) {
+  return o.arrows.empty() && o.probes.empty() && o.panel.empty();
+}
+
 RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& layout) {
   layout = ChooseLayout(width, height, screen.width, screen.height, 0);
   RgbImage image{width, height,
@@ -246,6 +267,30 @@ void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen
       y += line_height;
     }
   }
+}
+
+std::vector<std::uint32_t> OverlayArgb(int width, int height, int screen_w, int screen_h,
+                                       const InstrumentOverlay& overlay) {
+  // Drawn over black and over white, the two pictures tell each pixel's
+  // cover (how much the white shows through) and its colour.
+  const Layout whole{0, 0, width, height, 1, 1};
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  RgbImage black{width, height, std::vector<std::uint32_t>(n, 0)};
+  RgbImage white{width, height, std::vector<std::uint32_t>(n, 0xFFFFFF)};
+  DrawOverlay(black, whole, screen_w, screen_h, overlay);
+  DrawOverlay(white, whole, screen_w, screen_h, overlay);
+  std::vector<std::uint32_t> argb(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t b = black.pixels[i], w = white.pixels[i];
+    const int alpha = 255 - static_cast<int>(((w >> 8) & 255) - ((b >> 8) & 255));
+    if (alpha <= 0) continue;
+    auto channel = [&](int shift) {
+      const int c = static_cast<int>((b >> shift) & 255) * 255 / alpha;
+      return static_cast<std::uint32_t>(std::min(c, 255)) << shift;
+    };
+    argb[i] = static_cast<std::uint32_t>(alpha) << 24 | channel(16) | channel(8) | channel(0);
+  }
+  return argb;
 }
 
 }  // namespace platform

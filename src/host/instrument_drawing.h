@@ -34,6 +34,10 @@ struct InstrumentOverlay {
   std::uint32_t ground = 0x000000;
 };
 
+// Whether two overlays draw the same pixels, and whether one draws none.
+bool SameOverlay(const InstrumentOverlay& a, const InstrumentOverlay& b);
+bool EmptyOverlay(const InstrumentOverlay& overlay);
+
 // The screen in the palette in force as a picture of width x height shows it:
 // the largest 4:3 picture that fits, centred on black, its columns and rows
 // repeated by the layout's whole factors and that scaled linearly to the
@@ -44,5 +48,12 @@ RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& 
 // screen of screen_w x screen_h pixels.
 void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
                  const InstrumentOverlay& overlay);
+
+// The overlay alone, for a host that lays it over its own picture: a width x
+// height image of the picture's place (of a screen_w x screen_h screen), each
+// pixel 0xAARRGGBB, its colour not premultiplied by its cover, 0 where nothing
+// is drawn.
+std::vector<std::uint32_t> OverlayArgb(int width, int height, int screen_w, int screen_h,
+                                       const InstrumentOverlay& overlay);
 
 }  // namespace platform

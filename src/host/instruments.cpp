@@ -70,6 +70,28 @@ void PlaceProbe(int x, int y) {
   s.next_probe = 1 - s.next_probe;
 }
 
+bool PlaceProbeByPress(int x, int y) {
+  InstrumentSettings& s = Instruments();
+  if (!s.probes) return false;
+  // The nearer one moves; while B is not placed yet, the press places it.
+  int k = s.next_probe;
+  if (s.probe[0] && s.probe[1]) {
+    const auto d = [&](int i) { return std::hypot(s.probe[i]->first - x, s.probe[i]->second - y); };
+    k = d(0) <= d(1) ? 0 : 1;
+  }
+  s.probe[k] = {x, y};
+  s.next_probe = 1 - k;
+  return true;
+}
+
+void ToggleVectors() {
+  Instruments().vectors = !Instruments().vectors;
+}
+
+void ToggleProbes() {
+  Instruments().probes = !Instruments().probes;
+}
+
 InstrumentOverlay CurrentOverlay() {
   InstrumentOverlay overlay;
   const InstrumentSettings& s = Instruments();

@@ -26,6 +26,14 @@ InstrumentSettings& Instruments();
 // Places the next probe (A, then B, then A again) at the screen pixel.
 void PlaceProbe(int x, int y);
 
+// A press of the user's (with Shift held, or of the right button, or a tap in
+// the page's probe mode) at the screen pixel (x, y) while the probes are shown places the
+// nearer probe; true when it did, and the press is not the program's.
+bool PlaceProbeByPress(int x, int y);
+// F3, F4: the arrows, the probes on or off.
+void ToggleVectors();
+void ToggleProbes();
+
 // The arrows and probes shown, and the probes' panel, for the charges on the screen.
 InstrumentOverlay CurrentOverlay();
 

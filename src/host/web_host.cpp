@@ -39,6 +39,13 @@
 // the user's, stops it. The page writes no files: a lesson's shot, save and
 // open lines are passed over, with a note on the console.
 //
+// Instruments: F3 and F4 (keys, or the page's buttons) show the field's arrows
+// and the probes, drawn at the picture's size in device pixels by the hosts'
+// shared drawing and laid over the picture by the page, which says the probes'
+// values in a live region. A press with Shift held or of the right button, or
+// a tap in the page's probe mode, places the nearer probe and never reaches
+// the program.
+//
 // Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
 // the platform layer (machine, console, mouse driver, the paced host, the
 // hosts' shared keys, layout and speaker, the arrangements' text).
@@ -62,6 +69,8 @@
 #include "host/host_keys.h"
 #include "host/host_layout.h"
 #include "host/host_speaker.h"
+#include "host/instrument_drawing.h"
+#include "host/instruments.h"
 #include "host/paced_host.h"
 #include "host/run.h"
 #include "host/script_player.h"
@@ -147,6 +156,16 @@ EM_JS(int, PageButtonFocused, (), {
   var e = document.activeElement;
   return e && e.tagName === 'BUTTON' ? 1 : 0;
 });
+// The instruments over the picture: an RGBA image of the picture's size (none
+// where width is 0), the probes' values as text, and which instruments are on.
+EM_JS(void, ShowInstruments, (const std::uint8_t* rgba, int w, int h, const char* text,
+                              int text_size, int vectors, int probes), {
+  FieldLabPage.instruments(w > 0 ? HEAPU8.subarray(rgba, rgba + w * h * 4) : null, w, h,
+                           new TextDecoder().decode(HEAPU8.subarray(text, text + text_size)),
+                           vectors !== 0, probes !== 0);
+});
+// The page's probe mode ("Sondas" among the on-screen keys): its taps place the probes.
+EM_JS(int, PageProbeMode, (), { return window.FieldLabTouch && FieldLabTouch.probeMode() ? 1 : 0; });
 EM_JS(void, ReportLessonEnded, (int by_user), { FieldLabPage.lessonEnded(by_user !== 0); });
 EM_JS(int, LessonStopAsked, (), { return FieldLabPage.lessonStopAsked() ? 1 : 0; });
 // The page's steering control pressed last: 0 none, then as ScriptPlayer::Steering, from 1.
@@ -353,12 +372,14 @@ class WebHost final : public PacedHost {
   void SleepUntilWoken(milliseconds duration) override {
     SleepOrWake(static_cast<int>(duration.count()));
     TakeStopControl();
+    UpdateInstruments();
   }
 
   // A message's turn: far shorter than a timer's.
   void Yield(Clock::duration) override {
     YieldToPage();
     TakeStopControl();
+    UpdateInstruments();
   }
 
   // The page's stop or steering control was pressed, or a steering key, while
@@ -385,7 +406,84 @@ class WebHost final : public PacedHost {
     }
     rgba_.resize(static_cast<std::size_t>(w) * h * 4);
     FillImage(indices, w, h, palette, rgba_.data(), static_cast<std::ptrdiff_t>(w) * 4);
+    UpdateInstruments();
     PresentImage(rgba_.data(), w, h);
+  }
+
+  // --- The instruments over the picture.
+
+  // What the instruments drawn for the page were drawn from: when none of it
+  // changed, neither did they, and the field is not computed again.
+  struct InstrumentsShown {
+    bool vectors = false, probes = false;
+    std::optional<std::pair<int, int>> probe[2];
+    std::vector<ArrangedCharge> charges;
+    int width = 0, height = 0;
+    bool operator==(const InstrumentsShown&) const = default;
+  };
+
+  // Draws the instruments again for the page, at the picture's size in device
+  // pixels, where what they show has changed (F3, F4, a probe placed, a
+  // script's line, the charges, the picture's size); the page lays them over
+  // the picture and says the probes' values in its live region.
+  void UpdateInstruments() {
+    const InstrumentSettings& settings = Instruments();
+    const Layout& layout = CurrentLayout();
+    InstrumentsShown now{.vectors = settings.vectors,
+                         .probes = settings.probes,
+                         .probe = {settings.probe[0], settings.probe[1]},
+                         .charges = {},
+                         .width = layout.width,
+                         .height = layout.height};
+    if (now.vectors || now.probes) {
+      if (const auto arrangement = ArrangementOnScreen()) now.charges = arrangement->charges;
+    }
+    if (now == instruments_shown_) return;
+    instruments_shown_ = std::move(now);
+    const InstrumentOverlay overlay = CurrentOverlay();
+    std::string text;
+    for (const std::string& line : overlay.panel) {
+      if (!text.empty()) text += '\n';
+      text += line;
+    }
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const int vectors = settings.vectors ? 1 : 0, probes = settings.probes ? 1 : 0;
+    if (EmptyOverlay(overlay) || layout.width <= 0 || layout.height <= 0) {
+      ShowInstruments(nullptr, 0, 0, text.data(), static_cast<int>(text.size()), vectors, probes);
+      return;
+    }
+    const std::vector<std::uint32_t> argb = OverlayArgb(layout.width, layout.height, w, h, overlay);
+    // The canvas's bytes are red, green, blue, alpha.
+    std::vector<std::uint8_t> rgba(argb.size() * 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+      rgba[4 * i] = static_cast<std::uint8_t>(argb[i] >> 16);
+      rgba[4 * i + 1] = static_cast<std::uint8_t>(argb[i] >> 8);
+      rgba[4 * i + 2] = static_cast<std::uint8_t>(argb[i]);
+      rgba[4 * i + 3] = static_cast<std::uint8_t>(argb[i] >> 24);
+    }
+    ShowInstruments(rgba.data(), layout.width, layout.height, text.data(),
+                    static_cast<int>(text.size()), vectors, probes);
+  }
+
+  // A press with Shift held, or of the right button (which the program never
+  // reads), or any press in the page's probe mode, places the nearer probe
+  // where the probes are shown; neither it nor its release reaches the
+  // program. In the probe mode no press does.
+  bool ProbePress(int type, const EmscriptenMouseEvent& event, int x, int y) {
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+      const bool taken = probe_press_held_;
+      probe_press_held_ = false;
+      return taken;
+    }
+    const bool mode = PageProbeMode() != 0;
+    if (!mode && event.shiftKey == 0 && event.button != 2) return false;
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const auto [sx, sy] = ScreenPixelAt(CurrentPlacement(), w, h, x, y);
+    if (!PlaceProbeByPress(sx, sy) && !mode) return false;
+    probe_press_held_ = true;
+    return true;
   }
 
   void UpdateLayout() override {
@@ -485,7 +583,14 @@ class WebHost final : public PacedHost {
         break;
       case KeyAction::kToggleVectors:
       case KeyAction::kToggleProbes:
-        taken = true;  // the page draws no instruments yet; the browser's find stays away
+        // Drawn once the program has its turn again; F3 is not the browser's find.
+        if (event.repeat == 0) {
+          if (decision.action == KeyAction::kToggleVectors)
+            ToggleVectors();
+          else
+            ToggleProbes();
+        }
+        taken = true;
         break;
       case KeyAction::kNone:
         // Text: the character the key types, unless Ctrl makes it a shortcut
@@ -518,6 +623,10 @@ class WebHost final : public PacedHost {
     } else {
       if (event.button != 0 && event.button != 2) return;
       if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !OnPicture(CurrentPlacement(), x, y)) return;
+      if (ProbePress(type, event, x, y)) {
+        Woken();
+        return;
+      }
       PointerButton(event.button == 0 ? MouseButton::kLeft : MouseButton::kRight,
                     type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y);
     }
@@ -537,6 +646,9 @@ class WebHost final : public PacedHost {
   bool open_ = false;
   std::vector<std::uint8_t> rgba_;
   int play_again_from_ = -1;  // a step to play the lesson again from, asked
+  InstrumentsShown instruments_shown_;
+  // The button went down to place a probe: its release is not the program's either.
+  bool probe_press_held_ = false;
 };
 
 std::string PageArrangementPart(int part) {

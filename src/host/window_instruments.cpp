@@ -1,38 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "host/window_instruments.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "host/instruments.h"
 
 namespace platform {
-namespace {
-
-bool Same(const InstrumentOverlay& a, const InstrumentOverlay& b) {
-  if (a.panel != b.panel || a.arrows.size() != b.arrows.size() ||
-      a.probes.size() != b.probes.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.arrows.size(); ++i) {
-    const FieldArrow &p = a.arrows[i], &q = b.arrows[i];
-    if (p.x != q.x || p.y != q.y || p.ux != q.ux || p.uy != q.uy || p.level != q.level)
-      return false;
-  }
-  for (std::size_t i = 0; i < a.probes.size(); ++i) {
-    const OverlayProbe &p = a.probes[i], &q = b.probes[i];
-    if (p.name != q.name || p.x != q.x || p.y != q.y) return false;
-  }
-  return true;
-}
-
-bool Empty(const InstrumentOverlay& o) {
-  return o.arrows.empty() && o.probes.empty() && o.panel.empty();
-}
-
-}  // namespace
 
 void WindowInstruments::Destroy() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -44,8 +19,8 @@ void WindowInstruments::Draw(SDL_Renderer* renderer, const SDL_Rect& dst, int sc
                              int screen_h) {
   if (dst.w <= 0 || dst.h <= 0) return;
   InstrumentOverlay overlay = CurrentOverlay();
-  if (Empty(overlay)) return;
-  if (texture_ == nullptr || width_ != dst.w || height_ != dst.h || !Same(overlay, drawn_)) {
+  if (EmptyOverlay(overlay)) return;
+  if (texture_ == nullptr || width_ != dst.w || height_ != dst.h || !SameOverlay(overlay, drawn_)) {
     if (texture_ == nullptr || width_ != dst.w || height_ != dst.h) {
       Destroy();
       texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -55,51 +30,11 @@ void WindowInstruments::Draw(SDL_Renderer* renderer, const SDL_Rect& dst, int sc
       width_ = dst.w;
       height_ = dst.h;
     }
-    // Drawn over black and over white, the two pictures tell each pixel's
-    // cover (how much the white shows through) and its colour.
-    const Layout whole{0, 0, dst.w, dst.h, 1, 1};
-    const std::size_t n = static_cast<std::size_t>(dst.w) * dst.h;
-    RgbImage black{dst.w, dst.h, std::vector<std::uint32_t>(n, 0)};
-    RgbImage white{dst.w, dst.h, std::vector<std::uint32_t>(n, 0xFFFFFF)};
-    DrawOverlay(black, whole, screen_w, screen_h, overlay);
-    DrawOverlay(white, whole, screen_w, screen_h, overlay);
-    std::vector<std::uint32_t> argb(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t b = black.pixels[i], w = white.pixels[i];
-      const int alpha = 255 - static_cast<int>(((w >> 8) & 255) - ((b >> 8) & 255));
-      if (alpha <= 0) continue;
-      auto channel = [&](int shift) {
-        const int c = static_cast<int>((b >> shift) & 255) * 255 / alpha;
-        return static_cast<std::uint32_t>(std::min(c, 255)) << shift;
-      };
-      argb[i] = static_cast<std::uint32_t>(alpha) << 24 | channel(16) | channel(8) | channel(0);
-    }
+    const std::vector<std::uint32_t> argb = OverlayArgb(dst.w, dst.h, screen_w, screen_h, overlay);
     SDL_UpdateTexture(texture_, nullptr, argb.data(), dst.w * 4);
     drawn_ = std::move(overlay);
   }
   SDL_RenderCopy(renderer, texture_, nullptr, &dst);
-}
-
-bool PlaceProbeByPress(int x, int y) {
-  InstrumentSettings& s = Instruments();
-  if (!s.probes) return false;
-  // The nearer one moves; while B is not placed yet, the press places it.
-  int k = s.next_probe;
-  if (s.probe[0] && s.probe[1]) {
-    const auto d = [&](int i) { return std::hypot(s.probe[i]->first - x, s.probe[i]->second - y); };
-    k = d(0) <= d(1) ? 0 : 1;
-  }
-  s.probe[k] = {x, y};
-  s.next_probe = 1 - k;
-  return true;
-}
-
-void ToggleVectors() {
-  Instruments().vectors = !Instruments().vectors;
-}
-
-void ToggleProbes() {
-  Instruments().probes = !Instruments().probes;
 }
 
 }  // namespace platform

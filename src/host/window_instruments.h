@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "host/instrument_drawing.h"
+#include "host/instruments.h"
 
 namespace platform {
 
@@ -29,13 +30,5 @@ class WindowInstruments {
   int width_ = 0, height_ = 0;
   InstrumentOverlay drawn_;
 };
-
-// A press with Shift held, or of the right button, while the probes are shown
-// places the nearer probe at the screen pixel (x, y); true when it did, and
-// the press is not the program's.
-bool PlaceProbeByPress(int x, int y);
-// F3, F4: the arrows, the probes on or off.
-void ToggleVectors();
-void ToggleProbes();
 
 }  // namespace platform

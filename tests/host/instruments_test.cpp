@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The instruments' script lines, run as a user runs fieldlab.
+// The instruments' script lines, run as a user runs fieldlab, and the press
+// that places a probe in the window and the page.
+#include "host/instruments.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "support/command_run.h"
 #include "support/png_read.h"
@@ -128,6 +133,42 @@ TEST_F(Instruments, AViewOfATwoColourScreenFillsTheSameShape) {
   const RgbPicture v = Picture(dir_ / "v.png");
   EXPECT_EQ(v.width, 800);
   EXPECT_EQ(v.height, 600);
+}
+
+// A press (Shift held in the window, a tap in the page's probe mode) moves
+// the nearer probe; the first two place A and B; none does while they are hidden.
+TEST(ProbePress, PlacesTheNearerProbeOnlyWhileTheProbesShow) {
+  using platform::Instruments;
+  using Place = std::optional<std::pair<int, int>>;
+  Instruments() = {};
+  EXPECT_FALSE(platform::PlaceProbeByPress(100, 100));
+  EXPECT_FALSE(Instruments().probe[0]);
+  platform::ToggleProbes();
+  ASSERT_TRUE(Instruments().probes);
+  const struct {
+    int x, y;
+    Place a, b;
+  } kPresses[] = {
+      {100, 100, std::pair(100, 100), std::nullopt},
+      {105, 100, std::pair(100, 100), std::pair(105, 100)},  // B, however near A
+      {300, 200, std::pair(100, 100), std::pair(300, 200)},  // B the nearer
+      {90, 120, std::pair(90, 120), std::pair(300, 200)},
+      {200, 160, std::pair(90, 120), std::pair(200, 160)},   // B the nearer again
+      {145, 140, std::pair(145, 140), std::pair(200, 160)},  // as far from both: A
+  };
+  for (const auto& p : kPresses) {
+    EXPECT_TRUE(platform::PlaceProbeByPress(p.x, p.y));
+    EXPECT_EQ(Instruments().probe[0], p.a) << p.x << " " << p.y;
+    EXPECT_EQ(Instruments().probe[1], p.b) << p.x << " " << p.y;
+  }
+  platform::ToggleProbes();
+  EXPECT_FALSE(platform::PlaceProbeByPress(300, 200));
+  EXPECT_EQ(Instruments().probe[1], std::pair(200, 160));
+  platform::ToggleVectors();
+  EXPECT_TRUE(Instruments().vectors);
+  platform::ToggleVectors();
+  EXPECT_FALSE(Instruments().vectors);
+  Instruments() = {};
 }
 
 }  // namespace

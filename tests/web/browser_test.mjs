@@ -5,7 +5,7 @@
 //   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--desktop FIELDLAB] [--group G]
 //
 // --group runs one group of the checks below (road, lessons, arrangements,
-// desktop, touch, layouts, lessonpage; each needs nothing of another), so that the groups
+// desktop, touch, layouts, lessonpage, instruments; each needs nothing of another), so that the groups
 // can run side by side, each in a browser of its own; without it, all of them.
 //
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
@@ -1504,10 +1504,12 @@ async function checkLayout(page, name, density, [px, py, pw, ph], cdp = null) {
           `device pixel ratio ${laidOut.ratio}`);
 
   const file = path.join(outDir, `layout-${name.replace(/[^0-9a-z.]+/g, '-')}.png`);
-  // The button that shows the on-screen keys sits in a margin: not the picture's.
+  // The buttons that show the on-screen keys and the instruments sit in a margin: not the picture's.
   const button = (visibility) => page.evaluate((v) => {
-    const b = document.getElementById('keys-show');
-    if (b) b.style.visibility = v;
+    for (const id of ['keys-show', 'instrument-keys']) {
+      const b = document.getElementById(id);
+      if (b) b.style.visibility = v;
+    }
   }, visibility);
   await button('hidden');
   if (cdp) {
@@ -1600,6 +1602,399 @@ async function layouts(browser) {
   }
 }
 
+// --- The instruments over the picture ------------------------------------------------
+
+// The picture as the page shows it, from its canvas: device pixels, the
+// instruments laid over the program's screen.
+async function shownPicture(page) {
+  const { width, height, data } = await page.evaluate(() => {
+    const p = FieldLabPage.picture();
+    const c = document.getElementById('screen').getContext('2d');
+    const pixels = c.getImageData(p.x, p.y, p.width, p.height).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    }
+    return { width: p.width, height: p.height, data: btoa(text) };
+  });
+  const bytes = Buffer.from(data, 'base64');
+  const rgb = new Uint32Array(width * height);
+  for (let i = 0; i < rgb.length; ++i) {
+    rgb[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
+  }
+  return { width, height, rgb };
+}
+
+// The screen pixels (x, y) at which two pictures of the page differ, each
+// picture pixel taken back to the screen's.
+function screenDifferences(a, b) {
+  const out = [];
+  if (a.width !== b.width || a.height !== b.height) return null;
+  for (let i = 0; i < a.rgb.length; ++i) {
+    if (a.rgb[i] === b.rgb[i]) continue;
+    const x = Math.floor((((i % a.width) + 0.5) * kScreen.w) / a.width);
+    const y = Math.floor(((Math.floor(i / a.width) + 0.5) * kScreen.h) / a.height);
+    out.push([x, y]);
+  }
+  return out;
+}
+
+// The dipole's potential (V) and field (V/m, its direction in degrees
+// counter-clockwise from +x, the screen's up positive) at a screen pixel,
+// computed here from Coulomb's law: 1440 V and 1.44E15 V/m for one |qe| at
+// one pixel (1E-12 m).
+const kDipoleCharges = [[15, kPositive.x, kPositive.y], [-15, kNegative.x, kNegative.y]];
+const kHydrogenChlorideCharges = [[1, kPositive.x, kPositive.y], [-15, kNegative.x, kNegative.y]];
+function dipoleAt(x, y, charges = kDipoleCharges) {
+  let v = 0;
+  let ex = 0;
+  let ey = 0;
+  for (const [q, cx, cy] of charges) {
+    const r = Math.hypot(x - cx, y - cy);
+    v += (1440 * q) / r;
+    ex += (1.44e15 * q * (x - cx)) / r ** 3;
+    ey += (1.44e15 * q * (y - cy)) / r ** 3;
+  }
+  let angle = (Math.atan2(-ey, ex) * 180) / Math.PI;
+  if (angle < 0) angle += 360;
+  return { v, e: Math.hypot(ex, ey), angle };
+}
+
+// The probes' values as the live region says them: { A: {v, e, angle}, B: ..., dv, d }.
+function probesSaid(text) {
+  const out = {};
+  for (const name of ['A', 'B']) {
+    const m = new RegExp(`(?:^|\\. )${name} +V=(\\S+) V +E=(\\S+) V/m +(\\S+) graus`).exec(text);
+    if (m) out[name] = { v: Number(m[1]), e: Number(m[2]), angle: Number(m[3]) };
+  }
+  const d = /dV=(\S+) V +d=(\S+) m/.exec(text);
+  if (d) {
+    out.dv = Number(d[1]);
+    out.d = Number(d[2]);
+  }
+  return out;
+}
+
+// Within the three significant figures the instruments show.
+function near(said, expected) {
+  return Number.isFinite(said) && Math.abs(said - expected) <= 0.006 * Math.abs(expected) + 1e-9;
+}
+
+// A probe said with the dipole's values at (x, y), or at a pixel next to it
+// (a tap's place is whole CSS pixels).
+function probeAt(said, x, y, reach = 0, charges = kDipoleCharges) {
+  if (!said) return false;
+  for (let dy = -reach; dy <= reach; ++dy) {
+    for (let dx = -reach; dx <= reach; ++dx) {
+      const t = dipoleAt(x + dx, y + dy, charges);
+      const angle = Math.abs(((said.angle - t.angle + 540) % 360) - 180);
+      if (near(said.v, t.v) && near(said.e, t.e) && angle <= 0.06) return true;
+    }
+  }
+  return false;
+}
+
+async function instrumentsText(page) {
+  return page.evaluate(() => document.getElementById('instruments').textContent);
+}
+
+async function instrumentsOn(page, which, on) {
+  return page.waitForFunction(([w, v]) => document.getElementById('instruments').dataset[w] === v,
+                              [which, on ? 'on' : 'off'], { timeout: 5000, polling: 20 })
+    .then(() => true, () => false);
+}
+
+// The arrows: a change of the picture in most squares of the grid's spacing
+// over the drawing area (those at a charge are left out), none over the side panel.
+function arrowsDrawn(differences) {
+  const cells = new Set();
+  let panel = 0;
+  for (const [x, y] of differences) {
+    if (x >= kScreen.w - 101) panel += 1;
+    else cells.add(`${Math.floor(x / 20)},${Math.floor(y / 20)}`);
+  }
+  const all = Math.ceil((kScreen.w - 101) / 20) * (kScreen.h / 20);
+  return { share: cells.size / all, panel };
+}
+
+// Whether the differences reach within reach screen pixels of (x, y).
+function changedNear(differences, x, y, reach) {
+  return differences.some(([u, v]) => Math.abs(u - x) <= reach && Math.abs(v - y) <= reach);
+}
+
+async function potentialSaid(page) {
+  await page.waitForTimeout(400); // the readouts' region is said at most every 300 ms
+  const text = await page.evaluate(() => document.getElementById('readouts').textContent);
+  const m = /Potencial [^;]*/.exec(text);
+  return m ? m[0] : '';
+}
+
+// With a keyboard and a mouse: F3 and F4 change the picture (and only the
+// page's: the program's screen stays as it was), Shift-presses place the
+// nearer probe and never reach the program, and the live region says the
+// probes' values.
+async function instrumentKeys(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const { page, errors } = await open(context, '?mute=1');
+  await waitMainScreen(page);
+  await press(page, kDipoleKeys);
+  const map = await screenMap(page);
+  const plain = await shownPicture(page);
+  const screen = await canvasPicture(page);
+  await page.keyboard.press('F3');
+  const vectorsOn = await instrumentsOn(page, 'vectors', true);
+  const arrows = await shownPicture(page);
+  const arrowChanges = screenDifferences(plain, arrows) || [];
+  const grid = arrowsDrawn(arrowChanges);
+  const sameScreen = differing(screen, await canvasPicture(page)) === 0;
+  const pressed = await page.evaluate(() =>
+    document.querySelector('#instrument-keys button[aria-pressed="true"]')?.textContent);
+  check('F3: the field\'s arrows over most of the drawing area, none over the side panel, ' +
+          'the program\'s screen unchanged, the F3 button pressed',
+        vectorsOn && grid.share > 0.8 && grid.panel === 0 && sameScreen && pressed === 'F3',
+        `${Math.round(grid.share * 100)} % of the grid's squares changed, ${grid.panel} pixels ` +
+          `over the panel; screen ${sameScreen ? 'unchanged' : 'changed'}; pressed ${pressed}`);
+  await page.screenshot({ path: path.join(outDir, 'instruments-arrows-1280x720.png') });
+  await page.keyboard.press('F3');
+  const vectorsOff = await instrumentsOn(page, 'vectors', false);
+  const again = screenDifferences(plain, await shownPicture(page));
+  check('F3 again: the picture is as it was without the arrows', vectorsOff && again && again.length === 0,
+        again ? `${again.length} pixels differ` : 'the picture changed size');
+
+  await page.keyboard.press('F4');
+  const probesOn = await instrumentsOn(page, 'probes', true);
+  const emptyText = await instrumentsText(page);
+  const potential = await potentialSaid(page);
+  const shiftClick = async (x, y) => {
+    await page.keyboard.down('Shift');
+    await page.mouse.click(map.x(x), map.y(y));
+    await page.keyboard.up('Shift');
+  };
+  await shiftClick(220, 240);
+  await shiftClick(320, 240);
+  await page.waitForFunction(() => /B-A/.test(document.getElementById('instruments').textContent),
+                             null, { timeout: 5000 }).catch(() => {});
+  const text = await instrumentsText(page);
+  const said = probesSaid(text);
+  check('F4, then two Shift-presses: the live region says probe A\'s and B\'s potential, field ' +
+          'and direction, their difference and distance, as Coulomb\'s law gives them',
+        probesOn && emptyText === '' && probeAt(said.A, 220, 240) && probeAt(said.B, 320, 240) &&
+          near(said.dv, dipoleAt(320, 240).v - dipoleAt(220, 240).v) && near(said.d, 100e-12),
+        text);
+  const afterPresses = await potentialSaid(page);
+  check('the Shift-presses never reach the program: its potential readout stays as it was',
+        potential !== '' && afterPresses === potential, `"${potential}", then "${afterPresses}"`);
+  const withProbes = await shownPicture(page);
+  await page.keyboard.press('F4');
+  const probesOff = await instrumentsOn(page, 'probes', false);
+  const without = await shownPicture(page);
+  const probeChanges = screenDifferences(without, withProbes) || [];
+  check('F4 again hides the probes: the picture changes at A, at B and in the panel of values, ' +
+          'the live region is empty',
+        probesOff && changedNear(probeChanges, 220, 240, 4) && changedNear(probeChanges, 320, 240, 4) &&
+          changedNear(probeChanges, 20, 15, 12) && (await instrumentsText(page)) === '',
+        `${probeChanges.length} pixels differ`);
+  await page.keyboard.press('F4');
+  await instrumentsOn(page, 'probes', true);
+  await shiftClick(228, 236);
+  await page.waitForFunction((t) => document.getElementById('instruments').textContent !== t, text,
+                             { timeout: 5000 }).catch(() => {});
+  const moved = probesSaid(await instrumentsText(page));
+  check('a Shift-press moves the nearer probe (A), and B stays',
+        probeAt(moved.A, 228, 236) && probeAt(moved.B, 320, 240), await instrumentsText(page));
+  const beforeRight = await potentialSaid(page);
+  await page.mouse.click(map.x(330), map.y(250), { button: 'right' });
+  await page.waitForFunction((t) => document.getElementById('instruments').textContent !== t,
+                             await instrumentsText(page), { timeout: 5000 }).catch(() => {});
+  const right = probesSaid(await instrumentsText(page));
+  check('a press of the right button moves the nearer probe (B) and never reaches the program',
+        probeAt(right.A, 228, 236) && probeAt(right.B, 330, 250) &&
+          (await potentialSaid(page)) === beforeRight, await instrumentsText(page));
+  await page.screenshot({ path: path.join(outDir, 'instruments-probes-1280x720.png') });
+  const dipoleText = await instrumentsText(page);
+  await press(page, ['Alt+D', 'Alt+E', 'Alt+H']);
+  await page.waitForFunction((t) => document.getElementById('instruments').textContent !== t, dipoleText,
+                             { timeout: 5000 }).catch(() => {});
+  const other = probesSaid(await instrumentsText(page));
+  check('another example: the probes\' values follow the new charges (HCl)',
+        probeAt(other.A, 228, 236, 0, kHydrogenChlorideCharges) &&
+          probeAt(other.B, 330, 250, 0, kHydrogenChlorideCharges), await instrumentsText(page));
+  await page.mouse.click(map.x(228), map.y(236));
+  const clicked = await potentialSaid(page);
+  check('a press without Shift is the program\'s: its potential readout changes', clicked !== potential,
+        `"${potential}", then "${clicked}"`);
+  await leave(page, 'instruments with a mouse');
+  check('no script errors in the page with the instruments', errors.length === 0, errors.join('; '));
+  await context.close();
+}
+
+// The instruments' buttons: at least 44 CSS pixels, on the page, off the
+// picture, the on-screen keys and one another.
+async function instrumentButtons(page) {
+  return page.evaluate(() => {
+    const rect = (e) => {
+      const r = e.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    };
+    const p = FieldLabPage.picture();
+    const d = window.devicePixelRatio;
+    const keys = document.getElementById('keys');
+    return {
+      buttons: [...document.querySelectorAll('#instrument-keys button')].map(rect),
+      picture: { x: p.x / d, y: p.y / d, width: p.width / d, height: p.height / d },
+      keys: keys.hidden ? null : rect(keys),
+      caption: getComputedStyle(document.getElementById('lesson')).display === 'none' ? null
+        : rect(document.getElementById('lesson')),
+      others: ['keys-show', 'keys-share'].map((id) => document.getElementById(id))
+        .filter((e) => !e.hidden).map(rect),
+      page: { width: window.innerWidth, height: window.innerHeight },
+    };
+  });
+}
+
+function buttonsPlaced(b) {
+  const all = [...b.buttons, ...b.others];
+  if (b.caption && b.others.some((r) => overlap(r, b.caption))) return false;
+  const clear = (r, i) => all.every((o, j) => j === i || !overlap(r, o)) && !overlap(r, b.picture) &&
+    !(b.keys && overlap(r, b.keys)) && !(b.caption && overlap(r, b.caption)) && r.x >= 0 && r.y >= 0 && r.x + r.width <= b.page.width &&
+    r.y + r.height <= b.page.height;
+  return b.buttons.length === 3 && b.buttons.every((r, i) => r.width >= 44 && r.height >= 44 && clear(r, i));
+}
+
+// By touch alone: the buttons' places, F3 by a tap, and the "Sondas" mode, in
+// which taps place the probes and never reach the program.
+async function instrumentTouches(browser, name, viewport) {
+  const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(new URL('index.html?mute=1', baseUrl).href, { timeout: 15000 });
+  await waitMainScreen(page);
+  const placed = await instrumentButtons(page);
+  check(`${name}: the F3, F4 and Sondas buttons are 44 CSS pixels or more, off the picture and the keys`,
+        buttonsPlaced(placed), JSON.stringify(placed.buttons.map((r) => [r.x, r.y, r.width, r.height].map(Math.round))));
+  await tapKeys(page, alt('d', 'e', 'i'));
+  const tapButton = async (label) => {
+    const box = await page.locator('#instrument-keys button', { hasText: label }).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  };
+  const plain = await shownPicture(page);
+  await tapButton('F3');
+  const vectorsOn = await instrumentsOn(page, 'vectors', true);
+  const grid = arrowsDrawn(screenDifferences(plain, await shownPicture(page)) || []);
+  await page.screenshot({ path: path.join(outDir, `instruments-${name.replace(/ /g, "-")}.png`) });
+  await tapButton('F3');
+  const vectorsOff = await instrumentsOn(page, 'vectors', false);
+  check(`${name}: a tap on F3 shows the arrows, another hides them`,
+        vectorsOn && grid.share > 0.8 && vectorsOff, `${Math.round(grid.share * 100)} % of the squares`);
+  await tapButton('Sondas');
+  const probesOn = await instrumentsOn(page, 'probes', true);
+  const mode = () => page.evaluate(() =>
+    [...document.querySelectorAll('#instrument-keys button')].map((b) => b.getAttribute('aria-pressed')).join());
+  const modeOn = await mode();
+  const screen = await canvasPicture(page);
+  const before = await shownPicture(page);
+  await page.touchscreen.tap((await screenMap(page)).x(220), (await screenMap(page)).y(240));
+  await page.waitForFunction(() => /A /.test(document.getElementById('instruments').textContent), null,
+                             { timeout: 5000 }).catch(() => {});
+  const map = await screenMap(page);
+  await page.touchscreen.tap(map.x(320), map.y(240));
+  await page.waitForFunction(() => /B-A/.test(document.getElementById('instruments').textContent), null,
+                             { timeout: 5000 }).catch(() => {});
+  await page.waitForTimeout(300);
+  const said = probesSaid(await instrumentsText(page));
+  const changes = screenDifferences(before, await shownPicture(page)) || [];
+  const untouched = differing(screen, await canvasPicture(page)) === 0;
+  check(`${name}: "Sondas" shows the probes, and its taps place A and B (their values said) ` +
+          'and never reach the program (its screen unchanged)',
+        probesOn && modeOn === 'false,true,true' && probeAt(said.A, 220, 240, 1) &&
+          probeAt(said.B, 320, 240, 1) && changedNear(changes, 220, 240, 4) && untouched,
+        `${modeOn}; ${await instrumentsText(page)}; screen ${untouched ? 'unchanged' : 'changed'}`);
+  await page.screenshot({ path: path.join(outDir, `instruments-probes-${name.replace(/ /g, "-")}.png`) });
+  await tapButton('Sondas');
+  await page.waitForTimeout(200);
+  await page.touchscreen.tap(map.x(420), map.y(300));
+  await settle(page, 0, 300, 5000);
+  const tapped = differing(screen, await canvasPicture(page)) > 0;
+  await tapButton('F4');
+  await instrumentsOn(page, 'probes', false);
+  await tapButton('Sondas');
+  await instrumentsOn(page, 'probes', true);
+  await tapButton('F4');
+  await instrumentsOn(page, 'probes', false);
+  await page.waitForTimeout(200);
+  const modeAfter = await mode();
+  check(`${name}: out of the mode a tap is the program's again; hiding the probes ends the mode`,
+        tapped && modeAfter === 'false,false,false', `${tapped ? 'the screen changed' : 'no change'}; ${modeAfter}`);
+  check(`${name}: no script errors in the page`, errors.length === 0, errors.join('; '));
+  await context.close();
+}
+
+// A lesson's instrument lines: shown, probes placed, a measure line in the caption.
+async function instrumentLesson(browser) {
+  const script = 'key alt+d alt+e alt+i\nshow vectors\nshow probes\nprobe 220 240\nprobe 320 240\n' +
+    'measure 270 240\nwait 60000\n';
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.route('**/lessons/instruments-test.txt', (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: script }));
+  const page = await context.newPage();
+  await page.goto(new URL('index.html?mute=1&pace=50&script=lessons/instruments-test.txt', baseUrl).href,
+                  { timeout: 15000 });
+  const measured = await page.waitForFunction(
+    () => /^measure 270 240: /.test(document.getElementById('caption').textContent), null,
+    { timeout: 20000 }).then(() => true, () => false);
+  const caption = await page.evaluate(() => document.getElementById('caption').textContent);
+  const m = /V=(\S+) E=(\S+) angle=(\S+)$/.exec(caption);
+  const mid = dipoleAt(270, 240);
+  check('a lesson\'s measure line shows in its caption line (a live region), with the values ' +
+          'Coulomb\'s law gives',
+        measured && m && Number(m[1]) === 0 && near(Number(m[2]), mid.e) && m[3] === '0.0' &&
+          (await page.evaluate(() => document.getElementById('caption').getAttribute('aria-live'))) === 'polite',
+        caption);
+  const said = probesSaid(await instrumentsText(page));
+  const state = await page.evaluate(() => ({ ...document.getElementById('instruments').dataset,
+                                            lesson: document.body.dataset.lesson }));
+  check('a lesson\'s show and probe lines: the arrows and both probes shown, their values said, ' +
+          'the lesson playing on',
+        state.vectors === 'on' && state.probes === 'on' && probeAt(said.A, 220, 240) &&
+          probeAt(said.B, 320, 240) && state.lesson === 'playing',
+        `${JSON.stringify(state)}; ${await instrumentsText(page)}`);
+  await context.close();
+  // On a phone the caption line takes the margin below the picture: the
+  // buttons keep a strip of their own.
+  for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+    const phone = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+    await phone.route('**/lessons/instruments-test.txt', (route) =>
+      route.fulfill({ status: 200, contentType: 'text/plain', body: script }));
+    const shown = await phone.newPage();
+    await shown.goto(new URL('index.html?mute=1&pace=50&script=lessons/instruments-test.txt', baseUrl).href,
+                     { timeout: 15000 });
+    await shown.waitForFunction(() => /^measure /.test(document.getElementById('caption').textContent),
+                                null, { timeout: 20000 }).catch(() => {});
+    await shown.waitForTimeout(300);
+    const placed = await instrumentButtons(shown);
+    check(`${viewport.width} x ${viewport.height}, a lesson's caption shown: the buttons are off it, ` +
+            'the picture and the keys',
+          placed.caption !== null && buttonsPlaced(placed),
+          JSON.stringify({ caption: placed.caption, buttons: placed.buttons, others: placed.others }));
+    await phone.close();
+  }
+}
+
+// The buttons' places where the page leaves them a strip or a margin.
+async function instrumentPlaces(browser) {
+  for (const [w, h] of [[1024, 768], [768, 1024], [1366, 768]]) {
+    const context = await browser.newContext({ viewport: { width: w, height: h } });
+    const { page } = await open(context, '?mute=1');
+    await waitMainScreen(page);
+    const placed = await instrumentButtons(page);
+    check(`${w} x ${h} with a mouse: the instruments' buttons are 44 CSS pixels or more, off the picture`,
+          buttonsPlaced(placed),
+          JSON.stringify(placed.buttons.map((r) => [r.x, r.y, r.width, r.height].map(Math.round))));
+    await context.close();
+  }
+}
+
 // --- Running it ----------------------------------------------------------------------
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-chromium-'));
@@ -1626,6 +2021,13 @@ const kGroups = {
     await keysWithAMouse(await b());
   },
   layouts: async (c, b) => layouts(await b()),
+  instruments: async (c, b) => {
+    await instrumentKeys(await b());
+    await instrumentTouches(await b(), 'phone', { width: 390, height: 844 });
+    await instrumentTouches(await b(), 'phone sideways', { width: 844, height: 390 });
+    await instrumentLesson(await b());
+    await instrumentPlaces(await b());
+  },
   lessonpage: async (c, b) => {
     await lessonCaptions(await b());
     await lessonSteering(await b());
