@@ -36,8 +36,16 @@
 // Lessons: the page fetches the script of ?script=URL before the program
 // starts and the host plays it on the paced host's player; its captions go to
 // the page's caption line, and the page's stop control, or a key or press of
-// the user's, stops it. The page writes no files: a lesson's shot, save and
-// open lines are passed over, with a note on the console.
+// the user's, stops it. The page writes no files: a lesson's shot and save
+// lines are passed over, with a note on the console.
+//
+// Recording: the page's "Gravar" control (or ?record=1) has the session
+// written as a script by the window's recorder, each line handed to the page
+// as it comes; the page offers the lesson as a file once the recording stops.
+// While it records, F12 is the page's screenshot (the screen offered as a PNG
+// file, without the pointer, as the window writes it) and a shot line naming
+// that file, as F2 is a save line naming the arrangement's, so that the
+// recording played headless writes the same files.
 //
 // Dependencies: Emscripten (HTML5 events, Asyncify), the page's FieldLabPage,
 // the platform layer (machine, console, mouse driver, the paced host, the
@@ -65,6 +73,7 @@
 #include "host/paced_host.h"
 #include "host/run.h"
 #include "host/script_player.h"
+#include "host/session_recorder.h"
 #include "machine/console.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -112,12 +121,31 @@ EM_JS(int, CopyPageArrangement, (int part, std::uint8_t* out, int size), {
   if (bytes.length <= size) HEAPU8.set(bytes, out);
   return bytes.length;
 });
-// F2: the page offers the file for download and shows the address form in its address.
-EM_JS(void, OfferArrangement, (const char* text, int text_size, const char* address,
-                               int address_size), {
-  FieldLabPage.saveArrangement(HEAPU8.slice(text, text + text_size),
-                               new TextDecoder().decode(HEAPU8.subarray(address,
-                                                                        address + address_size)));
+// F2: the page offers the file for download and shows the address form in its
+// address. The file's name is copied into name when size holds it, and its
+// length returned.
+EM_JS(int, OfferArrangement, (const char* text, int text_size, const char* address,
+                              int address_size, char* name, int size), {
+  var file = FieldLabPage.saveArrangement(HEAPU8.slice(text, text + text_size),
+                                          new TextDecoder().decode(HEAPU8.subarray(address,
+                                                                   address + address_size)));
+  var bytes = new TextEncoder().encode(file);
+  if (bytes.length <= size) HEAPU8.set(bytes, name);
+  return bytes.length;
+});
+// The page's screenshot: the screen (red, green, blue, alpha) offered as a PNG
+// file, its name copied as OfferArrangement's is.
+EM_JS(int, OfferPicture, (const std::uint8_t* rgba, int w, int h, char* name, int size), {
+  var file = FieldLabPage.savePicture(HEAPU8.slice(rgba, rgba + w * h * 4), w, h);
+  var bytes = new TextEncoder().encode(file);
+  if (bytes.length <= size) HEAPU8.set(bytes, name);
+  return bytes.length;
+});
+// The page's "Gravar" control pressed since the program last looked.
+EM_JS(int, RecordingAsked, (), { return FieldLabPage.recordingAsked() ? 1 : 0; });
+EM_JS(void, ReportRecording, (int on), { FieldLabPage.recording(on !== 0); });
+EM_JS(void, RecordedLine, (const char* text, int size), {
+  FieldLabPage.recordedLine(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
 });
 // The lesson of ?script=URL, fetched by the page; copied when size holds it, the size it needs returned.
 EM_JS(int, CopyPageLesson, (std::uint8_t* out, int size), {
@@ -295,6 +323,17 @@ constexpr const char* kCanvas = "#screen";  // the page's canvas, web/index.html
 // The status of a run left for the lesson to be played again from its start.
 constexpr int kPlayAgain = -1;
 
+// Room for the name the page gives a file it offers (fieldlab-STAMP-N.png).
+constexpr int kLongestName = 64;
+
+// The canvas's bytes are red, green, blue, alpha.
+void CanvasPalette(bool colour, std::uint32_t (&palette)[16]) {
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = PaletteRgb(i, colour);
+    palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  }
+}
+
 class WebHost final : public PacedHost {
  public:
   WebHost(const Options& options, WebSpeaker& speaker)
@@ -308,6 +347,16 @@ class WebHost final : public PacedHost {
     if (step >= 0) Woken();
   }
   int PlayAgainStep() const { return play_again_from_; }
+
+  // The session written as a script from now on (the page's "Gravar", or
+  // ?record=1), each line handed to the page as it comes.
+  void StartRecording() {
+    recorder_.Open(
+        [](const std::string& line) { RecordedLine(line.data(), static_cast<int>(line.size())); },
+        milliseconds(HostOptions().pace_ms), Clock::now());
+    WatchKeys(&WebHost::KeyPushed, this);
+    ReportRecording(1);
+  }
 
   void Open() {
     auto* self = static_cast<void*>(this);
@@ -332,6 +381,7 @@ class WebHost final : public PacedHost {
 
   void Close() {
     if (!open_) return;
+    StopRecording();  // the page offers what was recorded
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, nullptr);
     emscripten_set_keyup_callback(window, nullptr, true, nullptr);
@@ -352,13 +402,38 @@ class WebHost final : public PacedHost {
 
   void SleepUntilWoken(milliseconds duration) override {
     SleepOrWake(static_cast<int>(duration.count()));
+    TakeRecordControl();
     TakeStopControl();
   }
 
   // A message's turn: far shorter than a timer's.
   void Yield(Clock::duration) override {
     YieldToPage();
+    TakeRecordControl();
     TakeStopControl();
+  }
+
+  void StopRecording() {
+    if (!recorder_.IsOpen()) return;
+    WatchKeys(nullptr, nullptr);
+    recorder_.Close();
+    ReportRecording(0);
+  }
+
+  // The page's "Gravar" control was pressed while the program slept or yielded.
+  void TakeRecordControl() {
+    if (RecordingAsked() == 0) return;
+    if (recorder_.IsOpen()) {
+      StopRecording();
+    } else {
+      StartRecording();
+    }
+  }
+
+  // A key of the user's, not a lesson's, written into the recorded session.
+  static void KeyPushed(void* self, bool extended, std::uint8_t code) {
+    auto& host = *static_cast<WebHost*>(self);
+    if (!host.Playing()) host.recorder_.Key({extended, code}, Clock::now());
   }
 
   // The page's stop or steering control was pressed, or a steering key, while
@@ -378,11 +453,7 @@ class WebHost final : public PacedHost {
       return;
     }
     std::uint32_t palette[16];
-    for (int i = 0; i < 16; ++i) {
-      // The canvas's bytes are red, green, blue, alpha.
-      const std::uint32_t rgb = PaletteRgb(i, colour);
-      palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-    }
+    CanvasPalette(colour, palette);
     rgba_.resize(static_cast<std::size_t>(w) * h * 4);
     FillImage(indices, w, h, palette, rgba_.data(), static_cast<std::ptrdiff_t>(w) * 4);
     PresentImage(rgba_.data(), w, h);
@@ -478,7 +549,12 @@ class WebHost final : public PacedHost {
         taken = true;
         break;
       case KeyAction::kScreenshot:
-        return false;  // F12: the browser's developer tools
+        // F12 is the browser's developer tools, but while the session is
+        // recorded it is the page's screenshot, for the recording's shot line.
+        if (!recorder_.IsOpen()) return false;
+        if (event.repeat == 0) Screenshot();
+        taken = true;
+        break;
       case KeyAction::kSaveArrangement:
         if (event.repeat == 0) SaveArrangement();
         taken = true;
@@ -501,13 +577,37 @@ class WebHost final : public PacedHost {
     return taken;
   }
 
-  static void SaveArrangement() {
+  void SaveArrangement() {
     const auto arrangement = ArrangementOnScreen();
     if (!arrangement) return;  // the program has not started yet
     const std::string text = ArrangementText(*arrangement);
     const std::string address = ArrangementAddress(*arrangement);
-    OfferArrangement(text.data(), static_cast<int>(text.size()), address.data(),
-                     static_cast<int>(address.size()));
+    char name[kLongestName] = {};
+    const int length = OfferArrangement(text.data(), static_cast<int>(text.size()), address.data(),
+                                        static_cast<int>(address.size()), name, kLongestName);
+    if (!Playing() && length <= kLongestName) {
+      recorder_.Save(std::string(name, static_cast<std::size_t>(length)), TheMouse().x,
+                     TheMouse().y, Clock::now());
+    }
+  }
+
+  // The screen as the program drew it, without the pointer: what a played
+  // shot line writes.
+  void Screenshot() {
+    const Framebuffer& fb = TheMachine().screen;
+    const std::size_t count = static_cast<std::size_t>(fb.width) * fb.height;
+    if (fb.width <= 0 || fb.pixels.size() < count) return;
+    std::uint32_t palette[16];
+    CanvasPalette(fb.colour, palette);
+    std::vector<std::uint8_t> rgba(count * 4);
+    FillImage(fb.pixels.data(), fb.width, fb.height, palette, rgba.data(),
+              static_cast<std::ptrdiff_t>(fb.width) * 4);
+    char name[kLongestName] = {};
+    const int length = OfferPicture(rgba.data(), fb.width, fb.height, name, kLongestName);
+    if (!Playing() && length <= kLongestName) {
+      recorder_.Shot(std::string(name, static_cast<std::size_t>(length)), TheMouse().x,
+                     TheMouse().y, Clock::now());
+    }
   }
 
   void HandleMouse(int type, const EmscriptenMouseEvent& event) {
@@ -518,10 +618,19 @@ class WebHost final : public PacedHost {
     } else {
       if (event.button != 0 && event.button != 2) return;
       if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !OnPicture(CurrentPlacement(), x, y)) return;
+      if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event.button == 0) RecordClick(x, y);
       PointerButton(event.button == 0 ? MouseButton::kLeft : MouseButton::kRight,
                     type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y);
     }
     Woken();
+  }
+
+  void RecordClick(int x, int y) {
+    if (!recorder_.IsOpen() || Playing() || !TheMachine().mouse_installed) return;
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const auto [px, py] = ScreenPixelAt(CurrentPlacement(), w, h, x, y);
+    recorder_.Click(px, py, Clock::now());
   }
 
   void HandleBlur() {
@@ -537,6 +646,7 @@ class WebHost final : public PacedHost {
   bool open_ = false;
   std::vector<std::uint8_t> rgba_;
   int play_again_from_ = -1;  // a step to play the lesson again from, asked
+  SessionRecorder recorder_;
 };
 
 std::string PageArrangementPart(int part) {
@@ -633,6 +743,7 @@ int RunWindow(const Options& options, ProgramMain program) {
     WebHost host(options, speaker);
     std::optional<ScriptPlayer> player;
     host.Open();
+    if (!options.record_file.empty()) host.StartRecording();
     for (int step = 0;;) {
       if (playing) {
         player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks(host), step);

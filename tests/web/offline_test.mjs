@@ -138,9 +138,9 @@ function overlaps(a, b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Every button the page shows, with its box in CSS pixels.
+// Every button the page shows (and link, which looks like one), with its box in CSS pixels.
 async function shownButtons(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll('button')).filter((b) => {
+  return page.evaluate(() => Array.from(document.querySelectorAll('button, a[href]')).filter((b) => {
     const r = b.getBoundingClientRect();
     return r.width > 0 && r.height > 0 && getComputedStyle(b).visibility !== 'hidden';
   }).map((b) => {
@@ -525,7 +525,7 @@ async function tabOrder(context, baseUrl) {
   });
   const start = await focused();
   const seen = [];
-  for (let i = 0; i < 4; ++i) {
+  for (let i = 0; i < 8; ++i) {
     await page.keyboard.press('Tab');
     seen.push(await focused());
     if (seen[seen.length - 1].id === 'screen') break;
