@@ -37,7 +37,13 @@
 // tablet and a phone, at device pixel ratios of 1, 1.25 and 2, after a resize
 // and a change of the ratio: its place and size, its crispness in the
 // screenshot, and clicks on its pixels (against the desktop's screen after the
-// same click).
+// same click). And a lesson made by doing it: "Gravar" records keys, a click,
+// F12 and F2 into a file the page downloads, the lines the window's --record
+// writes, which played headless writes F12's very picture and F2's
+// arrangement, and played in the page ends on the same picture; "Gravar" again
+// and ?record=1, and a page reloaded half-way offering what it kept; "Gravar"
+// and "Lições" beside the picture on phones and a laptop, and "Lições" leading
+// to the index, where a lesson picked plays.
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits

@@ -11,11 +11,11 @@
 // error); after one visit it reloads with the server stopped and plays a
 // lesson; a new build is taken at the next visit, its cache named by its
 // version; the page of one file runs from file:// alone in a folder, a lesson
-// inside it; a download of fieldlab.wasm, fieldlab.js or page.js that fails or
+// inside it, and its "Lições" lists the lessons it holds; a download of fieldlab.wasm, fieldlab.js or page.js that fails or
 // stalls ends in a message and a button that tries again; F2 after a lesson
 // shares the arrangement only; no button over the picture at 390 x 844,
 // 844 x 390, 1024 x 768 and 768 x 1024, with the keys shown and hidden, and
-// every button at least 44 CSS pixels; a wrong address value said in
+// every button (and link) at least 44 CSS pixels; a wrong address value said in
 // Portuguese, in a box that scrolls; the readouts' live region after a click
 // and during a lesson; Tab from the picture to the page's buttons, with a
 // focus ring, and back; the browser's pointer over the black bars.
@@ -277,6 +277,21 @@ async function oneFile(browser) {
   const drawn = await mainScreen(page);
   check('the page of one file, alone in a folder, runs from file://', drawn,
         await page.evaluate(() => document.getElementById('status').textContent));
+  // No index beside it: "Lições" lists the lessons it holds, by their first lines.
+  await page.click('#lessons-link');
+  const listed = await page.evaluate(() => [...document.querySelectorAll('#lessons-list a')]
+    .map((l) => ({ href: l.getAttribute('href'), title: l.textContent })));
+  const dipole = fs.readFileSync(path.join(site, 'lessons', 'dipolo.txt'), 'utf8');
+  const title = dipole.split('\n')[0].replace(/^#\s*/, '').trim();
+  const caption = dipole.split('\n').find((l) => /^say\s/.test(l)).slice(3).trim();
+  const wanted = fs.readdirSync(path.join(site, 'lessons')).filter((n) => n.endsWith('.txt')).length;
+  await page.click('#lessons-list a[href$="dipolo.txt"]').catch(() => {});
+  const picked = await page.waitForFunction((c) => document.getElementById('caption').textContent === c,
+                                            caption, { timeout: 15000 }).then(() => true, () => false);
+  check('in the page of one file, Lições lists the lessons it holds, and one picked plays',
+        listed.length === wanted && picked &&
+          listed.some((l) => l.href === '?script=lessons/dipolo.txt' && l.title === title),
+        JSON.stringify(listed));
   await page.goto(url + '?script=lessons/dipolo.txt&pace=0&mute=1', { timeout: 15000 });
   const played = await lessonEnds(page);
   const others = requests.filter((r) => !r.startsWith(url) && !r.startsWith('data:'));
