@@ -168,12 +168,13 @@ EM_JS(void, ShowCaption, (const char* text, int size), {
 EM_JS(void, SayReadouts, (const char* text, int size), {
   FieldLabPage.readouts(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
 });
-// A button of the page has the keyboard's focus (Tab took it there): its keys are the page's.
+// A button or link of the page has the keyboard's focus (Tab took it there):
+// its keys are the page's.
 EM_JS(int, PageButtonFocused, (), {
   // The on-screen keys' own keydown events (not the user's) are the program's.
   if (window.event && !window.event.isTrusted) return 0;
   var e = document.activeElement;
-  return e && e.tagName === 'BUTTON' ? 1 : 0;
+  return e && (e.tagName === 'BUTTON' || e.tagName === 'A') ? 1 : 0;
 });
 EM_JS(void, ReportLessonEnded, (int by_user), { FieldLabPage.lessonEnded(by_user !== 0); });
 EM_JS(int, LessonStopAsked, (), { return FieldLabPage.lessonStopAsked() ? 1 : 0; });

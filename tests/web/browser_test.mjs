@@ -1810,7 +1810,9 @@ async function lessonsLink(browser) {
     check(`${name}: Gravar and Lições are 44 px or more, in the page, clear of the picture and the keys`,
           clear, JSON.stringify(seen.controls) + ` picture ${JSON.stringify(seen.picture)}`);
     if (!touch) {
-      await page.click('#lessons-link');
+      // Enter on the focused link is the page's, not the program's.
+      await page.focus('#lessons-link');
+      await page.keyboard.press('Enter');
       const atIndex = await page.waitForURL(/\/lessons\/index\.html$/, { timeout: 10000 })
         .then(() => true, () => false);
       const text = await lessonText(context, 'dipolo.txt');
@@ -1819,7 +1821,8 @@ async function lessonsLink(browser) {
         const node = document.getElementById('caption');
         return node && node.textContent === c;
       }, captionsOf(text)[0], { timeout: 15000 }).then(() => true, () => false);
-      check('Lições leads to the lessons\' index, and a lesson picked there plays', atIndex && plays,
+      check('Lições (Enter on it) leads to the lessons\' index, and a lesson picked there plays',
+            atIndex && plays,
             page.url());
     }
     check(`no script errors in the ${name} page with Gravar and Lições`, errors.length === 0, errors.join('; '));
