@@ -761,6 +761,7 @@ async function arrangements(context) {
     ['?open=https://example.org/lesson.txt', 'open=https://example.org/lesson.txt'],
     ['?script=https://example.org/aula.txt', 'script=https://example.org/aula.txt'],
     ['?pace=50', 'pace= vai com script='],
+    ['?record=talvez', 'record=talvez: 0 ou 1'],
     ['?open=lessons/typed.txt&charges=1,1,1', 'open= com charges='],
     ['?open=lessons/missing.txt', 'Não foi possível abrir lessons/missing.txt: HTTP 404'],
     ['?open=lessons/bad.txt', "fieldlab: lessons/bad.txt:2: the charge '20' is not a whole number"],
