@@ -289,6 +289,14 @@ var FieldLabPage = (function () {
     return name;
   }
 
+  // The arrangement a recording begins on, downloaded (the address left as it
+  // is); the file's name is returned.
+  function saveStartArrangement(bytes) {
+    var name = offeredName('fieldlab-', '.txt');
+    offer(new Blob([bytes], { type: 'text/plain' }), name);
+    return name;
+  }
+
   // F12 while the session is recorded: the screen (its bytes red, green, blue,
   // alpha) downloaded as a PNG file, whose name is returned.
   function savePicture(rgba, width, height) {
@@ -1121,6 +1129,7 @@ var FieldLabPage = (function () {
     },
     saveArrangement: saveArrangement,
     savePicture: savePicture,
+    saveStartArrangement: saveStartArrangement,
     recordingAsked: recordingAsked,
     recording: recording,
     recordedLine: recordedLine,

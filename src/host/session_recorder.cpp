@@ -78,6 +78,10 @@ void SessionRecorder::Save(const std::string& file, int x, int y, Clock::time_po
   Line("save " + file, now);
 }
 
+void SessionRecorder::Opened(const std::string& file, Clock::time_point now) {
+  Line("open " + file, now);
+}
+
 void SessionRecorder::Line(const std::string& text, Clock::time_point now) {
   if (!IsOpen()) return;
   const auto pause = now - last_;

@@ -50,9 +50,13 @@ class SessionRecorder {
   // A picture or an arrangement written, the pointer at screen pixel (x, y).
   void Shot(const std::string& file, int x, int y, Clock::time_point now);
   void Save(const std::string& file, int x, int y, Clock::time_point now);
+  // The arrangement in file opened: a recording begun on charges of the user's.
+  void Opened(const std::string& file, Clock::time_point now);
+  // The pointer at screen pixel (x, y): a move line, where it went elsewhere
+  // since (a recording begun with the program under way starts with one).
+  void MoveTo(int x, int y, Clock::time_point now);
 
  private:
-  void MoveTo(int x, int y, Clock::time_point now);
   void Line(const std::string& text, Clock::time_point now);
   void Emit(const std::string& line);
 

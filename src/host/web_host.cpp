@@ -141,6 +141,14 @@ EM_JS(int, OfferPicture, (const std::uint8_t* rgba, int w, int h, char* name, in
   if (bytes.length <= size) HEAPU8.set(bytes, name);
   return bytes.length;
 });
+// The arrangement a recording begins on, offered as a file (but not put in the
+// address, as F2's is); its name copied as OfferArrangement's is.
+EM_JS(int, OfferStartArrangement, (const char* text, int text_size, char* name, int size), {
+  var file = FieldLabPage.saveStartArrangement(HEAPU8.slice(text, text + text_size));
+  var bytes = new TextEncoder().encode(file);
+  if (bytes.length <= size) HEAPU8.set(bytes, name);
+  return bytes.length;
+});
 // The page's "Gravar" control pressed since the program last looked.
 EM_JS(int, RecordingAsked, (), { return FieldLabPage.recordingAsked() ? 1 : 0; });
 EM_JS(void, ReportRecording, (int on), { FieldLabPage.recording(on !== 0); });
@@ -350,13 +358,30 @@ class WebHost final : public PacedHost {
   int PlayAgainStep() const { return play_again_from_; }
 
   // The session written as a script from now on (the page's "Gravar", or
-  // ?record=1), each line handed to the page as it comes.
-  void StartRecording() {
+  // ?record=1 before the program starts), each line handed to the page as it
+  // comes. Begun with the program under way, it starts where the user is, so
+  // that played on a new program it goes as the session did: the charges and
+  // settings of the user's opened from a file offered with it, and the
+  // pointer moved to where it is (the readouts follow it).
+  void StartRecording(bool under_way) {
     recorder_.Open(
         [](const std::string& line) { RecordedLine(line.data(), static_cast<int>(line.size())); },
         milliseconds(HostOptions().pace_ms), Clock::now());
     WatchKeys(&WebHost::KeyPushed, this);
     ReportRecording(1);
+    if (!under_way) return;
+    const auto arrangement = ArrangementOnScreen();
+    // The address of a new program's arrangement has no items.
+    if (arrangement && ArrangementAddress(*arrangement) != "charges=") {
+      const std::string text = ArrangementText(*arrangement);
+      char name[kLongestName] = {};
+      const int length =
+          OfferStartArrangement(text.data(), static_cast<int>(text.size()), name, kLongestName);
+      if (length <= kLongestName) {
+        recorder_.Opened(std::string(name, static_cast<std::size_t>(length)), Clock::now());
+      }
+    }
+    if (TheMachine().mouse_installed) recorder_.MoveTo(TheMouse().x, TheMouse().y, Clock::now());
   }
 
   void Open() {
@@ -427,7 +452,7 @@ class WebHost final : public PacedHost {
     if (recorder_.IsOpen()) {
       StopRecording();
     } else {
-      StartRecording();
+      StartRecording(true);
     }
   }
 
@@ -744,7 +769,7 @@ int RunWindow(const Options& options, ProgramMain program) {
     WebHost host(options, speaker);
     std::optional<ScriptPlayer> player;
     host.Open();
-    if (!options.record_file.empty()) host.StartRecording();
+    if (!options.record_file.empty()) host.StartRecording(false);
     for (int step = 0;;) {
       if (playing) {
         player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks(host), step);

@@ -109,6 +109,7 @@ TEST_F(Recorder, HandsOnTheFilesLinesAsTheyComeUntilClosed) {
     event(to_file);
     event(to_sink);
   };
+  both([&](SessionRecorder& r) { r.Opened("fieldlab-0.txt", start_); });
   both([&](SessionRecorder& r) { r.Key({true, platform::kScanAltD}, start_ + milliseconds(100)); });
   EXPECT_EQ(lines.back(), "key alt+d");
   both([&](SessionRecorder& r) { r.Click(300, 200, start_ + milliseconds(2'100)); });
@@ -123,7 +124,8 @@ TEST_F(Recorder, HandsOnTheFilesLinesAsTheyComeUntilClosed) {
   for (std::size_t i = 1; i < lines.size(); ++i) joined += lines[i] + "\n";
   EXPECT_EQ(joined, Written());
   EXPECT_EQ(joined,
-            "key alt+d\nwait 2000\nclick 300 200\nmove 310 200\nshot fieldlab-1.png\n"
+            "open fieldlab-0.txt\nkey alt+d\nwait 2000\nclick 300 200\nmove 310 200\nshot "
+            "fieldlab-1.png\n"
             "save fieldlab-1.txt\n");
   to_sink.Close();
   EXPECT_FALSE(to_sink.IsOpen());

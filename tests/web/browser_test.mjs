@@ -1613,6 +1613,16 @@ function doneLines(text) {
   return text.split('\n').filter((line) => line !== '' && !/^(#|wait )/.test(line));
 }
 
+// Those of a recording begun with the program under way, but for the move to
+// where the pointer was, which it starts with (after an open line, if any):
+// null without it.
+function afterFirstMove(text) {
+  const lines = doneLines(text);
+  const at = lines.findIndex((line) => /^move \d+ \d+$/.test(line));
+  return at >= 0 && lines.slice(0, at).every((line) => /^open /.test(line))
+    ? [...lines.slice(0, at), ...lines.slice(at + 1)] : null;
+}
+
 // The text of a download, and its name.
 async function downloaded(download) {
   const file = await download.path();
@@ -1672,7 +1682,7 @@ async function recordedLesson(browser) {
              'key alt+s', 'key alt+c']);
   check('the program\'s end offers the recorded lesson, the lines --record writes',
         lesson !== null && /^licao-.*\.txt$/.test(lesson.name) &&
-          JSON.stringify(doneLines(text)) === JSON.stringify(wanted),
+          JSON.stringify(afterFirstMove(text)) === JSON.stringify(wanted),
         `${lesson && lesson.name}: ${doneLines(text).join(' | ')}`);
   const waits = text.split('\n').filter((l) => /^wait /.test(l));
   const pause = text.split('\n').slice(text.split('\n').indexOf('key alt+i') + 1)[0];
@@ -1755,7 +1765,7 @@ async function recordingStops(browser) {
   await press(page, ['Alt+O', 'Escape']); // not recorded any more
   const again = nextDownload(page, 1500);
   check('Gravar pressed again stops the recording and offers the lesson as a file',
-        first !== null && off && JSON.stringify(doneLines(first.bytes.toString())) ===
+        first !== null && off && JSON.stringify(afterFirstMove(first.bytes.toString())) ===
           JSON.stringify(['key alt+d', 'key esc']) && (await again) === null,
         first ? doneLines(first.bytes.toString()).join(' | ') : 'no download');
   await page.close();
@@ -1772,6 +1782,54 @@ async function recordingStops(browser) {
           JSON.stringify(['key alt+d', 'key alt+e']),
         kept ? `${kept.name}: ${doneLines(kept.bytes.toString()).join(' | ')}` : 'no download');
   await recorded.page.close();
+  await context.close();
+}
+
+// Begun on charges of the user's (here the address's), a recording opens them
+// first, from a file the page offers with it: played headless on a new
+// program beside that file, it writes F12's very picture.
+async function recordingOnCharges(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+  const { page, errors } = await open(context, `?mute=1&${kTypedAddress}`);
+  await waitMainScreen(page);
+  const startCame = nextDownload(page);
+  await page.click('#record');
+  const start = await startCame;
+  await press(page, kFieldLineKeys, 1000, 30000);
+  const shotCame = nextDownload(page);
+  await page.keyboard.press('F12');
+  const shot = await shotCame;
+  const lessonCame = nextDownload(page);
+  await leave(page, 'a recording begun on charges');
+  const lesson = await lessonCame;
+  const lines = lesson ? afterFirstMove(lesson.bytes.toString()) || [] : [];
+  check('begun on charges, the recording first opens them from a file offered with it',
+        start !== null && /^fieldlab-.*\.txt$/.test(start.name) && lines[0] === `open ${start.name}` &&
+          /^charge \+?12 170 99$/m.test(start.bytes.toString()),
+        `${start && start.name}: ${lines.join(' | ')}`);
+  if (desktop && start && shot && lesson) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-replay-'));
+    try {
+      fs.writeFileSync(path.join(dir, 'licao.txt'), lesson.bytes);
+      fs.writeFileSync(path.join(dir, start.name), start.bytes);
+      let status = 0;
+      try {
+        execFileSync(desktop, ['--headless', '--script', 'licao.txt'],
+                     { cwd: dir, timeout: 60000, stdio: ['ignore', 'ignore', 'pipe'] });
+      } catch (e) {
+        status = e.status === null ? -1 : e.status;
+      }
+      const file = path.join(dir, shot.name);
+      const n = fs.existsSync(file) ? differing(decodePng(fs.readFileSync(file)), decodePng(shot.bytes)) : -1;
+      fs.writeFileSync(path.join(outDir, 'charges-shot-page.png'), shot.bytes);
+      if (fs.existsSync(file)) fs.copyFileSync(file, path.join(outDir, 'charges-shot-headless.png'));
+      check('played headless on a new program, it writes F12\'s very picture, with status 0',
+            status === 0 && n === 0, `status ${status}, ${n} pixels differ`);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  }
+  check('no script errors in the page recording on charges', errors.length === 0, errors.join('; '));
   await context.close();
 }
 
@@ -1866,6 +1924,7 @@ const kGroups = {
   recording: async (c, b) => {
     await recordedLesson(await b());
     await recordingStops(await b());
+    await recordingOnCharges(await b());
     await lessonsLink(await b());
   },
 };
