@@ -8,8 +8,8 @@
 //   (FIELDLAB_SERVER_LOG=1 in the environment shows the servers' requests)
 //
 // Checks: the page is installable (Chromium's installability check finds no
-// error); after one visit it reloads with the server stopped and plays a
-// lesson; a new build is taken at the next visit, its cache named by its
+// error); after one visit it reloads with the server stopped, its "Lições"
+// leads to the lessons' index, and it plays a lesson; a new build is taken at the next visit, its cache named by its
 // version; the page of one file runs from file:// alone in a folder, a lesson
 // inside it, and its "Lições" lists the lessons it holds; a download of fieldlab.wasm, fieldlab.js or page.js that fails or
 // stalls ends in a message and a button that tries again; F2 after a lesson
@@ -204,6 +204,12 @@ async function installableAndOffline(context, cdp) {
   const reloadMs = Date.now() - started;
   check('with the server stopped the page reloads and draws its main screen', again);
   measure(`offline reload to the main screen: ${reloadMs} ms`);
+  // "Lições" and the index it leads to, from the cache.
+  await page.click('#lessons-link').catch(() => {});
+  const index = await page.waitForFunction(() => /\/lessons\/index\.html$/.test(window.location.pathname) &&
+                                           document.querySelectorAll('li a').length >= 2, null,
+                                           { timeout: 10000 }).then(() => true, () => false);
+  check('with the server stopped Lições leads to the lessons\' index', index, page.url());
   await page.goto(new URL('index.html?script=lessons/dipolo.txt&pace=0&mute=1', server.url).href,
                   { timeout: 15000 });
   const played = await lessonEnds(page);
