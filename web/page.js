@@ -23,10 +23,9 @@
 // The body's data-lesson attribute says "playing", "ended" or "stopped".
 //
 // "Gravar" (or ?record=1) records the session as a script, the lines the
-// window's --record writes, each kept as it comes (in memory and in the
-// browser's storage, so that a page closed half-way loses next to nothing:
-// the next visit offers what was kept); pressed again, it offers the lesson as
-// a file. While it records, F12 offers the screen as a PNG file. "Lições" goes
+// window's --record writes, each kept as it comes (in memory and in the tab's
+// storage, so that a page reloaded half-way loses nothing: it offers what it
+// kept as it starts again); pressed again, it offers the lesson as a file. While it records, F12 offers the screen as a PNG file. "Lições" goes
 // to the site's index of its lessons (lessons/index.html); in the page of one
 // file, which has no index beside it, it lists the lessons the page holds.
 // The body's data-recording attribute is "on" while the session is recorded.
@@ -137,7 +136,7 @@ var FieldLabPage = (function () {
           else if (kNo.indexOf(v) < 0) problems.push(setting + ': 0 ou 1');
           break;
         case 'record':
-          // The page keeps the lines itself; the name is the program's due.
+          // The page keeps the lines: the option's file name goes unused.
           if (kYes.indexOf(v) >= 0) {
             args.push('--record', 'licao.txt');
             recorded = true;
@@ -568,8 +567,8 @@ var FieldLabPage = (function () {
   // --- Recording a lesson ("Gravar") ---------------------------------------------
   //
   // The program records (src/host/web_host.cpp) and hands each line over as it
-  // comes; the page keeps them, in this tab's storage too, which a reload or a
-  // closed tab reopened keeps, and offers the lesson as a file when the
+  // comes; the page keeps them, in this tab's storage too, which a reload
+  // keeps, and offers the lesson as a file when the
   // recording stops (the button again, or the program's end).
 
   // The page's own controls, made here after the on-screen keys' (so that Tab
@@ -612,7 +611,7 @@ var FieldLabPage = (function () {
     try {
       return window.sessionStorage.getItem(kKeptRecording);
     } catch (e) {
-      return null; // no storage (a page of one file in some browsers): the memory has it
+      return null; // no storage allowed: the lines are in memory all the same
     }
   }
 
@@ -696,7 +695,7 @@ var FieldLabPage = (function () {
       list.appendChild(item);
     });
     document.body.appendChild(list);
-    list.querySelector('a').focus();
+    if (list.firstChild) list.firstChild.focus();
   });
 
   // --- The readouts in words --------------------------------------------------------
