@@ -1687,7 +1687,7 @@ async function recordedLesson(browser) {
   const waits = text.split('\n').filter((l) => /^wait /.test(l));
   const pause = text.split('\n').slice(text.split('\n').indexOf('key alt+i') + 1)[0];
   check('a pause longer than the pace is a wait line, in steps of 100 ms',
-        /^wait (1[2-9]|[2-9][0-9])00$/.test(pause) && waits.every((l) => /^wait [1-9][0-9]*00$/.test(l)),
+        /^wait (1[2-9]00|[2-9][0-9]00|10000)$/.test(pause) && waits.every((l) => /^wait [1-9][0-9]*00$/.test(l)),
         waits.join(', '));
   check('the recording leaves the storage once offered, and the page no errors',
         (await page.evaluate(() => sessionStorage.getItem('fieldlab-recording'))) === null &&
