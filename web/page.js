@@ -22,6 +22,14 @@
 // does any key of the user's, or a press on the picture or the on-screen keys.
 // The body's data-lesson attribute says "playing", "ended" or "stopped".
 //
+// "Gravar" (or ?record=1) records the session as a script, the lines the
+// window's --record writes, each kept as it comes (in memory and in the tab's
+// storage, so that a page reloaded half-way loses nothing: it offers what it
+// kept as it starts again); pressed again, it offers the lesson as a file. While it records, F12 offers the screen as a PNG file. "Lições" goes
+// to the site's index of its lessons (lessons/index.html); in the page of one
+// file, which has no index beside it, it lists the lessons the page holds.
+// The body's data-recording attribute is "on" while the session is recorded.
+//
 // A file of the page that cannot be downloaded (fieldlab.js, fieldlab.wasm, or
 // page.js itself, which index.html watches) is said on the page with a button
 // to try again, and data-state is "failed". Served over HTTP, the page
@@ -91,6 +99,7 @@ var FieldLabPage = (function () {
     var lesson = null;
     var items = false;
     var paced = false;
+    var recorded = false;
     new URLSearchParams(search).forEach(function (value, name) {
       var v = value.trim().toLowerCase();
       var setting = name + '=' + value;
@@ -132,12 +141,23 @@ var FieldLabPage = (function () {
           if (kYes.indexOf(v) >= 0) args.push('--mute');
           else if (kNo.indexOf(v) < 0) problems.push(setting + ': 0 ou 1');
           break;
+        case 'record':
+          // The page keeps the lines: the option's file name goes unused.
+          if (kYes.indexOf(v) >= 0) {
+            args.push('--record', 'licao.txt');
+            recorded = true;
+          } else if (kNo.indexOf(v) < 0) {
+            problems.push(setting + ': 0 ou 1');
+          }
+          break;
         default:
           problems.push(name + ': não é uma definição da página (display, palette, mouse, mute, ' +
-                        'scale, open, charges, script ou pace)');
+                        'scale, open, charges, script, pace ou record)');
       }
     });
-    if (paced && !lesson) problems.push('pace= vai com script= (o ritmo de uma lição)');
+    if (paced && !lesson && !recorded) {
+      problems.push('pace= vai com script= ou record= (o ritmo de uma lição)');
+    }
     if (open && items) problems.push('open= com charges=: um arranjo ou o outro');
     return { args: args, problems: problems, open: open, items: items, lesson: lesson };
   }
@@ -224,14 +244,24 @@ var FieldLabPage = (function () {
 
   // Not kept in F2's address: a lesson played over the arrangement would
   // replay over the shared one.
-  var kNotShared = ['open', 'script', 'pace'];
+  var kNotShared = ['open', 'script', 'pace', 'record'];
 
-  // F2: the file downloaded, and the address showing the arrangement's items
-  // in place of those it had (the page's settings kept, a lesson's dropped).
-  function saveArrangement(bytes, items) {
-    var name = 'fieldlab-' + stamp(new Date()) + '.txt';
+  // The name of a file the page offers, fieldlab-STAMP.EXTENSION, with -2,
+  // -3... after the stamp for one offered in the same second (as the window
+  // names its files in a folder).
+  var offeredNames = {};
+  function offeredName(prefix, extension) {
+    var base = prefix + stamp(new Date());
+    var name = base + extension;
+    for (var n = 2; offeredNames[name]; ++n) name = base + '-' + n + extension;
+    offeredNames[name] = true;
+    return name;
+  }
+
+  // A file downloaded, as a link to its bytes clicked.
+  function offer(blob, name) {
     var link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    link.href = URL.createObjectURL(blob);
     link.download = name;
     document.body.appendChild(link);
     link.click();
@@ -239,6 +269,14 @@ var FieldLabPage = (function () {
     setTimeout(function () {
       URL.revokeObjectURL(link.href);
     }, 10000);
+  }
+
+  // F2: the file downloaded, and the address showing the arrangement's items
+  // in place of those it had (the page's settings kept, a lesson's dropped).
+  // The file's name is returned.
+  function saveArrangement(bytes, items) {
+    var name = offeredName('fieldlab-', '.txt');
+    offer(new Blob([bytes], { type: 'text/plain' }), name);
     var kept = window.location.search.replace(/^\?/, '').split('&').filter(function (pair) {
       var itemName = pair.split('=')[0];
       try {
@@ -253,6 +291,31 @@ var FieldLabPage = (function () {
     history.replaceState(history.state, '',
                          window.location.pathname + '?' + kept.join('&') + window.location.hash);
     console.log('fieldlab: arrangement ' + name + ', ' + window.location.href);
+    return name;
+  }
+
+  // The arrangement a recording begins on, downloaded (the address left as it
+  // is); the file's name is returned.
+  function saveStartArrangement(bytes) {
+    var name = offeredName('fieldlab-', '.txt');
+    offer(new Blob([bytes], { type: 'text/plain' }), name);
+    return name;
+  }
+
+  // F12 while the session is recorded: the screen (its bytes red, green, blue,
+  // alpha) downloaded as a PNG file, whose name is returned.
+  function savePicture(rgba, width, height) {
+    var name = offeredName('fieldlab-', '.png');
+    var shot = document.createElement('canvas');
+    shot.width = width;
+    shot.height = height;
+    shot.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width,
+                                                     height), 0, 0);
+    shot.toBlob(function (blob) {
+      if (blob) offer(blob, name);
+    }, 'image/png');
+    console.log('fieldlab: screenshot ' + name);
+    return name;
   }
 
   // --- Sleeping until a time has passed or input came --------------------------
@@ -560,6 +623,140 @@ var FieldLabPage = (function () {
     if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
   });
 
+  // --- Recording a lesson ("Gravar") ---------------------------------------------
+  //
+  // The program records (src/host/web_host.cpp) and hands each line over as it
+  // comes; the page keeps them, in this tab's storage too, which a reload
+  // keeps, and offers the lesson as a file when the
+  // recording stops (the button again, or the program's end).
+
+  // The page's own controls, made here after the on-screen keys' (so that Tab
+  // comes to them after those), each a sign and a word; touch.js places them
+  // in a margin beside the picture, with only the sign where the margin is
+  // too narrow for the word.
+  function marginControl(tag, id, sign, word, title) {
+    var control = document.createElement(tag);
+    control.id = id;
+    control.className = 'margin-button';
+    if (tag === 'button') control.type = 'button';
+    control.title = title;
+    control.setAttribute('aria-label', word);
+    var mark = document.createElement('span');
+    mark.className = 'sign';
+    mark.setAttribute('aria-hidden', 'true');
+    mark.textContent = sign;
+    var text = document.createElement('span');
+    text.className = 'word';
+    text.textContent = word;
+    control.appendChild(mark);
+    control.appendChild(text);
+    document.body.appendChild(control);
+    return control;
+  }
+
+  var recordButton = marginControl('button', 'record', '●', 'Gravar', 'Gravar a sessão como lição');
+  recordButton.setAttribute('aria-pressed', 'false');
+  var kKeptRecording = 'fieldlab-recording';
+  var recordAsked = false;
+  var recordedLines = null; // while the session is recorded
+
+  function recordingAsked() {
+    var asked = recordAsked;
+    recordAsked = false;
+    return asked;
+  }
+
+  function keptRecording() {
+    try {
+      return window.sessionStorage.getItem(kKeptRecording);
+    } catch (e) {
+      return null; // no storage allowed: the lines are in memory all the same
+    }
+  }
+
+  function keepRecording(text) {
+    try {
+      if (text === null) window.sessionStorage.removeItem(kKeptRecording);
+      else window.sessionStorage.setItem(kKeptRecording, text);
+    } catch (e) {
+      // full or refused: the lines are in memory all the same
+    }
+  }
+
+  function offerLesson(text) {
+    var name = offeredName('licao-', '.txt');
+    offer(new Blob([text], { type: 'text/plain' }), name);
+    keepRecording(null);
+    console.log('fieldlab: lesson recorded, ' + name);
+  }
+
+  function recording(on) {
+    if (on) {
+      recordedLines = [];
+      document.body.dataset.recording = 'on';
+    } else {
+      if (recordedLines) offerLesson(recordedLines.join('\n') + '\n');
+      recordedLines = null;
+      delete document.body.dataset.recording;
+    }
+    recordButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+    recordButton.title = on ? 'Parar e descarregar a lição gravada' : 'Gravar a sessão como lição';
+  }
+
+  function recordedLine(line) {
+    if (!recordedLines) return;
+    recordedLines.push(line);
+    keepRecording(recordedLines.join('\n') + '\n');
+  }
+
+  // The button keeps the focus where it was (the canvas), as the on-screen keys do.
+  recordButton.addEventListener('mousedown', function (e) {
+    e.preventDefault();
+  });
+  recordButton.addEventListener('click', function () {
+    if (document.body.dataset.state !== 'running') return;
+    recordAsked = true;
+    canvas.focus();
+    wake();
+  });
+
+  // A recording the page was closed or reloaded in the middle of: offered
+  // once the program runs again.
+  function offerKeptRecording() {
+    var kept = keptRecording();
+    if (kept) offerLesson(kept);
+  }
+
+  // --- The lessons' index ("Lições") ------------------------------------------------
+
+  // The page of one file has no index beside it: the link shows a list of the
+  // lessons it holds, each titled by its first line, as the index is.
+  var lessonsLink = marginControl('a', 'lessons-link', '☰', 'Lições', 'Escolher uma lição');
+  lessonsLink.href = 'lessons/index.html';
+  lessonsLink.addEventListener('click', function (e) {
+    var kept = window.FieldLabKeptFiles;
+    if (!kept) return;
+    e.preventDefault();
+    var list = document.getElementById('lessons-list');
+    if (list) {
+      list.remove();
+      return;
+    }
+    list = document.createElement('nav');
+    list.id = 'lessons-list';
+    list.setAttribute('aria-label', 'Lições');
+    Object.keys(kept).sort().forEach(function (name) {
+      if (!/^lessons\/[^/]+\.txt$/.test(name)) return;
+      var first = new TextDecoder().decode(decodeBase64(kept[name])).split(/\r\n|\r|\n/)[0];
+      var item = document.createElement('a');
+      item.href = '?script=' + name;
+      item.textContent = first.replace(/^#\s*/, '').trim() || name;
+      list.appendChild(item);
+    });
+    document.body.appendChild(list);
+    if (list.firstChild) list.firstChild.focus();
+  });
+
   // --- The readouts in words --------------------------------------------------------
 
   var readoutsRegion = document.getElementById('readouts');
@@ -741,6 +938,7 @@ var FieldLabPage = (function () {
   function running() {
     document.body.dataset.state = 'running';
     canvas.focus();
+    offerKeptRecording();
     // Once the page works, so that keeping the site does not slow its start.
     var http = window.location.protocol === 'http:' || window.location.protocol === 'https:';
     if (http && 'serviceWorker' in navigator) {
@@ -989,6 +1187,11 @@ var FieldLabPage = (function () {
       return arrangement;
     },
     saveArrangement: saveArrangement,
+    savePicture: savePicture,
+    saveStartArrangement: saveStartArrangement,
+    recordingAsked: recordingAsked,
+    recording: recording,
+    recordedLine: recordedLine,
     lesson: function () {
       return lesson;
     },

@@ -463,6 +463,48 @@ var FieldLabTouch = (function () {
       s.top = Math.min(m.across ? m.y + 2 : m.y + inset, window.innerHeight - size - 2) + 'px';
     });
     placeInstrumentKeys(m, shown ? shareButton : showButton);
+    placeControls(m, a, instrumentKeys.children.length);
+  }
+
+  // The page's own controls (class margin-button) follow that button along the
+  // same margin: down a margin beside the picture, across one above or below
+  // it, after the instruments' keys (skip of them); each with its word where
+  // the margin has room for it, else its sign alone.
+  function placeControls(m, a, skip) {
+    var controls = Array.prototype.filter.call(document.querySelectorAll('.margin-button'),
+                                               function (c) {
+                                                 return getComputedStyle(c).display !== 'none';
+                                               });
+    var slot = kMinKey + kGap;
+    var first = slot * (1 + skip);
+    var length = m.across ? a.top + a.height - m.y : a.left + a.width - m.x;
+    var widths = controls.map(function (c) {
+      c.classList.remove('compact');
+      c.style.width = '';
+      return Math.max(kMinKey, c.offsetWidth);
+    });
+    var wordsFit = m.across
+      ? widths.every(function (w) {
+        return w <= m.size - 4;
+      })
+      : widths.reduce(function (sum, w) {
+        return sum + w + 4;
+      }, first) <= length;
+    var along = first;
+    // Down a margin, one width for all, so that they line up.
+    var widest = Math.max.apply(null, [kMinKey].concat(widths));
+    controls.forEach(function (c, i) {
+      if (!wordsFit) c.classList.add('compact');
+      var w = !wordsFit ? kMinKey : m.across ? widest : widths[i];
+      c.style.width = wordsFit && m.across ? w + 'px' : '';
+      var inset = m.size >= kMinKey ? (m.size - (m.across ? w : kMinKey)) / 2 : 2;
+      var s = c.style;
+      var x = m.across ? m.x + inset : m.x + 2 + along;
+      var y = m.across ? m.y + 2 + along : m.y + inset;
+      s.left = Math.max(0, Math.min(x, window.innerWidth - w - 2)) + 'px';
+      s.top = Math.max(0, Math.min(y, window.innerHeight - kMinKey - 2)) + 'px';
+      along += m.across ? slot : w + 4;
+    });
   }
 
   // --- Touches on the picture -------------------------------------------------------

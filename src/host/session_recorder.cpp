@@ -4,26 +4,47 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "host/script.h"
 
 namespace platform {
 
+namespace {
+constexpr const char* kHeading =
+    "# FieldLab: a session recorded with --record; add say and pause lines by hand.";
+}  // namespace
+
 SessionRecorder::~SessionRecorder() {
-  if (out_ != nullptr) std::fclose(out_);
+  Close();
 }
 
 std::optional<std::string> SessionRecorder::Open(const std::string& file,
                                                  std::chrono::milliseconds pace,
                                                  Clock::time_point now) {
+  Close();
   out_ = std::fopen(file.c_str(), "w");
   if (out_ == nullptr) return "cannot write " + file + ": " + std::strerror(errno);
   pace_ = pace;
   last_ = now;
-  std::fputs("# FieldLab: a session recorded with --record; add say and pause lines by hand.\n",
-             out_);
-  std::fflush(out_);
+  pointer_.reset();
+  Emit(kHeading);
   return std::nullopt;
+}
+
+void SessionRecorder::Open(LineSink sink, std::chrono::milliseconds pace, Clock::time_point now) {
+  Close();
+  sink_ = std::move(sink);
+  pace_ = pace;
+  last_ = now;
+  pointer_.reset();
+  Emit(kHeading);
+}
+
+void SessionRecorder::Close() {
+  if (out_ != nullptr) std::fclose(out_);
+  out_ = nullptr;
+  sink_ = nullptr;
 }
 
 void SessionRecorder::Key(const KeyCode& key, Clock::time_point now) {
@@ -57,17 +78,29 @@ void SessionRecorder::Save(const std::string& file, int x, int y, Clock::time_po
   Line("save " + file, now);
 }
 
+void SessionRecorder::Opened(const std::string& file, Clock::time_point now) {
+  Line("open " + file, now);
+}
+
 void SessionRecorder::Line(const std::string& text, Clock::time_point now) {
-  if (out_ == nullptr) return;
+  if (!IsOpen()) return;
   const auto pause = now - last_;
   last_ = now;
   if (pause > pace_) {
     const auto steps = (pause + kWaitStep / 2) / kWaitStep;
     const auto wait = std::min<Clock::duration>(steps * kWaitStep, kLongestWait);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
-    if (ms > 0) std::fprintf(out_, "wait %lld\n", static_cast<long long>(ms));
+    if (ms > 0) Emit("wait " + std::to_string(ms));
   }
-  std::fputs(text.c_str(), out_);
+  Emit(text);
+}
+
+void SessionRecorder::Emit(const std::string& line) {
+  if (sink_ != nullptr) {
+    sink_(line);
+    return;
+  }
+  std::fputs(line.c_str(), out_);
   std::fputc('\n', out_);
   std::fflush(out_);
 }

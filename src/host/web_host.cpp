@@ -36,8 +36,16 @@
 // Lessons: the page fetches the script of ?script=URL before the program
 // starts and the host plays it on the paced host's player; its captions go to
 // the page's caption line, and the page's stop control, or a key or press of
-// the user's, stops it. The page writes no files: a lesson's shot, save and
-// open lines are passed over, with a note on the console.
+// the user's, stops it. The page writes no files: a lesson's shot and save
+// lines are passed over, with a note on the console.
+//
+// Recording: the page's "Gravar" control (or ?record=1) has the session
+// written as a script by the window's recorder, each line handed to the page
+// as it comes; the page offers the lesson as a file once the recording stops.
+// While it records, F12 is the page's screenshot (the screen offered as a PNG
+// file, without the pointer, as the window writes it) and a shot line naming
+// that file, as F2 is a save line naming the arrangement's, so that the
+// recording played headless writes the same files.
 //
 // Instruments: F3 and F4 (keys, or the page's buttons) show the field's arrows
 // and the probes, drawn at the picture's size in device pixels by the hosts'
@@ -74,6 +82,7 @@
 #include "host/paced_host.h"
 #include "host/run.h"
 #include "host/script_player.h"
+#include "host/session_recorder.h"
 #include "machine/console.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -121,12 +130,39 @@ EM_JS(int, CopyPageArrangement, (int part, std::uint8_t* out, int size), {
   if (bytes.length <= size) HEAPU8.set(bytes, out);
   return bytes.length;
 });
-// F2: the page offers the file for download and shows the address form in its address.
-EM_JS(void, OfferArrangement, (const char* text, int text_size, const char* address,
-                               int address_size), {
-  FieldLabPage.saveArrangement(HEAPU8.slice(text, text + text_size),
-                               new TextDecoder().decode(HEAPU8.subarray(address,
-                                                                        address + address_size)));
+// F2: the page offers the file for download and shows the address form in its
+// address. The file's name is copied into name when size holds it, and its
+// length returned.
+EM_JS(int, OfferArrangement, (const char* text, int text_size, const char* address,
+                              int address_size, char* name, int size), {
+  var file = FieldLabPage.saveArrangement(HEAPU8.slice(text, text + text_size),
+                                          new TextDecoder().decode(HEAPU8.subarray(address,
+                                                                   address + address_size)));
+  var bytes = new TextEncoder().encode(file);
+  if (bytes.length <= size) HEAPU8.set(bytes, name);
+  return bytes.length;
+});
+// The page's screenshot: the screen (red, green, blue, alpha) offered as a PNG
+// file, its name copied as OfferArrangement's is.
+EM_JS(int, OfferPicture, (const std::uint8_t* rgba, int w, int h, char* name, int size), {
+  var file = FieldLabPage.savePicture(HEAPU8.slice(rgba, rgba + w * h * 4), w, h);
+  var bytes = new TextEncoder().encode(file);
+  if (bytes.length <= size) HEAPU8.set(bytes, name);
+  return bytes.length;
+});
+// The arrangement a recording begins on, offered as a file (but not put in the
+// address, as F2's is); its name copied as OfferArrangement's is.
+EM_JS(int, OfferStartArrangement, (const char* text, int text_size, char* name, int size), {
+  var file = FieldLabPage.saveStartArrangement(HEAPU8.slice(text, text + text_size));
+  var bytes = new TextEncoder().encode(file);
+  if (bytes.length <= size) HEAPU8.set(bytes, name);
+  return bytes.length;
+});
+// The page's "Gravar" control pressed since the program last looked.
+EM_JS(int, RecordingAsked, (), { return FieldLabPage.recordingAsked() ? 1 : 0; });
+EM_JS(void, ReportRecording, (int on), { FieldLabPage.recording(on !== 0); });
+EM_JS(void, RecordedLine, (const char* text, int size), {
+  FieldLabPage.recordedLine(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
 });
 // The lesson of ?script=URL, fetched by the page; copied when size holds it, the size it needs returned.
 EM_JS(int, CopyPageLesson, (std::uint8_t* out, int size), {
@@ -149,12 +185,13 @@ EM_JS(void, ShowCaption, (const char* text, int size), {
 EM_JS(void, SayReadouts, (const char* text, int size), {
   FieldLabPage.readouts(new TextDecoder().decode(HEAPU8.subarray(text, text + size)));
 });
-// A button of the page has the keyboard's focus (Tab took it there): its keys are the page's.
+// A button or link of the page has the keyboard's focus (Tab took it there):
+// its keys are the page's.
 EM_JS(int, PageButtonFocused, (), {
   // The on-screen keys' own keydown events (not the user's) are the program's.
   if (window.event && !window.event.isTrusted) return 0;
   var e = document.activeElement;
-  return e && e.tagName === 'BUTTON' ? 1 : 0;
+  return e && (e.tagName === 'BUTTON' || e.tagName === 'A') ? 1 : 0;
 });
 // The instruments over the picture: an RGBA image of the picture's size (none
 // where width is 0), the probes' values as text, and which instruments are on.
@@ -314,6 +351,17 @@ constexpr const char* kCanvas = "#screen";  // the page's canvas, web/index.html
 // The status of a run left for the lesson to be played again from its start.
 constexpr int kPlayAgain = -1;
 
+// Room for the name the page gives a file it offers (fieldlab-STAMP-N.png).
+constexpr int kLongestName = 64;
+
+// The canvas's bytes are red, green, blue, alpha.
+void CanvasPalette(bool colour, std::uint32_t (&palette)[16]) {
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = PaletteRgb(i, colour);
+    palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  }
+}
+
 class WebHost final : public PacedHost {
  public:
   WebHost(const Options& options, WebSpeaker& speaker)
@@ -327,6 +375,33 @@ class WebHost final : public PacedHost {
     if (step >= 0) Woken();
   }
   int PlayAgainStep() const { return play_again_from_; }
+
+  // The session written as a script from now on (the page's "Gravar", or
+  // ?record=1 before the program starts), each line handed to the page as it
+  // comes. Begun with the program under way, it starts where the user is, so
+  // that played on a new program it goes as the session did: the charges and
+  // settings of the user's opened from a file offered with it, and the
+  // pointer moved to where it is (the readouts follow it).
+  void StartRecording(bool under_way) {
+    recorder_.Open(
+        [](const std::string& line) { RecordedLine(line.data(), static_cast<int>(line.size())); },
+        milliseconds(HostOptions().pace_ms), Clock::now());
+    WatchKeys(&WebHost::KeyPushed, this);
+    ReportRecording(1);
+    if (!under_way) return;
+    const auto arrangement = ArrangementOnScreen();
+    // The address of a new program's arrangement has no items.
+    if (arrangement && ArrangementAddress(*arrangement) != "charges=") {
+      const std::string text = ArrangementText(*arrangement);
+      char name[kLongestName] = {};
+      const int length =
+          OfferStartArrangement(text.data(), static_cast<int>(text.size()), name, kLongestName);
+      if (length <= kLongestName) {
+        recorder_.Opened(std::string(name, static_cast<std::size_t>(length)), Clock::now());
+      }
+    }
+    if (TheMachine().mouse_installed) recorder_.MoveTo(TheMouse().x, TheMouse().y, Clock::now());
+  }
 
   void Open() {
     auto* self = static_cast<void*>(this);
@@ -351,6 +426,7 @@ class WebHost final : public PacedHost {
 
   void Close() {
     if (!open_) return;
+    StopRecording();  // the page offers what was recorded
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, true, nullptr);
     emscripten_set_keyup_callback(window, nullptr, true, nullptr);
@@ -371,6 +447,7 @@ class WebHost final : public PacedHost {
 
   void SleepUntilWoken(milliseconds duration) override {
     SleepOrWake(static_cast<int>(duration.count()));
+    TakeRecordControl();
     TakeStopControl();
     UpdateInstruments();
   }
@@ -378,8 +455,32 @@ class WebHost final : public PacedHost {
   // A message's turn: far shorter than a timer's.
   void Yield(Clock::duration) override {
     YieldToPage();
+    TakeRecordControl();
     TakeStopControl();
     UpdateInstruments();
+  }
+
+  void StopRecording() {
+    if (!recorder_.IsOpen()) return;
+    WatchKeys(nullptr, nullptr);
+    recorder_.Close();
+    ReportRecording(0);
+  }
+
+  // The page's "Gravar" control was pressed while the program slept or yielded.
+  void TakeRecordControl() {
+    if (RecordingAsked() == 0) return;
+    if (recorder_.IsOpen()) {
+      StopRecording();
+    } else {
+      StartRecording(true);
+    }
+  }
+
+  // A key of the user's, not a lesson's, written into the recorded session.
+  static void KeyPushed(void* self, bool extended, std::uint8_t code) {
+    auto& host = *static_cast<WebHost*>(self);
+    if (!host.Playing()) host.recorder_.Key({extended, code}, Clock::now());
   }
 
   // The page's stop or steering control was pressed, or a steering key, while
@@ -399,11 +500,7 @@ class WebHost final : public PacedHost {
       return;
     }
     std::uint32_t palette[16];
-    for (int i = 0; i < 16; ++i) {
-      // The canvas's bytes are red, green, blue, alpha.
-      const std::uint32_t rgb = PaletteRgb(i, colour);
-      palette[i] = 0xFF000000U | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-    }
+    CanvasPalette(colour, palette);
     rgba_.resize(static_cast<std::size_t>(w) * h * 4);
     FillImage(indices, w, h, palette, rgba_.data(), static_cast<std::ptrdiff_t>(w) * 4);
     UpdateInstruments();
@@ -576,7 +673,12 @@ class WebHost final : public PacedHost {
         taken = true;
         break;
       case KeyAction::kScreenshot:
-        return false;  // F12: the browser's developer tools
+        // F12 is the browser's developer tools, but while the session is
+        // recorded it is the page's screenshot, for the recording's shot line.
+        if (!recorder_.IsOpen()) return false;
+        if (event.repeat == 0) Screenshot();
+        taken = true;
+        break;
       case KeyAction::kSaveArrangement:
         if (event.repeat == 0) SaveArrangement();
         taken = true;
@@ -606,13 +708,37 @@ class WebHost final : public PacedHost {
     return taken;
   }
 
-  static void SaveArrangement() {
+  void SaveArrangement() {
     const auto arrangement = ArrangementOnScreen();
     if (!arrangement) return;  // the program has not started yet
     const std::string text = ArrangementText(*arrangement);
     const std::string address = ArrangementAddress(*arrangement);
-    OfferArrangement(text.data(), static_cast<int>(text.size()), address.data(),
-                     static_cast<int>(address.size()));
+    char name[kLongestName] = {};
+    const int length = OfferArrangement(text.data(), static_cast<int>(text.size()), address.data(),
+                                        static_cast<int>(address.size()), name, kLongestName);
+    if (!Playing() && length <= kLongestName) {
+      recorder_.Save(std::string(name, static_cast<std::size_t>(length)), TheMouse().x,
+                     TheMouse().y, Clock::now());
+    }
+  }
+
+  // The screen as the program drew it, without the pointer: what a played
+  // shot line writes.
+  void Screenshot() {
+    const Framebuffer& fb = TheMachine().screen;
+    const std::size_t count = static_cast<std::size_t>(fb.width) * fb.height;
+    if (fb.width <= 0 || fb.pixels.size() < count) return;
+    std::uint32_t palette[16];
+    CanvasPalette(fb.colour, palette);
+    std::vector<std::uint8_t> rgba(count * 4);
+    FillImage(fb.pixels.data(), fb.width, fb.height, palette, rgba.data(),
+              static_cast<std::ptrdiff_t>(fb.width) * 4);
+    char name[kLongestName] = {};
+    const int length = OfferPicture(rgba.data(), fb.width, fb.height, name, kLongestName);
+    if (!Playing() && length <= kLongestName) {
+      recorder_.Shot(std::string(name, static_cast<std::size_t>(length)), TheMouse().x,
+                     TheMouse().y, Clock::now());
+    }
   }
 
   void HandleMouse(int type, const EmscriptenMouseEvent& event) {
@@ -627,10 +753,19 @@ class WebHost final : public PacedHost {
         Woken();
         return;
       }
+      if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event.button == 0) RecordClick(x, y);
       PointerButton(event.button == 0 ? MouseButton::kLeft : MouseButton::kRight,
                     type == EMSCRIPTEN_EVENT_MOUSEDOWN, x, y);
     }
     Woken();
+  }
+
+  void RecordClick(int x, int y) {
+    if (!recorder_.IsOpen() || Playing() || !TheMachine().mouse_installed) return;
+    int w = 0, h = 0;
+    ScreenSize(w, h);
+    const auto [px, py] = ScreenPixelAt(CurrentPlacement(), w, h, x, y);
+    recorder_.Click(px, py, Clock::now());
   }
 
   void HandleBlur() {
@@ -649,6 +784,7 @@ class WebHost final : public PacedHost {
   InstrumentsShown instruments_shown_;
   // The button went down to place a probe: its release is not the program's either.
   bool probe_press_held_ = false;
+  SessionRecorder recorder_;
 };
 
 std::string PageArrangementPart(int part) {
@@ -745,6 +881,7 @@ int RunWindow(const Options& options, ProgramMain program) {
     WebHost host(options, speaker);
     std::optional<ScriptPlayer> player;
     host.Open();
+    if (!options.record_file.empty()) host.StartRecording(false);
     for (int step = 0;;) {
       if (playing) {
         player.emplace(script, milliseconds(options.pace_ms), PageLessonHooks(host), step);

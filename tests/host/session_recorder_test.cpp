@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/script.h"
 #include "machine/keys.h"
@@ -91,6 +92,46 @@ TEST_F(Recorder, ItsKeysReadBackAsTheSameKeys) {
     EXPECT_EQ(read[i].extended, keys[i].extended) << i;
     EXPECT_EQ(read[i].code, keys[i].code) << i;
   }
+}
+
+// The page's recorder hands on, line by line as they come, what the file would
+// hold; once closed, it takes nothing more.
+TEST_F(Recorder, HandsOnTheFilesLinesAsTheyComeUntilClosed) {
+  SessionRecorder to_file;
+  SessionRecorder to_sink;
+  std::vector<std::string> lines;
+  ASSERT_FALSE(to_file.Open(file_.string(), milliseconds(400), start_));
+  to_sink.Open([&lines](const std::string& line) { lines.push_back(line); }, milliseconds(400),
+               start_);
+  EXPECT_TRUE(to_sink.IsOpen());
+  ASSERT_EQ(lines.size(), 1u);  // the comment that heads the script
+  const auto both = [&](auto&& event) {
+    event(to_file);
+    event(to_sink);
+  };
+  both([&](SessionRecorder& r) { r.Opened("fieldlab-0.txt", start_); });
+  both([&](SessionRecorder& r) { r.Key({true, platform::kScanAltD}, start_ + milliseconds(100)); });
+  EXPECT_EQ(lines.back(), "key alt+d");
+  both([&](SessionRecorder& r) { r.Click(300, 200, start_ + milliseconds(2'100)); });
+  EXPECT_EQ(lines.back(), "click 300 200");
+  both([&](SessionRecorder& r) {
+    r.Shot("fieldlab-1.png", 310, 200, start_ + milliseconds(2'200));
+  });
+  both([&](SessionRecorder& r) {
+    r.Save("fieldlab-1.txt", 310, 200, start_ + milliseconds(2'300));
+  });
+  std::string joined;
+  for (std::size_t i = 1; i < lines.size(); ++i) joined += lines[i] + "\n";
+  EXPECT_EQ(joined, Written());
+  EXPECT_EQ(joined,
+            "open fieldlab-0.txt\nkey alt+d\nwait 2000\nclick 300 200\nmove 310 200\nshot "
+            "fieldlab-1.png\n"
+            "save fieldlab-1.txt\n");
+  to_sink.Close();
+  EXPECT_FALSE(to_sink.IsOpen());
+  const std::size_t before = lines.size();
+  to_sink.Key({false, 'e'}, start_ + milliseconds(2'400));
+  EXPECT_EQ(lines.size(), before);
 }
 
 TEST_F(Recorder, AFileThatCannotBeWrittenIsSaid) {

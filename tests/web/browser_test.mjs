@@ -5,7 +5,7 @@
 //   node browser_test.mjs --url http://127.0.0.1:PORT/ --out DIR [--desktop FIELDLAB] [--group G]
 //
 // --group runs one group of the checks below (road, lessons, arrangements,
-// desktop, touch, layouts, lessonpage, instruments; each needs nothing of another), so that the groups
+// desktop, touch, layouts, lessonpage, instruments, recording; each needs nothing of another), so that the groups
 // can run side by side, each in a browser of its own; without it, all of them.
 //
 // The road of a typical use: the dipole (Alt+D, Alt+E, Alt+I), its field lines
@@ -37,7 +37,13 @@
 // tablet and a phone, at device pixel ratios of 1, 1.25 and 2, after a resize
 // and a change of the ratio: its place and size, its crispness in the
 // screenshot, and clicks on its pixels (against the desktop's screen after the
-// same click).
+// same click). And a lesson made by doing it: "Gravar" records keys, a click,
+// F12 and F2 into a file the page downloads, the lines the window's --record
+// writes, which played headless writes F12's very picture and F2's
+// arrangement, and played in the page ends on the same picture; "Gravar" again
+// and ?record=1, and a page reloaded half-way offering what it kept; "Gravar"
+// and "Lições" beside the picture on phones and a laptop, and "Lições" leading
+// to the index, where a lesson picked plays.
 //
 // Prints one line per check, the measurements (time to the first drawn screen,
 // idle share of the main thread), and "N checks passed, M failed" last; exits
@@ -755,6 +761,7 @@ async function arrangements(context) {
     ['?open=https://example.org/lesson.txt', 'open=https://example.org/lesson.txt'],
     ['?script=https://example.org/aula.txt', 'script=https://example.org/aula.txt'],
     ['?pace=50', 'pace= vai com script='],
+    ['?record=talvez', 'record=talvez: 0 ou 1'],
     ['?open=lessons/typed.txt&charges=1,1,1', 'open= com charges='],
     ['?open=lessons/missing.txt', 'Não foi possível abrir lessons/missing.txt: HTTP 404'],
     ['?open=lessons/bad.txt', "fieldlab: lessons/bad.txt:2: the charge '20' is not a whole number"],
@@ -1504,12 +1511,9 @@ async function checkLayout(page, name, density, [px, py, pw, ph], cdp = null) {
           `device pixel ratio ${laidOut.ratio}`);
 
   const file = path.join(outDir, `layout-${name.replace(/[^0-9a-z.]+/g, '-')}.png`);
-  // The buttons that show the on-screen keys and the instruments sit in a margin: not the picture's.
+  // The button that shows the on-screen keys, the instruments' and the page's own controls sit in a margin: not the picture's.
   const button = (visibility) => page.evaluate((v) => {
-    for (const id of ['keys-show', 'instrument-keys']) {
-      const b = document.getElementById(id);
-      if (b) b.style.visibility = v;
-    }
+    for (const b of document.querySelectorAll('#keys-show, #instrument-keys, .margin-button')) b.style.visibility = v;
   }, visibility);
   await button('hidden');
   if (cdp) {
@@ -1846,7 +1850,10 @@ async function instrumentButtons(page) {
       caption: getComputedStyle(document.getElementById('lesson')).display === 'none' ? null
         : rect(document.getElementById('lesson')),
       others: ['keys-show', 'keys-share'].map((id) => document.getElementById(id))
-        .filter((e) => !e.hidden).map(rect),
+        .filter((e) => !e.hidden)
+        .concat([...document.querySelectorAll('.margin-button')]
+          .filter((e) => getComputedStyle(e).display !== 'none'))
+        .map(rect),
       page: { width: window.innerWidth, height: window.innerHeight },
     };
   });
@@ -1995,6 +2002,290 @@ async function instrumentPlaces(browser) {
   }
 }
 
+// --- Recording a lesson, and the lessons' index --------------------------------------
+
+// The lines of a recorded lesson that say what was done: no comments, no waits.
+function doneLines(text) {
+  return text.split('\n').filter((line) => line !== '' && !/^(#|wait )/.test(line));
+}
+
+// Those of a recording begun with the program under way, but for the move to
+// where the pointer was, which it starts with (after an open line, if any):
+// null without it.
+function afterFirstMove(text) {
+  const lines = doneLines(text);
+  const at = lines.findIndex((line) => /^move \d+ \d+$/.test(line));
+  return at >= 0 && lines.slice(0, at).every((line) => /^open /.test(line))
+    ? [...lines.slice(0, at), ...lines.slice(at + 1)] : null;
+}
+
+// The text of a download, and its name.
+async function downloaded(download) {
+  const file = await download.path();
+  return { name: download.suggestedFilename(), bytes: file ? fs.readFileSync(file) : Buffer.alloc(0) };
+}
+
+// A download the page offers within a bounded time, or null.
+function nextDownload(page, ms = 10000) {
+  return page.waitForEvent('download', { timeout: ms }).then(downloaded, () => null);
+}
+
+// "Gravar" records keys, a click, F12 and F2 as the window's --record writes
+// them, each kept (in the tab's storage) as it comes; the program's end
+// offers the lesson as a file; the file played headless writes F12's very
+// picture and leaves with status 0, and played in the page ends on the picture
+// the page showed.
+async function recordedLesson(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+  const { page, errors } = await open(context, '?mute=1');
+  await waitMainScreen(page);
+  await page.click('#record');
+  const on = await page.waitForFunction(() => document.body.dataset.recording === 'on', null,
+                                        { timeout: 5000 }).then(() => true, () => false);
+  const focus = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  check('Gravar starts a recording and leaves the keys with the picture',
+        on && focus === 'screen' &&
+          (await page.getAttribute('#record', 'aria-pressed')) === 'true', `focus on ${focus}`);
+  await press(page, kDipoleKeys);
+  await page.waitForTimeout(1300); // longer than the pace: a wait line
+  await press(page, kFieldLineKeys, 1000, 30000);
+  const map = await screenMap(page);
+  let before = (await stats(page)).presents;
+  await page.mouse.click(map.x(300), map.y(200));
+  await settle(page, before, 300, 5000);
+  const shown = await canvasPicture(page);
+  const shotCame = nextDownload(page);
+  await page.keyboard.press('F12');
+  const shot = await shotCame;
+  const saveCame = nextDownload(page);
+  await page.keyboard.press('F2');
+  const save = await saveCame;
+  const kept = await page.evaluate(() => sessionStorage.getItem('fieldlab-recording') || '');
+  check('while it records, F12 offers the screen as a PNG file and F2 the arrangement',
+        shot !== null && /^fieldlab-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$/.test(shot.name) &&
+          save !== null && /^fieldlab-[0-9-]+\.txt$/.test(save.name) &&
+          /^fieldlab-arrangement 1$/m.test(save.bytes.toString()),
+        `${shot && shot.name}, ${save && save.name}`);
+  check('each line is kept in the tab\'s storage as it comes',
+        save !== null && kept.split('\n').includes(`save ${save.name}`) && kept.includes('key alt+d'),
+        kept.split('\n').slice(-3).join(' | '));
+  const lessonCame = nextDownload(page);
+  await leave(page, 'the recorded session');
+  const lesson = await lessonCame;
+  const text = lesson ? lesson.bytes.toString() : '';
+  const wanted = [...kDipoleKeys, ...kFieldLineKeys].map((k) => `key ${k.toLowerCase()}`)
+    .concat(['click 300 200', `shot ${shot && shot.name}`, `save ${save && save.name}`,
+             'key alt+s', 'key alt+c']);
+  check('the program\'s end offers the recorded lesson, the lines --record writes',
+        lesson !== null && /^licao-.*\.txt$/.test(lesson.name) &&
+          JSON.stringify(afterFirstMove(text)) === JSON.stringify(wanted),
+        `${lesson && lesson.name}: ${doneLines(text).join(' | ')}`);
+  const waits = text.split('\n').filter((l) => /^wait /.test(l));
+  const pause = text.split('\n').slice(text.split('\n').indexOf('key alt+i') + 1)[0];
+  check('a pause longer than the pace is a wait line, in steps of 100 ms',
+        /^wait (1[2-9]00|[2-9][0-9]00|10000)$/.test(pause) && waits.every((l) => /^wait [1-9][0-9]*00$/.test(l)),
+        waits.join(', '));
+  check('the recording leaves the storage once offered, and the page no errors',
+        (await page.evaluate(() => sessionStorage.getItem('fieldlab-recording'))) === null &&
+          errors.length === 0, errors.join('; '));
+  await page.close();
+
+  if (desktop && shot && lesson) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-replay-'));
+    try {
+      fs.writeFileSync(path.join(dir, 'licao.txt'), text);
+      let status = 0;
+      try {
+        execFileSync(desktop, ['--headless', '--script', 'licao.txt'],
+                     { cwd: dir, timeout: 60000, stdio: ['ignore', 'ignore', 'pipe'] });
+      } catch (e) {
+        status = e.status === null ? -1 : e.status;
+      }
+      const file = path.join(dir, shot.name);
+      const replayed = fs.existsSync(file) ? decodePng(fs.readFileSync(file)) : null;
+      const n = replayed ? differing(replayed, decodePng(shot.bytes)) : -1;
+      fs.writeFileSync(path.join(outDir, 'recorded-shot-page.png'), shot.bytes);
+      const saved = path.join(dir, save.name);
+      const same = fs.existsSync(saved) && fs.readFileSync(saved).equals(save.bytes);
+      check('played headless, the recording writes F12\'s very picture and F2\'s very arrangement, ' +
+            'and ends with status 0', status === 0 && n === 0 && same,
+            `status ${status}, ${n} pixels differ, the arrangement ${same ? 'the same' : 'differs'}`);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  }
+
+  // Played in the page (but for its leaving keys): its shot and save lines are
+  // passed over, and it ends on the picture the page showed before F12 (the
+  // drawn pointer aside).
+  if (lesson) {
+    const played = doneLines(text).length > 2 ? text.replace(/key alt\+s\n(wait \d+\n)?key alt\+c\n$/, '') : '';
+    await context.route('**/lessons/recorded.txt', (route) =>
+      route.fulfill({ status: 200, contentType: 'text/plain', body: played }));
+    const replay = await openLesson(context, '?mute=1&pace=50&script=lessons/recorded.txt');
+    const ended = await replay.page.waitForFunction(() => document.body.dataset.lesson === 'ended', null,
+                                                    { timeout: 60000 }).then(() => true, () => false);
+    await replay.page.waitForTimeout(300);
+    const got = await canvasPicture(replay.page);
+    let n = 0;
+    for (let y = 0; y < kScreen.h; ++y) {
+      for (let x = 0; x < kScreen.w; ++x) {
+        if (Math.abs(x - 300) <= kPointerReach && Math.abs(y - 200) <= kPointerReach) continue;
+        if (at(got, x, y) !== at(shown, x, y)) n += 1;
+      }
+    }
+    const passed = replay.said.filter((m) => /line passed over/.test(m)).length;
+    check('played in the page, the recording ends on the picture the page showed',
+          played !== text && ended && n === 0 && passed === 2, `${n} pixels differ; ${passed} lines passed over`);
+    await replay.page.close();
+  }
+  await context.close();
+}
+
+// "Gravar" pressed again stops the recording and offers it; ?record=1 records
+// from the start, and a page reloaded in the middle of a recording offers what
+// it had kept.
+async function recordingStops(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+  const { page } = await open(context, '?mute=1');
+  await waitMainScreen(page);
+  await page.click('#record');
+  await page.waitForFunction(() => document.body.dataset.recording === 'on', null, { timeout: 5000 })
+    .catch(() => {});
+  await press(page, ['Alt+D', 'Escape']);
+  const came = nextDownload(page);
+  await page.click('#record');
+  const first = await came;
+  const off = await page.evaluate(() => document.body.dataset.recording === undefined &&
+                                  document.getElementById('record').getAttribute('aria-pressed') === 'false');
+  await press(page, ['Alt+O', 'Escape']); // not recorded any more
+  const again = nextDownload(page, 1500);
+  check('Gravar pressed again stops the recording and offers the lesson as a file',
+        first !== null && off && JSON.stringify(afterFirstMove(first.bytes.toString())) ===
+          JSON.stringify(['key alt+d', 'key esc']) && (await again) === null,
+        first ? doneLines(first.bytes.toString()).join(' | ') : 'no download');
+  await page.close();
+
+  const recorded = await open(context, '?mute=1&record=1');
+  await waitMainScreen(recorded.page);
+  const onAtOnce = await recorded.page.evaluate(() => document.body.dataset.recording === 'on');
+  await press(recorded.page, ['Alt+D', 'Alt+E']);
+  const keptCame = nextDownload(recorded.page);
+  await recorded.page.reload({ timeout: 15000 });
+  const kept = await keptCame;
+  check('?record=1 records from the start; reloaded half-way, the page offers what it kept',
+        onAtOnce && kept !== null && JSON.stringify(doneLines(kept.bytes.toString())) ===
+          JSON.stringify(['key alt+d', 'key alt+e']),
+        kept ? `${kept.name}: ${doneLines(kept.bytes.toString()).join(' | ')}` : 'no download');
+  await recorded.page.close();
+  await context.close();
+}
+
+// Begun on charges of the user's (here the address's), a recording opens them
+// first, from a file the page offers with it: played headless on a new
+// program beside that file, it writes F12's very picture.
+async function recordingOnCharges(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+  const { page, errors } = await open(context, `?mute=1&${kTypedAddress}`);
+  await waitMainScreen(page);
+  const startCame = nextDownload(page);
+  await page.click('#record');
+  const start = await startCame;
+  await press(page, kFieldLineKeys, 1000, 30000);
+  const shotCame = nextDownload(page);
+  await page.keyboard.press('F12');
+  const shot = await shotCame;
+  const lessonCame = nextDownload(page);
+  await leave(page, 'a recording begun on charges');
+  const lesson = await lessonCame;
+  const lines = lesson ? afterFirstMove(lesson.bytes.toString()) || [] : [];
+  check('begun on charges, the recording first opens them from a file offered with it',
+        start !== null && /^fieldlab-.*\.txt$/.test(start.name) && lines[0] === `open ${start.name}` &&
+          /^charge \+?12 170 99$/m.test(start.bytes.toString()),
+        `${start && start.name}: ${lines.join(' | ')}`);
+  if (desktop && start && shot && lesson) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-replay-'));
+    try {
+      fs.writeFileSync(path.join(dir, 'licao.txt'), lesson.bytes);
+      fs.writeFileSync(path.join(dir, start.name), start.bytes);
+      let status = 0;
+      try {
+        execFileSync(desktop, ['--headless', '--script', 'licao.txt'],
+                     { cwd: dir, timeout: 60000, stdio: ['ignore', 'ignore', 'pipe'] });
+      } catch (e) {
+        status = e.status === null ? -1 : e.status;
+      }
+      const file = path.join(dir, shot.name);
+      const n = fs.existsSync(file) ? differing(decodePng(fs.readFileSync(file)), decodePng(shot.bytes)) : -1;
+      fs.writeFileSync(path.join(outDir, 'charges-shot-page.png'), shot.bytes);
+      if (fs.existsSync(file)) fs.copyFileSync(file, path.join(outDir, 'charges-shot-headless.png'));
+      check('played headless on a new program, it writes F12\'s very picture, with status 0',
+            status === 0 && n === 0, `status ${status}, ${n} pixels differ`);
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  }
+  check('no script errors in the page recording on charges', errors.length === 0, errors.join('; '));
+  await context.close();
+}
+
+// "Gravar" and "Lições" in a margin of the page on a phone upright and on its
+// side (the keys shown) and on a laptop: at least 44 CSS pixels, inside the
+// page, clear of the picture, the keys and each other; "Lições" leads to the
+// index, where a lesson picked plays.
+async function lessonsLink(browser) {
+  for (const [name, viewport, touch] of [['phone', { width: 390, height: 844 }, true],
+    ['phone-sideways', { width: 844, height: 390 }, true],
+    ['laptop', { width: 1280, height: 720 }, false]]) {
+    const context = await browser.newContext({ viewport, hasTouch: touch, isMobile: touch });
+    const { page, errors } = await open(context, '?mute=1');
+    await waitMainScreen(page);
+    await page.waitForTimeout(300);
+    const seen = await page.evaluate(() => {
+      const box = (e) => {
+        const r = e.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+      };
+      const shown = (e) => e && !e.hidden && getComputedStyle(e).display !== 'none';
+      const p = FieldLabPage.picture();
+      const d = window.devicePixelRatio;
+      return {
+        controls: ['record', 'lessons-link'].map((id) => document.getElementById(id)).filter(shown).map(box),
+        others: [...document.querySelectorAll('#keys .key, #keys-show, #keys-share, #instrument-keys button')]
+          .filter(shown).map(box),
+        picture: { x: p.x / d, y: p.y / d, width: p.width / d, height: p.height / d },
+      };
+    });
+    const [record, link] = seen.controls;
+    const inside = (b) => b.x >= 0 && b.y >= 0 && b.x + b.width <= viewport.width + 0.5 &&
+      b.y + b.height <= viewport.height + 0.5;
+    const clear = seen.controls.length === 2 && seen.controls.every((b) => b.width >= 44 && b.height >= 44 &&
+      inside(b) && !overlap(b, seen.picture) && !seen.others.some((o) => overlap(b, o))) &&
+      !overlap(record, link);
+    await page.screenshot({ path: path.join(outDir, `controls-${name}.png`) });
+    check(`${name}: Gravar and Lições are 44 px or more, in the page, clear of the picture and the keys`,
+          clear, JSON.stringify(seen.controls) + ` picture ${JSON.stringify(seen.picture)}`);
+    if (!touch) {
+      // Enter on the focused link is the page's, not the program's.
+      await page.focus('#lessons-link');
+      await page.keyboard.press('Enter');
+      const atIndex = await page.waitForURL(/\/lessons\/index\.html$/, { timeout: 10000 })
+        .then(() => true, () => false);
+      const text = await lessonText(context, 'dipolo.txt');
+      await page.click('li a[href$="dipolo.txt"]').catch(() => {});
+      const plays = await page.waitForFunction((c) => {
+        const node = document.getElementById('caption');
+        return node && node.textContent === c;
+      }, captionsOf(text)[0], { timeout: 15000 }).then(() => true, () => false);
+      check('Lições (Enter on it) leads to the lessons\' index, and a lesson picked there plays',
+            atIndex && plays,
+            page.url());
+    }
+    check(`no script errors in the ${name} page with Gravar and Lições`, errors.length === 0, errors.join('; '));
+    await context.close();
+  }
+}
+
 // --- Running it ----------------------------------------------------------------------
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-chromium-'));
@@ -2033,6 +2324,12 @@ const kGroups = {
     await lessonSteering(await b());
     await lessonOpens(await b());
     await lessonsIndex(await b());
+  },
+  recording: async (c, b) => {
+    await recordedLesson(await b());
+    await recordingStops(await b());
+    await recordingOnCharges(await b());
+    await lessonsLink(await b());
   },
 };
 try {

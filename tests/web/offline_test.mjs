@@ -8,14 +8,14 @@
 //   (FIELDLAB_SERVER_LOG=1 in the environment shows the servers' requests)
 //
 // Checks: the page is installable (Chromium's installability check finds no
-// error); after one visit it reloads with the server stopped and plays a
-// lesson; a new build is taken at the next visit, its cache named by its
+// error); after one visit it reloads with the server stopped, its "Lições"
+// leads to the lessons' index, and it plays a lesson; a new build is taken at the next visit, its cache named by its
 // version; the page of one file runs from file:// alone in a folder, a lesson
-// inside it; a download of fieldlab.wasm, fieldlab.js or page.js that fails or
+// inside it, and its "Lições" lists the lessons it holds; a download of fieldlab.wasm, fieldlab.js or page.js that fails or
 // stalls ends in a message and a button that tries again; F2 after a lesson
 // shares the arrangement only; no button over the picture at 390 x 844,
 // 844 x 390, 1024 x 768 and 768 x 1024, with the keys shown and hidden, and
-// every button at least 44 CSS pixels; a wrong address value said in
+// every button (and link) at least 44 CSS pixels; a wrong address value said in
 // Portuguese, in a box that scrolls; the readouts' live region after a click
 // and during a lesson; Tab from the picture to the page's buttons, with a
 // focus ring, and back; the browser's pointer over the black bars.
@@ -138,9 +138,9 @@ function overlaps(a, b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Every button the page shows, with its box in CSS pixels.
+// Every button the page shows (and link, which looks like one), with its box in CSS pixels.
 async function shownButtons(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll('button')).filter((b) => {
+  return page.evaluate(() => Array.from(document.querySelectorAll('button, a[href]')).filter((b) => {
     const r = b.getBoundingClientRect();
     return r.width > 0 && r.height > 0 && getComputedStyle(b).visibility !== 'hidden';
   }).map((b) => {
@@ -204,6 +204,12 @@ async function installableAndOffline(context, cdp) {
   const reloadMs = Date.now() - started;
   check('with the server stopped the page reloads and draws its main screen', again);
   measure(`offline reload to the main screen: ${reloadMs} ms`);
+  // "Lições" and the index it leads to, from the cache.
+  await page.click('#lessons-link').catch(() => {});
+  const index = await page.waitForFunction(() => /\/lessons\/index\.html$/.test(window.location.pathname) &&
+                                           document.querySelectorAll('li a').length >= 2, null,
+                                           { timeout: 10000 }).then(() => true, () => false);
+  check('with the server stopped Lições leads to the lessons\' index', index, page.url());
   await page.goto(new URL('index.html?script=lessons/dipolo.txt&pace=0&mute=1', server.url).href,
                   { timeout: 15000 });
   const played = await lessonEnds(page);
@@ -277,6 +283,21 @@ async function oneFile(browser) {
   const drawn = await mainScreen(page);
   check('the page of one file, alone in a folder, runs from file://', drawn,
         await page.evaluate(() => document.getElementById('status').textContent));
+  // No index beside it: "Lições" lists the lessons it holds, by their first lines.
+  await page.click('#lessons-link');
+  const listed = await page.evaluate(() => [...document.querySelectorAll('#lessons-list a')]
+    .map((l) => ({ href: l.getAttribute('href'), title: l.textContent })));
+  const dipole = fs.readFileSync(path.join(site, 'lessons', 'dipolo.txt'), 'utf8');
+  const title = dipole.split('\n')[0].replace(/^#\s*/, '').trim();
+  const caption = dipole.split('\n').find((l) => /^say\s/.test(l)).slice(3).trim();
+  const wanted = fs.readdirSync(path.join(site, 'lessons')).filter((n) => n.endsWith('.txt')).length;
+  await page.click('#lessons-list a[href$="dipolo.txt"]').catch(() => {});
+  const picked = await page.waitForFunction((c) => document.getElementById('caption').textContent === c,
+                                            caption, { timeout: 15000 }).then(() => true, () => false);
+  check('in the page of one file, Lições lists the lessons it holds, and one picked plays',
+        listed.length === wanted && picked &&
+          listed.some((l) => l.href === '?script=lessons/dipolo.txt' && l.title === title),
+        JSON.stringify(listed));
   await page.goto(url + '?script=lessons/dipolo.txt&pace=0&mute=1', { timeout: 15000 });
   const played = await lessonEnds(page);
   const others = requests.filter((r) => !r.startsWith(url) && !r.startsWith('data:'));
