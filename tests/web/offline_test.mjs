@@ -546,16 +546,17 @@ async function tabOrder(context, baseUrl) {
   });
   const start = await focused();
   const seen = [];
-  for (let i = 0; i < 8; ++i) {
+  for (let i = 0; i < 12; ++i) {
     await page.keyboard.press('Tab');
     seen.push(await focused());
     if (seen[seen.length - 1].id === 'screen') break;
   }
   // Past the last button the focus leaves the document (BODY) before it comes round.
   const buttons = seen.slice(0, -1).filter((f) => f.id !== 'BODY');
-  check('Tab goes from the picture to the page\'s buttons (the keys\', then the instruments\'), ' +
-          'each with a focus ring, and back',
-        start.id === 'screen' && buttons.map((f) => f.id).join() === 'keys-show,key-f3,key-f4,probe-mode' &&
+  check('Tab goes from the picture to the page\'s buttons (the keys\', the instruments\', Gravar, ' +
+          'Lições), each with a focus ring, and back',
+        start.id === 'screen' &&
+          buttons.map((f) => f.id).join() === 'keys-show,key-f3,key-f4,probe-mode,record,lessons-link' &&
           buttons.every((f) => f.outline !== 'none') && seen[seen.length - 1].id === 'screen',
         [start, ...seen].map((f) => `${f.id}(${f.outline})`).join(' > '));
   // Enter on the focused button is the button's, not the program's.
