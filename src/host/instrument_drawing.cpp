@@ -26,29 +26,6 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t) {
   return channel(16) | channel(8) | channel(0);
 }
 
-// Where a screen column or row's neighbours blend in the picture.
-struct Tap {
-  int first, second;
-  double weight;  // of the second
-};
-
-std::vector<Tap> Taps(int out_size, int screen_size, int factor) {
-  const int repeated = screen_size * factor;
-  std::vector<Tap> taps(static_cast<std::size_t>(out_size));
-  for (int o = 0; o < out_size; ++o) {
-    const double u = (o + 0.5) * repeated / out_size - 0.5;
-    int i0 = static_cast<int>(std::floor(u));
-    double f = u - i0;
-    if (i0 < 0) {
-      i0 = 0;
-      f = 0;
-    }
-    const int i1 = std::min(i0 + 1, repeated - 1);
-    taps[static_cast<std::size_t>(o)] = {i0 / factor, i1 / factor, f};
-  }
-  return taps;
-}
-
 class Canvas {
  public:
   explicit Canvas(RgbImage& image) : image_(image) {}
@@ -138,23 +115,40 @@ void TextStroke(void* context, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
+std::vector<ScaleTap> ScaleTaps(int out_size, int screen_size, int factor) {
+  const int repeated = screen_size * factor;
+  std::vector<ScaleTap> taps(static_cast<std::size_t>(out_size));
+  for (int o = 0; o < out_size; ++o) {
+    const double u = (o + 0.5) * repeated / out_size - 0.5;
+    int i0 = static_cast<int>(std::floor(u));
+    double f = u - i0;
+    if (i0 < 0) {
+      i0 = 0;
+      f = 0;
+    }
+    const int i1 = std::min(i0 + 1, repeated - 1);
+    taps[static_cast<std::size_t>(o)] = {i0 / factor, i1 / factor, f};
+  }
+  return taps;
+}
+
 RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& layout) {
   layout = ChooseLayout(width, height, screen.width, screen.height, 0);
   RgbImage image{width, height,
                  std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   std::uint32_t palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = PaletteRgb(i, screen.colour);
-  const auto columns = Taps(layout.width, screen.width, layout.across);
-  const auto rows = Taps(layout.height, screen.height, layout.down);
+  const auto columns = ScaleTaps(layout.width, screen.width, layout.across);
+  const auto rows = ScaleTaps(layout.height, screen.height, layout.down);
   auto at = [&](int x, int y) {
     return palette[screen.pixels[static_cast<std::size_t>(y) * screen.width + x] & 15];
   };
   for (int oy = 0; oy < layout.height; ++oy) {
-    const Tap& r = rows[static_cast<std::size_t>(oy)];
+    const ScaleTap& r = rows[static_cast<std::size_t>(oy)];
     std::uint32_t* out =
         image.pixels.data() + static_cast<std::size_t>(layout.y + oy) * width + layout.x;
     for (int ox = 0; ox < layout.width; ++ox) {
-      const Tap& c = columns[static_cast<std::size_t>(ox)];
+      const ScaleTap& c = columns[static_cast<std::size_t>(ox)];
       const std::uint32_t top = Mix(at(c.first, r.first), at(c.second, r.first), c.weight);
       const std::uint32_t bottom = Mix(at(c.first, r.second), at(c.second, r.second), c.weight);
       out[ox] = r.weight == 0 ? top : Mix(top, bottom, r.weight);

@@ -31,6 +31,16 @@ struct InstrumentOverlay {
   std::vector<std::string> panel;
 };
 
+// Where an output column or row of a picture out_size long takes its colour,
+// the screen's size pixels repeated by the whole factor and that scaled
+// linearly: the screen column or row first, the next one it blends with, and
+// the weight of that one.
+struct ScaleTap {
+  int first, second;
+  double weight;
+};
+std::vector<ScaleTap> ScaleTaps(int out_size, int screen_size, int factor);
+
 // The screen in the palette in force as a picture of width x height shows it:
 // the largest 4:3 picture that fits, centred on black, its columns and rows
 // repeated by the layout's whole factors and that scaled linearly to the

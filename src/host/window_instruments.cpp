@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/arrangement_link.h"
 #include "host/instruments.h"
 
 namespace platform {
@@ -38,44 +39,73 @@ void WindowInstruments::Destroy() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
   width_ = height_ = 0;
+  texture_current_ = false;
+}
+
+bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h) {
+  const InstrumentSettings& s = Instruments();
+  Inputs inputs{s.vectors, s.probes, {s.probe[0], s.probe[1]}, {}, screen_w, screen_h,
+                width,     height};
+  if (inputs.vectors || inputs.probes) {
+    if (auto arrangement = ArrangementOnScreen()) inputs.charges = std::move(arrangement->charges);
+  }
+  if (drawn_ && inputs == inputs_) return false;
+  const bool resized = !drawn_ || width != inputs_.width || height != inputs_.height;
+  inputs_ = std::move(inputs);
+  drawn_ = true;
+  InstrumentOverlay overlay = CurrentOverlay();
+  if (!resized && Same(overlay, overlay_)) return false;
+  overlay_ = std::move(overlay);
+  shown_ = !Empty(overlay_);
+  if (!shown_ || width <= 0 || height <= 0) {
+    image_.clear();
+    return true;
+  }
+  // Drawn over black and over white, the two pictures tell each pixel's
+  // cover (how much the white shows through) and its colour.
+  const Layout whole{0, 0, width, height, 1, 1};
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  RgbImage black{width, height, std::vector<std::uint32_t>(n, 0)};
+  RgbImage white{width, height, std::vector<std::uint32_t>(n, 0xFFFFFF)};
+  DrawOverlay(black, whole, screen_w, screen_h, overlay_);
+  DrawOverlay(white, whole, screen_w, screen_h, overlay_);
+  image_.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t b = black.pixels[i], w = white.pixels[i];
+    const int alpha = 255 - static_cast<int>(((w >> 8) & 255) - ((b >> 8) & 255));
+    if (alpha <= 0) continue;
+    auto channel = [&](int shift) {
+      const int c = static_cast<int>((b >> shift) & 255) * 255 / alpha;
+      return static_cast<std::uint32_t>(std::min(c, 255)) << shift;
+    };
+    image_[i] = static_cast<std::uint32_t>(alpha) << 24 | channel(16) | channel(8) | channel(0);
+  }
+  return true;
+}
+
+const std::uint32_t* WindowInstruments::Image(int width, int height, int screen_w, int screen_h,
+                                              bool& changed) {
+  changed = Update(width, height, screen_w, screen_h);
+  return shown_ && !image_.empty() ? image_.data() : nullptr;
 }
 
 void WindowInstruments::Draw(SDL_Renderer* renderer, const SDL_Rect& dst, int screen_w,
                              int screen_h) {
   if (dst.w <= 0 || dst.h <= 0) return;
-  InstrumentOverlay overlay = CurrentOverlay();
-  if (Empty(overlay)) return;
-  if (texture_ == nullptr || width_ != dst.w || height_ != dst.h || !Same(overlay, drawn_)) {
-    if (texture_ == nullptr || width_ != dst.w || height_ != dst.h) {
-      Destroy();
-      texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                   dst.w, dst.h);
-      if (texture_ == nullptr) return;
-      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-      width_ = dst.w;
-      height_ = dst.h;
-    }
-    // Drawn over black and over white, the two pictures tell each pixel's
-    // cover (how much the white shows through) and its colour.
-    const Layout whole{0, 0, dst.w, dst.h, 1, 1};
-    const std::size_t n = static_cast<std::size_t>(dst.w) * dst.h;
-    RgbImage black{dst.w, dst.h, std::vector<std::uint32_t>(n, 0)};
-    RgbImage white{dst.w, dst.h, std::vector<std::uint32_t>(n, 0xFFFFFF)};
-    DrawOverlay(black, whole, screen_w, screen_h, overlay);
-    DrawOverlay(white, whole, screen_w, screen_h, overlay);
-    std::vector<std::uint32_t> argb(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t b = black.pixels[i], w = white.pixels[i];
-      const int alpha = 255 - static_cast<int>(((w >> 8) & 255) - ((b >> 8) & 255));
-      if (alpha <= 0) continue;
-      auto channel = [&](int shift) {
-        const int c = static_cast<int>((b >> shift) & 255) * 255 / alpha;
-        return static_cast<std::uint32_t>(std::min(c, 255)) << shift;
-      };
-      argb[i] = static_cast<std::uint32_t>(alpha) << 24 | channel(16) | channel(8) | channel(0);
-    }
-    SDL_UpdateTexture(texture_, nullptr, argb.data(), dst.w * 4);
-    drawn_ = std::move(overlay);
+  if (Update(dst.w, dst.h, screen_w, screen_h)) texture_current_ = false;
+  if (!shown_ || image_.empty()) return;
+  if (texture_ == nullptr || width_ != dst.w || height_ != dst.h) {
+    Destroy();
+    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                 dst.w, dst.h);
+    if (texture_ == nullptr) return;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    width_ = dst.w;
+    height_ = dst.h;
+  }
+  if (!texture_current_) {
+    SDL_UpdateTexture(texture_, nullptr, image_.data(), dst.w * 4);
+    texture_current_ = true;
   }
   SDL_RenderCopy(renderer, texture_, nullptr, &dst);
 }

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The instruments in the window: drawn over the picture at the window's own
-// resolution, into a texture of their own that is drawn again only when what
-// it shows changes (the charges, the probes, the picture's size), so that a
-// present costs one more copy of it.
+// resolution, into an image of their own that is made again only when what it
+// shows changes (the charges, the settings, the picture's size): the arrows
+// are not computed again at each present. The renderer's path copies it as a
+// texture over the picture; the window surface's lays it over the rows it sends.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "files/arrangement.h"
 #include "host/instrument_drawing.h"
 
 namespace platform {
@@ -23,11 +30,31 @@ class WindowInstruments {
   // Draws the instruments shown over the picture at dst, of a screen_w x
   // screen_h screen; nothing when none is shown.
   void Draw(SDL_Renderer* renderer, const SDL_Rect& dst, int screen_w, int screen_h);
+  // The instruments shown as a width x height image of the picture: each pixel
+  // its cover in the top byte over its colour 0xRRGGBB; nullptr when none is
+  // shown. changed: it differs from the one the last call gave.
+  const std::uint32_t* Image(int width, int height, int screen_w, int screen_h, bool& changed);
 
  private:
+  // What the instruments shown depend on.
+  struct Inputs {
+    bool vectors = false, probes = false;
+    std::optional<std::pair<int, int>> probe[2];
+    std::vector<ArrangedCharge> charges;
+    int screen_w = 0, screen_h = 0, width = 0, height = 0;
+    bool operator==(const Inputs&) const = default;
+  };
+  // Makes the image again when the inputs changed; true when it did.
+  bool Update(int width, int height, int screen_w, int screen_h);
+
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
-  InstrumentOverlay drawn_;
+  bool texture_current_ = false;
+  Inputs inputs_;
+  bool drawn_ = false;  // image_ holds the instruments for inputs_
+  bool shown_ = false;  // any instrument is in image_
+  InstrumentOverlay overlay_;
+  std::vector<std::uint32_t> image_;
 };
 
 // A press with Shift held while the probes are shown places the nearer probe
