@@ -57,10 +57,8 @@ bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h
   if (!resized && Same(overlay, overlay_)) return false;
   overlay_ = std::move(overlay);
   shown_ = !Empty(overlay_);
-  if (!shown_ || width <= 0 || height <= 0) {
-    image_.clear();
-    return true;
-  }
+  image_ = {};
+  if (!shown_ || width <= 0 || height <= 0) return true;
   // Drawn over black and over white, the two pictures tell each pixel's
   // cover (how much the white shows through) and its colour.
   const Layout whole{0, 0, width, height, 1, 1};
@@ -69,7 +67,9 @@ bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h
   RgbImage white{width, height, std::vector<std::uint32_t>(n, 0xFFFFFF)};
   DrawOverlay(black, whole, screen_w, screen_h, overlay_);
   DrawOverlay(white, whole, screen_w, screen_h, overlay_);
-  image_.assign(n, 0);
+  image_.width = width;
+  image_.height = height;
+  image_.pixels.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t b = black.pixels[i], w = white.pixels[i];
     const int alpha = 255 - static_cast<int>(((w >> 8) & 255) - ((b >> 8) & 255));
@@ -78,22 +78,37 @@ bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h
       const int c = static_cast<int>((b >> shift) & 255) * 255 / alpha;
       return static_cast<std::uint32_t>(std::min(c, 255)) << shift;
     };
-    image_[i] = static_cast<std::uint32_t>(alpha) << 24 | channel(16) | channel(8) | channel(0);
+    image_.pixels[i] =
+        static_cast<std::uint32_t>(alpha) << 24 | channel(16) | channel(8) | channel(0);
   }
+  for (int y = 0; y < height; ++y) {
+    image_.row_runs.push_back(image_.runs.size());
+    const std::uint32_t* row = &image_.pixels[static_cast<std::size_t>(y) * width];
+    for (int x = 0; x < width;) {
+      if (row[x] >> 24 == 0) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < width && row[x] >> 24 != 0) ++x;
+      image_.runs.emplace_back(from, x);
+    }
+  }
+  image_.row_runs.push_back(image_.runs.size());
   return true;
 }
 
-const std::uint32_t* WindowInstruments::Image(int width, int height, int screen_w, int screen_h,
-                                              bool& changed) {
+const InstrumentImage* WindowInstruments::Image(int width, int height, int screen_w, int screen_h,
+                                                bool& changed) {
   changed = Update(width, height, screen_w, screen_h);
-  return shown_ && !image_.empty() ? image_.data() : nullptr;
+  return shown_ && !image_.pixels.empty() ? &image_ : nullptr;
 }
 
 void WindowInstruments::Draw(SDL_Renderer* renderer, const SDL_Rect& dst, int screen_w,
                              int screen_h) {
   if (dst.w <= 0 || dst.h <= 0) return;
   if (Update(dst.w, dst.h, screen_w, screen_h)) texture_current_ = false;
-  if (!shown_ || image_.empty()) return;
+  if (!shown_ || image_.pixels.empty()) return;
   if (texture_ == nullptr || width_ != dst.w || height_ != dst.h) {
     Destroy();
     texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -104,7 +119,7 @@ void WindowInstruments::Draw(SDL_Renderer* renderer, const SDL_Rect& dst, int sc
     height_ = dst.h;
   }
   if (!texture_current_) {
-    SDL_UpdateTexture(texture_, nullptr, image_.data(), dst.w * 4);
+    SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), dst.w * 4);
     texture_current_ = true;
   }
   SDL_RenderCopy(renderer, texture_, nullptr, &dst);

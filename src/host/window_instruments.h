@@ -18,6 +18,16 @@
 
 namespace platform {
 
+// The instruments as an image of the picture: each pixel its cover in the top
+// byte over its colour 0xRRGGBB; and the runs of each row that cover anything,
+// which are all a present has to lay over the picture.
+struct InstrumentImage {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::vector<std::pair<int, int>> runs;  // [from, to) columns, row by row
+  std::vector<std::size_t> row_runs;      // each row's first run, and the end of the last
+};
+
 class WindowInstruments {
  public:
   WindowInstruments() = default;
@@ -30,10 +40,9 @@ class WindowInstruments {
   // Draws the instruments shown over the picture at dst, of a screen_w x
   // screen_h screen; nothing when none is shown.
   void Draw(SDL_Renderer* renderer, const SDL_Rect& dst, int screen_w, int screen_h);
-  // The instruments shown as a width x height image of the picture: each pixel
-  // its cover in the top byte over its colour 0xRRGGBB; nullptr when none is
-  // shown. changed: it differs from the one the last call gave.
-  const std::uint32_t* Image(int width, int height, int screen_w, int screen_h, bool& changed);
+  // The instruments shown as a width x height image of the picture; nullptr
+  // when none is shown. changed: it differs from the one the last call gave.
+  const InstrumentImage* Image(int width, int height, int screen_w, int screen_h, bool& changed);
 
  private:
   // What the instruments shown depend on.
@@ -54,7 +63,7 @@ class WindowInstruments {
   bool drawn_ = false;  // image_ holds the instruments for inputs_
   bool shown_ = false;  // any instrument is in image_
   InstrumentOverlay overlay_;
-  std::vector<std::uint32_t> image_;
+  InstrumentImage image_;
 };
 
 // A press with Shift held while the probes are shown places the nearer probe
