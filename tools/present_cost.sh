@@ -5,7 +5,9 @@
 # asked for, plays a lesson that chooses the capacitor, shows the arrows or
 # not, and draws all its field lines and its map again and again, and prints
 # the presents' count and time from the window's statistics, the time of one
-# present on average, and the arrows' share over it. Several programs (today's
+# present on average, and the arrows' share over it; where the window tells
+# the time its instruments' image took to make (once, when F3 is pressed or the
+# charges change), the figures without it too. Several programs (today's
 # and a branch's, say) are measured in turns, each run once per round; the
 # figures are the medians over the rounds.
 #
@@ -61,14 +63,18 @@ done
 start_xvfb || { echo "present_cost: Xvfb did not start" >&2; exit 1; }
 start_window_manager || { echo "present_cost: no window manager" >&2; exit 1; }
 
-# One run: prints "PRESENTS MILLISECONDS", the window's own count and time.
+# One run: prints "PRESENTS MILLISECONDS IMAGE_MILLISECONDS", the window's
+# own count and times (the last 0 where it does not tell).
 run() {
   local binary=$1 arrows=$2
   (cd "$tmp" && FIELDLAB_WINDOW_STATS=1 exec timeout 600 "$binary" --mute --fullscreen \
     --script "$tmp/lesson-$arrows.txt" --pace 0 >"$tmp/stdout" 2>"$tmp/stderr") ||
     { echo "present_cost: $binary failed" >&2; cat "$tmp/stderr" >&2; return 1; }
   grep 'fieldlab: window:' "$tmp/stderr" >"$tmp/stats"
-  sed -n 's/.* s, \([0-9]*\) presents .*presenting \([0-9.e+]*\) ms .*/\1 \2/p' "$tmp/stats"
+  local image
+  image=$(sed -n "s/.*instruments' image made [0-9]* times in \([0-9.e+]*\) ms.*/\1/p" "$tmp/stats")
+  sed -n 's/.* s, \([0-9]*\) presents .*presenting \([0-9.e+]*\) ms .*/\1 \2/p' "$tmp/stats" |
+    awk -v image="${image:-0}" '{ print $1, $2, image }'
   sed -n 's/.*renderer \([^,]*\),.*/\1/p' "$tmp/stats" >"$tmp/renderer"
 }
 
@@ -90,9 +96,15 @@ for i in "${!binaries[@]}"; do
   for arrows in off on; do
     presents=$(awk '{ print $1 }' "$tmp/figures-$i-$arrows" | median)
     each=$(awk '{ if ($1 > 0) print $2 / $1 }' "$tmp/figures-$i-$arrows" | median)
+    bare=$(awk '{ if ($1 > 0) print ($2 - $3) / $1 }' "$tmp/figures-$i-$arrows" | median)
+    image=$(awk '{ print $3 }' "$tmp/figures-$i-$arrows" | median)
     echo "$each" >"$tmp/each-$i-$arrows"
-    printf "  arrows %-3s: %s presents, %.3f ms each\n" "$arrows" "$presents" "$each"
+    echo "$bare" >"$tmp/bare-$i-$arrows"
+    printf "  arrows %-3s: %s presents, %.3f ms each; the instruments' image made in %.1f ms, %.3f ms each without it\n" \
+      "$arrows" "$presents" "$each" "$image" "$bare"
   done
   awk -v off="$(cat "$tmp/each-$i-off")" -v on="$(cat "$tmp/each-$i-on")" \
-    'BEGIN { if (off > 0) printf "  the arrows cost %+.0f %% per present\n", 100 * (on - off) / off }'
+    -v bare="$(cat "$tmp/bare-$i-on")" 'BEGIN {
+    if (off > 0) printf "  the arrows cost %+.0f %% per present, %+.0f %% without making their image\n", 100 * (on - off) / off, 100 * (bare - off) / off
+  }'
 done

@@ -40,12 +40,14 @@ class Canvas {
   void Line(double x1, double y1, double x2, double y2, double hw, std::uint32_t colour,
             double alpha = 1) {
     const double dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
+    const double reach2 = (hw + 0.5) * (hw + 0.5);  // farther, a pixel is not touched
     ForBox(std::min(x1, x2) - hw, std::min(y1, y2) - hw, std::max(x1, x2) + hw,
            std::max(y1, y2) + hw, [&](int x, int y, double cx, double cy) {
              double t = length2 > 0 ? ((cx - x1) * dx + (cy - y1) * dy) / length2 : 0;
              t = std::clamp(t, 0.0, 1.0);
-             const double d = std::hypot(cx - (x1 + t * dx), cy - (y1 + t * dy));
-             Blend(x, y, colour, alpha * std::clamp(hw + 0.5 - d, 0.0, 1.0));
+             const double ex = cx - (x1 + t * dx), ey = cy - (y1 + t * dy), d2 = ex * ex + ey * ey;
+             if (d2 >= reach2) return;
+             Blend(x, y, colour, alpha * std::clamp(hw + 0.5 - std::sqrt(d2), 0.0, 1.0));
            });
   }
 
@@ -67,18 +69,22 @@ class Canvas {
   void Triangle(const double (&xs)[3], const double (&ys)[3], std::uint32_t colour) {
     const double area = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (ys[1] - ys[0]) * (xs[2] - xs[0]);
     const double sign = area < 0 ? -1 : 1;
-    ForBox(
-        *std::min_element(xs, xs + 3), *std::min_element(ys, ys + 3), *std::max_element(xs, xs + 3),
-        *std::max_element(ys, ys + 3), [&](int px, int py, double cx, double cy) {
-          double inside = 1E9;
-          for (int k = 0; k < 3; ++k) {
-            const double ax = xs[k], ay = ys[k], bx = xs[(k + 1) % 3], by = ys[(k + 1) % 3];
-            const double len = std::hypot(bx - ax, by - ay);
-            if (len == 0) return;
-            inside = std::min(inside, sign * ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / len);
-          }
-          Blend(px, py, colour, std::clamp(inside + 0.5, 0.0, 1.0));
-        });
+    double lengths[3];
+    for (int k = 0; k < 3; ++k) {
+      lengths[k] = std::hypot(xs[(k + 1) % 3] - xs[k], ys[(k + 1) % 3] - ys[k]);
+      if (lengths[k] == 0) return;
+    }
+    ForBox(*std::min_element(xs, xs + 3), *std::min_element(ys, ys + 3),
+           *std::max_element(xs, xs + 3), *std::max_element(ys, ys + 3),
+           [&](int px, int py, double cx, double cy) {
+             double inside = 1E9;
+             for (int k = 0; k < 3; ++k) {
+               const double ax = xs[k], ay = ys[k], bx = xs[(k + 1) % 3], by = ys[(k + 1) % 3];
+               inside = std::min(
+                   inside, sign * ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / lengths[k]);
+             }
+             Blend(px, py, colour, std::clamp(inside + 0.5, 0.0, 1.0));
+           });
   }
 
   void Box(int x1, int y1, int x2, int y2, std::uint32_t colour, double alpha) {

@@ -554,7 +554,9 @@ class WindowHost final : public PacedHost {
               << " during drawings), " << Rests() << " rests, " << pumps_ << " pumps, " << Polls()
               << " polls; presenting " << Ms(pacing.PresentTime()) << " ms (about "
               << Ms(pacing.PresentCost()) << " ms each), pumping " << Ms(pump_time_)
-              << " ms; renderer " << (info.name != nullptr ? info.name : "none") << ", sound "
+              << " ms; the instruments' image made " << instruments_.ImagesMade() << " times in "
+              << Ms(instruments_.ImageTime()) << " ms; renderer "
+              << (info.name != nullptr ? info.name : "none") << ", sound "
               << (speaker_.IsOpen() ? std::to_string(speaker_.Rate()) + " Hz" : "off") << "\n";
   }
 

@@ -2,6 +2,7 @@
 #include "host/window_instruments.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -50,6 +51,7 @@ bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h
     if (auto arrangement = ArrangementOnScreen()) inputs.charges = std::move(arrangement->charges);
   }
   if (drawn_ && inputs == inputs_) return false;
+  const auto start = std::chrono::steady_clock::now();
   const bool resized = !drawn_ || width != inputs_.width || height != inputs_.height;
   inputs_ = std::move(inputs);
   drawn_ = true;
@@ -57,16 +59,23 @@ bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h
   if (!resized && Same(overlay, overlay_)) return false;
   overlay_ = std::move(overlay);
   shown_ = !Empty(overlay_);
-  image_ = {};
+  image_.pixels.clear();
+  image_.runs.clear();
+  image_.row_runs.clear();
   if (!shown_ || width <= 0 || height <= 0) return true;
   // Drawn over black and over white, the two pictures tell each pixel's
   // cover (how much the white shows through) and its colour.
   const Layout whole{0, 0, width, height, 1, 1};
   const std::size_t n = static_cast<std::size_t>(width) * height;
-  RgbImage black{width, height, std::vector<std::uint32_t>(n, 0)};
-  RgbImage white{width, height, std::vector<std::uint32_t>(n, 0xFFFFFF)};
-  DrawOverlay(black, whole, screen_w, screen_h, overlay_);
-  DrawOverlay(white, whole, screen_w, screen_h, overlay_);
+  // Their memory is kept for the next time: fresh, it costs more than the drawing.
+  black_ = {width, height, std::move(black_.pixels)};
+  white_ = {width, height, std::move(white_.pixels)};
+  black_.pixels.assign(n, 0);
+  white_.pixels.assign(n, 0xFFFFFF);
+  const RgbImage& black = black_;
+  const RgbImage& white = white_;
+  DrawOverlay(black_, whole, screen_w, screen_h, overlay_);
+  DrawOverlay(white_, whole, screen_w, screen_h, overlay_);
   image_.width = width;
   image_.height = height;
   image_.pixels.assign(n, 0);
@@ -95,6 +104,8 @@ bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h
     }
   }
   image_.row_runs.push_back(image_.runs.size());
+  ++images_made_;
+  image_time_ += std::chrono::steady_clock::now() - start;
   return true;
 }
 

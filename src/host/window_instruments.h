@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -44,6 +45,10 @@ class WindowInstruments {
   // when none is shown. changed: it differs from the one the last call gave.
   const InstrumentImage* Image(int width, int height, int screen_w, int screen_h, bool& changed);
 
+  // For measuring: how often the image was made, and the time that took.
+  int ImagesMade() const { return images_made_; }
+  std::chrono::steady_clock::duration ImageTime() const { return image_time_; }
+
  private:
   // What the instruments shown depend on.
   struct Inputs {
@@ -64,6 +69,9 @@ class WindowInstruments {
   bool shown_ = false;  // any instrument is in image_
   InstrumentOverlay overlay_;
   InstrumentImage image_;
+  RgbImage black_, white_;  // the instruments drawn over black and over white
+  int images_made_ = 0;
+  std::chrono::steady_clock::duration image_time_{};
 };
 
 // A press with Shift held while the probes are shown places the nearer probe
