@@ -124,7 +124,9 @@ fi
 
 # The window: a library put in front of SDL logs each present, from the
 # clearing of the renderer to the end of SDL_RenderPresent (the host's whole
-# present but its first call), in microseconds since the launch.
+# present but its first call), in microseconds since the launch; where the
+# window presents through its surface, from SDL_GetWindowSurface to the end of
+# SDL_UpdateWindowSurfaceRects (a present with nothing to send logs nothing).
 cat >"$tmp/present_log.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -157,10 +159,7 @@ int SDL_RenderClear(void *renderer) {
   return real(renderer);
 }
 
-void SDL_RenderPresent(void *renderer) {
-  static void (*real)(void *);
-  if (real == NULL) real = (void (*)(void *))RealSdl("SDL_RenderPresent");
-  real(renderer);
+static void LogPresent(void) {
   if (log_file == NULL && getenv("FIELDLAB_PRESENT_LOG") != NULL) {
     log_file = fopen(getenv("FIELDLAB_PRESENT_LOG"), "w");
   }
@@ -168,6 +167,28 @@ void SDL_RenderPresent(void *renderer) {
     fprintf(log_file, "%lld %lld\n", present_start, SinceLaunchUs());
     fflush(log_file);
   }
+}
+
+void SDL_RenderPresent(void *renderer) {
+  static void (*real)(void *);
+  if (real == NULL) real = (void (*)(void *))RealSdl("SDL_RenderPresent");
+  real(renderer);
+  LogPresent();
+}
+
+void *SDL_GetWindowSurface(void *window) {
+  static void *(*real)(void *);
+  if (real == NULL) real = (void *(*)(void *))RealSdl("SDL_GetWindowSurface");
+  present_start = SinceLaunchUs();
+  return real(window);
+}
+
+int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int count) {
+  static int (*real)(void *, const void *, int);
+  if (real == NULL) real = (int (*)(void *, const void *, int))RealSdl("SDL_UpdateWindowSurfaceRects");
+  const int result = real(window, rects, count);
+  LogPresent();
+  return result;
 }
 EOF
 cc -shared -fPIC -O2 -o "$tmp/present_log.so" "$tmp/present_log.c" -ldl || exit 1
