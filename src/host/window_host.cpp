@@ -7,7 +7,9 @@
 // (host_layout.h), kept crisp in the renderer: the screen's texture is drawn by
 // whole factors (nearest) into a texture of the renderer's, which is drawn to
 // the picture's size with linear filtering; at whole factors the screen's
-// texture goes straight to the window.
+// texture goes straight to the window. Where the renderer draws on the
+// processor, the window's surface is used instead of it (window_surface.h),
+// and a present sends only the rows that changed.
 //
 // Timing: the paced host's flow (paced_host.h); events are pumped at most once
 // a millisecond; a program that polls with nothing changing rests on
@@ -23,7 +25,8 @@
 // notes of F12, F2 and a lesson's file lines, for a while.
 //
 // FIELDLAB_WINDOW_STATS in the environment prints counts on standard error at
-// the end (presents, rests, pumps), for measuring.
+// the end (presents, rests, pumps), for measuring; FIELDLAB_WINDOW_PRESENT,
+// "surface" or "renderer", chooses how the picture is presented.
 //
 // Dependencies: SDL2 (video, audio), the platform layer (machine, console,
 // mouse driver, the paced host, the hosts' shared keys, layout and speaker, PNG
