@@ -28,12 +28,25 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b, double t) {
 
 class Canvas {
  public:
-  explicit Canvas(RgbImage& image) : image_(image) {}
+  // cover: the image's pixels hold their cover in the top byte, and each
+  // shape goes over what lies there as it would over any picture.
+  explicit Canvas(RgbImage& image, bool cover = false) : image_(image), cover_(cover) {}
 
   void Blend(int x, int y, std::uint32_t colour, double alpha) {
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height || alpha <= 0) return;
     std::uint32_t& p = image_.pixels[static_cast<std::size_t>(y) * image_.width + x];
-    p = Mix(p, colour, std::min(alpha, 1.0));
+    const double a = std::min(alpha, 1.0);
+    if (!cover_) {
+      p = Mix(p, colour, a);
+      return;
+    }
+    const double under = (p >> 24) / 255.0 * (1 - a), total = a + under;
+    auto channel = [&](int shift) {
+      const double c = (((colour >> shift) & 255) * a + ((p >> shift) & 255) * under) / total;
+      return static_cast<std::uint32_t>(std::lround(c)) << shift;
+    };
+    p = static_cast<std::uint32_t>(std::lround(total * 255)) << 24 | channel(16) | channel(8) |
+        channel(0);
   }
 
   // A segment of half-width hw, round at its ends.
@@ -106,6 +119,7 @@ class Canvas {
   }
 
   RgbImage& image_;
+  bool cover_;
 };
 
 struct TextPen {
@@ -163,9 +177,27 @@ RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& 
   return image;
 }
 
+namespace {
+void DrawOverlayOn(Canvas& canvas, const Layout& layout, int screen_w, int screen_h,
+                   const InstrumentOverlay& overlay);
+}  // namespace
+
 void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
                  const InstrumentOverlay& overlay) {
   Canvas canvas(image);
+  DrawOverlayOn(canvas, layout, screen_w, screen_h, overlay);
+}
+
+void DrawOverlayCover(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
+                      const InstrumentOverlay& overlay) {
+  Canvas canvas(image, true);
+  DrawOverlayOn(canvas, layout, screen_w, screen_h, overlay);
+}
+
+namespace {
+
+void DrawOverlayOn(Canvas& canvas, const Layout& layout, int screen_w, int screen_h,
+                   const InstrumentOverlay& overlay) {
   // Output pixels to one screen pixel across and down, and to one of a square
   // pixel of the 640-pixel-wide picture.
   const double sx = static_cast<double>(layout.width) / screen_w;
@@ -221,5 +253,7 @@ void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen
     }
   }
 }
+
+}  // namespace
 
 }  // namespace platform

@@ -51,5 +51,9 @@ RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& 
 // screen of screen_w x screen_h pixels.
 void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
                  const InstrumentOverlay& overlay);
+// The same into an image of the overlay alone, each pixel its cover in the top
+// byte over its colour; the image starts clear (all 0).
+void DrawOverlayCover(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
+                      const InstrumentOverlay& overlay);
 
 }  // namespace platform

@@ -59,37 +59,16 @@ bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h
   if (!resized && Same(overlay, overlay_)) return false;
   overlay_ = std::move(overlay);
   shown_ = !Empty(overlay_);
-  image_.pixels.clear();
   image_.runs.clear();
   image_.row_runs.clear();
   if (!shown_ || width <= 0 || height <= 0) return true;
-  // Drawn over black and over white, the two pictures tell each pixel's
-  // cover (how much the white shows through) and its colour.
   const Layout whole{0, 0, width, height, 1, 1};
-  const std::size_t n = static_cast<std::size_t>(width) * height;
-  // Their memory is kept for the next time: fresh, it costs more than the drawing.
-  black_ = {width, height, std::move(black_.pixels)};
-  white_ = {width, height, std::move(white_.pixels)};
-  black_.pixels.assign(n, 0);
-  white_.pixels.assign(n, 0xFFFFFF);
-  const RgbImage& black = black_;
-  const RgbImage& white = white_;
-  DrawOverlay(black_, whole, screen_w, screen_h, overlay_);
-  DrawOverlay(white_, whole, screen_w, screen_h, overlay_);
+  RgbImage cover{width, height, std::move(image_.pixels)};  // its memory kept: fresh, it costs more
+  cover.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  DrawOverlayCover(cover, whole, screen_w, screen_h, overlay_);
   image_.width = width;
   image_.height = height;
-  image_.pixels.assign(n, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t b = black.pixels[i], w = white.pixels[i];
-    const int alpha = 255 - static_cast<int>(((w >> 8) & 255) - ((b >> 8) & 255));
-    if (alpha <= 0) continue;
-    auto channel = [&](int shift) {
-      const int c = static_cast<int>((b >> shift) & 255) * 255 / alpha;
-      return static_cast<std::uint32_t>(std::min(c, 255)) << shift;
-    };
-    image_.pixels[i] =
-        static_cast<std::uint32_t>(alpha) << 24 | channel(16) | channel(8) | channel(0);
-  }
+  image_.pixels = std::move(cover.pixels);
   for (int y = 0; y < height; ++y) {
     image_.row_runs.push_back(image_.runs.size());
     const std::uint32_t* row = &image_.pixels[static_cast<std::size_t>(y) * width];

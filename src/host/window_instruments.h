@@ -69,7 +69,6 @@ class WindowInstruments {
   bool shown_ = false;  // any instrument is in image_
   InstrumentOverlay overlay_;
   InstrumentImage image_;
-  RgbImage black_, white_;  // the instruments drawn over black and over white
   int images_made_ = 0;
   std::chrono::steady_clock::duration image_time_{};
 };
