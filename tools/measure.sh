@@ -11,6 +11,7 @@
 #  - peak memory (maximum resident set) of a headless session and of the window;
 #  - the physics benchmarks, on the screen and on a plotter that draws nothing;
 #  - the CPU that drawing maps takes in full screen at 1920 x 1080 and 3840 x 2160;
+#  - what the field's arrows add to a present in full screen at 1920 x 1080;
 #  - the page's physics under node beside the desktop's (physics_pictures --time),
 #    where Emscripten and node are installed;
 #  - with -m, a Python script that draws the same dipole (matplotlib, say), timed
@@ -369,6 +370,9 @@ EOF
 
 echo "== CPU while drawing maps in full screen, window under Xvfb"
 bash tools/fullscreen_cpu.sh "$binary" 1920x1080 3840x2160
+
+echo "== presenting with the field's arrows and without, 1920 x 1080 full screen, window under Xvfb"
+bash tools/present_cost.sh "$binary"
 
 echo "== the page's physics under node beside the desktop's (physics_pictures --time, VGA)"
 if command -v emcmake >/dev/null && command -v node >/dev/null; then
