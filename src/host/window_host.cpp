@@ -467,14 +467,15 @@ class WindowHost final : public PacedHost {
                                window_layout_.width, window_layout_.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return SDL_GetError();
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return SDL_GetError();
+    if (!OpenRenderer()) return SDL_GetError();
     if (PresentThroughSurface(renderer_)) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
-      surface_.emplace(window_);
+      if (SDL_GetWindowSurface(window_) != nullptr) {
+        surface_.emplace(window_);
+      } else if (!OpenRenderer()) {  // no surface on this platform (Wayland has none)
+        return SDL_GetError();
+      }
     }
     // Below scale 1 the picture loses columns and rows: only on a desktop too small for it.
     SDL_SetWindowMinimumSize(window_, std::min(card.width, window_layout_.width),
@@ -776,6 +777,13 @@ class WindowHost final : public PacedHost {
   }
 
   // --- The window's own.
+
+  bool OpenRenderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return renderer_ != nullptr;
+  }
 
   static bool DriverChosenByUser(const std::string& name) {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
