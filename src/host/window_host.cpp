@@ -631,6 +631,7 @@ class WindowHost final : public PacedHost {
 
   // Only the rows that changed are scaled and sent, with what lies over them.
   void ShowPictureOnSurface(const std::uint8_t* indices, int w, int h, bool colour) {
+    if (indices != nullptr && !surface_->LaidOutFor(w, h)) UpdateLayout();
     int first = 0, last = 0;
     if (indices != nullptr) std::tie(first, last) = ChangedRows(indices, w, h, colour);
     SurfacePresenter::Layers layers;

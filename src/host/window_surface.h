@@ -36,6 +36,9 @@ class SurfacePresenter {
   void OutputSize(int& w, int& h) const;
   // Where the picture of a screen_w x screen_h screen goes in the output.
   void SetLayout(const Layout& layout, int screen_w, int screen_h);
+  bool LaidOutFor(int screen_w, int screen_h) const {
+    return screen_w == screen_w_ && screen_h == screen_h_;
+  }
   // All of the output is drawn and sent at the next present.
   void RedrawAll() { full_ = true; }
 
