@@ -125,7 +125,7 @@ void SurfacePresenter::Compose(int y, int x0, int x1, const std::uint8_t* indice
         for (int x = from; x < to; ++x) {
           const std::uint32_t o = pixels[x - p.x], alpha = o >> 24;
           std::uint32_t& out = row_[static_cast<std::size_t>(x)];
-          out = Mix(out, o & 0xFFFFFFU, alpha + (alpha >> 7));  // 255 weighs 256
+          out = alpha == 255 ? o & 0xFFFFFFU : Mix(out, o & 0xFFFFFFU, alpha);
         }
       }
     }
