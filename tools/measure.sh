@@ -11,6 +11,7 @@
 #  - peak memory (maximum resident set) of a headless session and of the window;
 #  - the physics benchmarks, on the screen and on a plotter that draws nothing;
 #  - the CPU that drawing maps takes in full screen at 1920 x 1080 and 3840 x 2160;
+#  - what the field's arrows add to a present in full screen at 1920 x 1080;
 #  - the page's physics under node beside the desktop's (physics_pictures --time),
 #    where Emscripten and node are installed;
 #  - with -m, a Python script that draws the same dipole (matplotlib, say), timed
@@ -124,7 +125,9 @@ fi
 
 # The window: a library put in front of SDL logs each present, from the
 # clearing of the renderer to the end of SDL_RenderPresent (the host's whole
-# present but its first call), in microseconds since the launch.
+# present but its first call), in microseconds since the launch; where the
+# window presents through its surface, from SDL_GetWindowSurface to the end of
+# SDL_UpdateWindowSurfaceRects (a present with nothing to send logs nothing).
 cat >"$tmp/present_log.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -157,10 +160,7 @@ int SDL_RenderClear(void *renderer) {
   return real(renderer);
 }
 
-void SDL_RenderPresent(void *renderer) {
-  static void (*real)(void *);
-  if (real == NULL) real = (void (*)(void *))RealSdl("SDL_RenderPresent");
-  real(renderer);
+static void LogPresent(void) {
   if (log_file == NULL && getenv("FIELDLAB_PRESENT_LOG") != NULL) {
     log_file = fopen(getenv("FIELDLAB_PRESENT_LOG"), "w");
   }
@@ -168,6 +168,28 @@ void SDL_RenderPresent(void *renderer) {
     fprintf(log_file, "%lld %lld\n", present_start, SinceLaunchUs());
     fflush(log_file);
   }
+}
+
+void SDL_RenderPresent(void *renderer) {
+  static void (*real)(void *);
+  if (real == NULL) real = (void (*)(void *))RealSdl("SDL_RenderPresent");
+  real(renderer);
+  LogPresent();
+}
+
+void *SDL_GetWindowSurface(void *window) {
+  static void *(*real)(void *);
+  if (real == NULL) real = (void *(*)(void *))RealSdl("SDL_GetWindowSurface");
+  present_start = SinceLaunchUs();
+  return real(window);
+}
+
+int SDL_UpdateWindowSurfaceRects(void *window, const void *rects, int count) {
+  static int (*real)(void *, const void *, int);
+  if (real == NULL) real = (int (*)(void *, const void *, int))RealSdl("SDL_UpdateWindowSurfaceRects");
+  const int result = real(window, rects, count);
+  LogPresent();
+  return result;
 }
 EOF
 cc -shared -fPIC -O2 -o "$tmp/present_log.so" "$tmp/present_log.c" -ldl || exit 1
@@ -348,6 +370,9 @@ EOF
 
 echo "== CPU while drawing maps in full screen, window under Xvfb"
 bash tools/fullscreen_cpu.sh "$binary" 1920x1080 3840x2160
+
+echo "== presenting with the field's arrows and without, 1920 x 1080 full screen, window under Xvfb"
+bash tools/present_cost.sh "$binary"
 
 echo "== the page's physics under node beside the desktop's (physics_pictures --time, VGA)"
 if command -v emcmake >/dev/null && command -v node >/dev/null; then

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "machine/font.h"
 
@@ -52,49 +53,41 @@ std::uint32_t LabelColour(std::uint32_t colour, std::uint32_t ground) {
   return label;
 }
 
-// Where a screen column or row's neighbours blend in the picture.
-struct Tap {
-  int first, second;
-  double weight;  // of the second
-};
-
-std::vector<Tap> Taps(int out_size, int screen_size, int factor) {
-  const int repeated = screen_size * factor;
-  std::vector<Tap> taps(static_cast<std::size_t>(out_size));
-  for (int o = 0; o < out_size; ++o) {
-    const double u = (o + 0.5) * repeated / out_size - 0.5;
-    int i0 = static_cast<int>(std::floor(u));
-    double f = u - i0;
-    if (i0 < 0) {
-      i0 = 0;
-      f = 0;
-    }
-    const int i1 = std::min(i0 + 1, repeated - 1);
-    taps[static_cast<std::size_t>(o)] = {i0 / factor, i1 / factor, f};
-  }
-  return taps;
-}
-
 class Canvas {
  public:
-  explicit Canvas(RgbImage& image) : image_(image) {}
+  // cover: the image's pixels hold their cover in the top byte, and each
+  // shape goes over what lies there as it would over any picture.
+  explicit Canvas(RgbImage& image, bool cover = false) : image_(image), cover_(cover) {}
 
   void Blend(int x, int y, std::uint32_t colour, double alpha) {
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height || alpha <= 0) return;
     std::uint32_t& p = image_.pixels[static_cast<std::size_t>(y) * image_.width + x];
-    p = Mix(p, colour, std::min(alpha, 1.0));
+    const double a = std::min(alpha, 1.0);
+    if (!cover_) {
+      p = Mix(p, colour, a);
+      return;
+    }
+    const double under = (p >> 24) / 255.0 * (1 - a), total = a + under;
+    auto channel = [&](int shift) {
+      const double c = (((colour >> shift) & 255) * a + ((p >> shift) & 255) * under) / total;
+      return static_cast<std::uint32_t>(std::lround(c)) << shift;
+    };
+    p = static_cast<std::uint32_t>(std::lround(total * 255)) << 24 | channel(16) | channel(8) |
+        channel(0);
   }
 
   // A segment of half-width hw, round at its ends.
   void Line(double x1, double y1, double x2, double y2, double hw, std::uint32_t colour,
             double alpha = 1) {
     const double dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
+    const double reach2 = (hw + 0.5) * (hw + 0.5);  // farther, a pixel is not touched
     ForBox(std::min(x1, x2) - hw, std::min(y1, y2) - hw, std::max(x1, x2) + hw,
            std::max(y1, y2) + hw, [&](int x, int y, double cx, double cy) {
              double t = length2 > 0 ? ((cx - x1) * dx + (cy - y1) * dy) / length2 : 0;
              t = std::clamp(t, 0.0, 1.0);
-             const double d = std::hypot(cx - (x1 + t * dx), cy - (y1 + t * dy));
-             Blend(x, y, colour, alpha * std::clamp(hw + 0.5 - d, 0.0, 1.0));
+             const double ex = cx - (x1 + t * dx), ey = cy - (y1 + t * dy), d2 = ex * ex + ey * ey;
+             if (d2 >= reach2) return;
+             Blend(x, y, colour, alpha * std::clamp(hw + 0.5 - std::sqrt(d2), 0.0, 1.0));
            });
   }
 
@@ -116,18 +109,22 @@ class Canvas {
   void Triangle(const double (&xs)[3], const double (&ys)[3], std::uint32_t colour) {
     const double area = (xs[1] - xs[0]) * (ys[2] - ys[0]) - (ys[1] - ys[0]) * (xs[2] - xs[0]);
     const double sign = area < 0 ? -1 : 1;
-    ForBox(
-        *std::min_element(xs, xs + 3), *std::min_element(ys, ys + 3), *std::max_element(xs, xs + 3),
-        *std::max_element(ys, ys + 3), [&](int px, int py, double cx, double cy) {
-          double inside = 1E9;
-          for (int k = 0; k < 3; ++k) {
-            const double ax = xs[k], ay = ys[k], bx = xs[(k + 1) % 3], by = ys[(k + 1) % 3];
-            const double len = std::hypot(bx - ax, by - ay);
-            if (len == 0) return;
-            inside = std::min(inside, sign * ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / len);
-          }
-          Blend(px, py, colour, std::clamp(inside + 0.5, 0.0, 1.0));
-        });
+    double lengths[3];
+    for (int k = 0; k < 3; ++k) {
+      lengths[k] = std::hypot(xs[(k + 1) % 3] - xs[k], ys[(k + 1) % 3] - ys[k]);
+      if (lengths[k] == 0) return;
+    }
+    ForBox(*std::min_element(xs, xs + 3), *std::min_element(ys, ys + 3),
+           *std::max_element(xs, xs + 3), *std::max_element(ys, ys + 3),
+           [&](int px, int py, double cx, double cy) {
+             double inside = 1E9;
+             for (int k = 0; k < 3; ++k) {
+               const double ax = xs[k], ay = ys[k], bx = xs[(k + 1) % 3], by = ys[(k + 1) % 3];
+               inside = std::min(
+                   inside, sign * ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / lengths[k]);
+             }
+             Blend(px, py, colour, std::clamp(inside + 0.5, 0.0, 1.0));
+           });
   }
 
   void Box(int x1, int y1, int x2, int y2, std::uint32_t colour, double alpha) {
@@ -149,6 +146,7 @@ class Canvas {
   }
 
   RgbImage& image_;
+  bool cover_;
 };
 
 struct TextPen {
@@ -185,23 +183,40 @@ bool EmptyOverlay(const InstrumentOverlay& o) {
   return o.arrows.empty() && o.probes.empty() && o.panel.empty();
 }
 
+std::vector<ScaleTap> ScaleTaps(int out_size, int screen_size, int factor) {
+  const int repeated = screen_size * factor;
+  std::vector<ScaleTap> taps(static_cast<std::size_t>(out_size));
+  for (int o = 0; o < out_size; ++o) {
+    const double u = (o + 0.5) * repeated / out_size - 0.5;
+    int i0 = static_cast<int>(std::floor(u));
+    double f = u - i0;
+    if (i0 < 0) {
+      i0 = 0;
+      f = 0;
+    }
+    const int i1 = std::min(i0 + 1, repeated - 1);
+    taps[static_cast<std::size_t>(o)] = {i0 / factor, i1 / factor, f};
+  }
+  return taps;
+}
+
 RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& layout) {
   layout = ChooseLayout(width, height, screen.width, screen.height, 0);
   RgbImage image{width, height,
                  std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   std::uint32_t palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = PaletteRgb(i, screen.colour);
-  const auto columns = Taps(layout.width, screen.width, layout.across);
-  const auto rows = Taps(layout.height, screen.height, layout.down);
+  const auto columns = ScaleTaps(layout.width, screen.width, layout.across);
+  const auto rows = ScaleTaps(layout.height, screen.height, layout.down);
   auto at = [&](int x, int y) {
     return palette[screen.pixels[static_cast<std::size_t>(y) * screen.width + x] & 15];
   };
   for (int oy = 0; oy < layout.height; ++oy) {
-    const Tap& r = rows[static_cast<std::size_t>(oy)];
+    const ScaleTap& r = rows[static_cast<std::size_t>(oy)];
     std::uint32_t* out =
         image.pixels.data() + static_cast<std::size_t>(layout.y + oy) * width + layout.x;
     for (int ox = 0; ox < layout.width; ++ox) {
-      const Tap& c = columns[static_cast<std::size_t>(ox)];
+      const ScaleTap& c = columns[static_cast<std::size_t>(ox)];
       const std::uint32_t top = Mix(at(c.first, r.first), at(c.second, r.first), c.weight);
       const std::uint32_t bottom = Mix(at(c.first, r.second), at(c.second, r.second), c.weight);
       out[ox] = r.weight == 0 ? top : Mix(top, bottom, r.weight);
@@ -210,9 +225,27 @@ RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& 
   return image;
 }
 
+namespace {
+void DrawOverlayOn(Canvas& canvas, const Layout& layout, int screen_w, int screen_h,
+                   const InstrumentOverlay& overlay);
+}  // namespace
+
 void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
                  const InstrumentOverlay& overlay) {
   Canvas canvas(image);
+  DrawOverlayOn(canvas, layout, screen_w, screen_h, overlay);
+}
+
+void DrawOverlayCover(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
+                      const InstrumentOverlay& overlay) {
+  Canvas canvas(image, true);
+  DrawOverlayOn(canvas, layout, screen_w, screen_h, overlay);
+}
+
+namespace {
+
+void DrawOverlayOn(Canvas& canvas, const Layout& layout, int screen_w, int screen_h,
+                   const InstrumentOverlay& overlay) {
   // Output pixels to one screen pixel across and down, and to one of a square
   // pixel of the 640-pixel-wide picture.
   const double sx = static_cast<double>(layout.width) / screen_w;
@@ -269,28 +302,14 @@ void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen
   }
 }
 
+}  // namespace
+
 std::vector<std::uint32_t> OverlayArgb(int width, int height, int screen_w, int screen_h,
                                        const InstrumentOverlay& overlay) {
-  // Drawn over black and over white, the two pictures tell each pixel's
-  // cover (how much the white shows through) and its colour.
-  const Layout whole{0, 0, width, height, 1, 1};
-  const std::size_t n = static_cast<std::size_t>(width) * height;
-  RgbImage black{width, height, std::vector<std::uint32_t>(n, 0)};
-  RgbImage white{width, height, std::vector<std::uint32_t>(n, 0xFFFFFF)};
-  DrawOverlay(black, whole, screen_w, screen_h, overlay);
-  DrawOverlay(white, whole, screen_w, screen_h, overlay);
-  std::vector<std::uint32_t> argb(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t b = black.pixels[i], w = white.pixels[i];
-    const int alpha = 255 - static_cast<int>(((w >> 8) & 255) - ((b >> 8) & 255));
-    if (alpha <= 0) continue;
-    auto channel = [&](int shift) {
-      const int c = static_cast<int>((b >> shift) & 255) * 255 / alpha;
-      return static_cast<std::uint32_t>(std::min(c, 255)) << shift;
-    };
-    argb[i] = static_cast<std::uint32_t>(alpha) << 24 | channel(16) | channel(8) | channel(0);
-  }
-  return argb;
+  RgbImage image{width, height,
+                 std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
+  DrawOverlayCover(image, Layout{0, 0, width, height, 1, 1}, screen_w, screen_h, overlay);
+  return std::move(image.pixels);
 }
 
 }  // namespace platform

@@ -38,6 +38,16 @@ struct InstrumentOverlay {
 bool SameOverlay(const InstrumentOverlay& a, const InstrumentOverlay& b);
 bool EmptyOverlay(const InstrumentOverlay& overlay);
 
+// Where an output column or row of a picture out_size long takes its colour,
+// the screen's size pixels repeated by the whole factor and that scaled
+// linearly: the screen column or row first, the next one it blends with, and
+// the weight of that one.
+struct ScaleTap {
+  int first, second;
+  double weight;
+};
+std::vector<ScaleTap> ScaleTaps(int out_size, int screen_size, int factor);
+
 // The screen in the palette in force as a picture of width x height shows it:
 // the largest 4:3 picture that fits, centred on black, its columns and rows
 // repeated by the layout's whole factors and that scaled linearly to the
@@ -48,6 +58,10 @@ RgbImage ScaledScreen(const Framebuffer& screen, int width, int height, Layout& 
 // screen of screen_w x screen_h pixels.
 void DrawOverlay(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
                  const InstrumentOverlay& overlay);
+// The same into an image of the overlay alone, each pixel its cover in the top
+// byte over its colour; the image starts clear (all 0).
+void DrawOverlayCover(RgbImage& image, const Layout& layout, int screen_w, int screen_h,
+                      const InstrumentOverlay& overlay);
 
 // The overlay alone, for a host that lays it over its own picture: a width x
 // height image of the picture's place (of a screen_w x screen_h screen), each

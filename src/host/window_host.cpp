@@ -7,7 +7,9 @@
 // (host_layout.h), kept crisp in the renderer: the screen's texture is drawn by
 // whole factors (nearest) into a texture of the renderer's, which is drawn to
 // the picture's size with linear filtering; at whole factors the screen's
-// texture goes straight to the window.
+// texture goes straight to the window. Where the renderer draws on the
+// processor, the window's surface is used instead of it (window_surface.h),
+// and a present sends only the rows that changed.
 //
 // Timing: the paced host's flow (paced_host.h); events are pumped at most once
 // a millisecond; a program that polls with nothing changing rests on
@@ -23,7 +25,8 @@
 // notes of F12, F2 and a lesson's file lines, for a while.
 //
 // FIELDLAB_WINDOW_STATS in the environment prints counts on standard error at
-// the end (presents, rests, pumps), for measuring.
+// the end (presents, rests, pumps), for measuring; FIELDLAB_WINDOW_PRESENT,
+// "surface" or "renderer", chooses how the picture is presented.
 //
 // Dependencies: SDL2 (video, audio), the platform layer (machine, console,
 // mouse driver, the paced host, the hosts' shared keys, layout and speaker, PNG
@@ -49,6 +52,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -66,6 +70,7 @@
 #include "host/session_recorder.h"
 #include "host/window_instruments.h"
 #include "host/window_module.h"
+#include "host/window_surface.h"
 #include "machine/console.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -432,6 +437,8 @@ class WindowHost final : public PacedHost {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");  // a teaching program waits a lot
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window's surface, where it is used, is the display's own, not a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SIGTERM and SIGINT end the program with their status, as in every host
     // (SetFileSignals), rather than as the close button does.
@@ -460,10 +467,16 @@ class WindowHost final : public PacedHost {
                                window_layout_.width, window_layout_.height,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return SDL_GetError();
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return SDL_GetError();
+    if (!OpenRenderer()) return SDL_GetError();
+    if (PresentThroughSurface(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      if (SDL_GetWindowSurface(window_) != nullptr) {
+        surface_.emplace(window_);
+      } else if (!OpenRenderer()) {  // no surface on this platform (Wayland has none)
+        return SDL_GetError();
+      }
+    }
     // Below scale 1 the picture loses columns and rows: only on a desktop too small for it.
     SDL_SetWindowMinimumSize(window_, std::min(card.width, window_layout_.width),
                              std::min(card.width * 3 / 4, window_layout_.height));
@@ -474,7 +487,7 @@ class WindowHost final : public PacedHost {
     SDL_StartTextInput();
     if (options.fullscreen) SetFullscreen(true);
     UpdateLayout();
-    if (screen_ == nullptr) return SDL_GetError();
+    if (!surface_ && screen_ == nullptr) return SDL_GetError();
     if (!options.mute) speaker_.Open();
 
     start_ = Clock::now();
@@ -537,6 +550,7 @@ class WindowHost final : public PacedHost {
     const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
     SDL_RendererInfo info{};
     if (renderer_ != nullptr) SDL_GetRendererInfo(renderer_, &info);
+    if (surface_) info.name = "the window's surface";
     const PresentPacing& pacing = Pacing();
     const std::uint64_t presents = pacing.Presents();
     std::cerr << "fieldlab: window: " << seconds << " s, " << presents << " presents ("
@@ -544,7 +558,9 @@ class WindowHost final : public PacedHost {
               << " during drawings), " << Rests() << " rests, " << pumps_ << " pumps, " << Polls()
               << " polls; presenting " << Ms(pacing.PresentTime()) << " ms (about "
               << Ms(pacing.PresentCost()) << " ms each), pumping " << Ms(pump_time_)
-              << " ms; renderer " << (info.name != nullptr ? info.name : "none") << ", sound "
+              << " ms; the instruments' image made " << instruments_.ImagesMade() << " times in "
+              << Ms(instruments_.ImageTime()) << " ms; renderer "
+              << (info.name != nullptr ? info.name : "none") << ", sound "
               << (speaker_.IsOpen() ? std::to_string(speaker_.Rate()) + " Hz" : "off") << "\n";
   }
 
@@ -579,6 +595,10 @@ class WindowHost final : public PacedHost {
   // repeated image has some eight million pixels. The picture kept at its
   // size is copied whole at each present, as the back buffer needs.
   void ShowPicture(const std::uint8_t* indices, int w, int h, bool colour) override {
+    if (surface_) {
+      ShowPictureOnSurface(indices, w, h, colour);
+      return;
+    }
     SDL_Texture* shown = nullptr;
     if (indices != nullptr && screen_ != nullptr) {
       const auto [first, last] = ChangedRows(indices, w, h, colour);
@@ -609,14 +629,48 @@ class WindowHost final : public PacedHost {
     SDL_RenderPresent(renderer_);
   }
 
+  // Only the rows that changed are scaled and sent, with what lies over them.
+  void ShowPictureOnSurface(const std::uint8_t* indices, int w, int h, bool colour) {
+    if (indices != nullptr && !surface_->LaidOutFor(w, h)) UpdateLayout();
+    int first = 0, last = 0;
+    if (indices != nullptr) std::tie(first, last) = ChangedRows(indices, w, h, colour);
+    SurfacePresenter::Layers layers;
+    if (indices != nullptr) {
+      layers.instruments = instruments_.Image(dst_.w, dst_.h, w, h, layers.instruments_changed);
+    }
+    if (const CaptionLayout* caption = CurrentCaption(layers.caption_changed)) {
+      if (caption_cover_.empty()) caption_cover_ = RenderCaption(*caption);
+      layers.caption = &caption->box;
+      layers.caption_cover = caption_cover_.data();
+    }
+    if (!surface_->Present(indices, colour, first, last, layers)) uploaded_.clear();
+  }
+
+  // The output's size in pixels.
+  void OutputSize(int& w, int& h) const {
+    if (surface_) {
+      surface_->OutputSize(w, h);
+    } else {
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
+  }
+
   // Where the picture goes in the output, and the textures it needs.
   void UpdateLayout() override {
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    OutputSize(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     int w = 0, h = 0;
     ScreenSize(w, h);
     Layout layout = ChooseLayout(ow, oh, w, h, HostOptions().scale);
+    if (surface_) {
+      SetLayout(layout, ww > 0 ? static_cast<double>(ow) / ww : 1,
+                wh > 0 ? static_cast<double>(oh) / wh : 1);
+      dst_ = {layout.x, layout.y, layout.width, layout.height};
+      surface_->SetLayout(layout, w, h);
+      uploaded_.clear();
+      return;
+    }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
       // Past the renderer's largest texture, the linear step scales up a little.
@@ -724,6 +778,13 @@ class WindowHost final : public PacedHost {
   }
 
   // --- The window's own.
+
+  bool OpenRenderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return renderer_ != nullptr;
+  }
 
   static bool DriverChosenByUser(const std::string& name) {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
@@ -863,6 +924,7 @@ class WindowHost final : public PacedHost {
         UpdateLayout();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
+        if (surface_) surface_->RedrawAll();
         ForcePresent();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -966,14 +1028,38 @@ class WindowHost final : public PacedHost {
   // size and the picture's place; its letters are made again only when one of
   // these changes.
   void DrawCaption() {
+    if (renderer_ == nullptr) return;
+    bool changed = false;
+    const CaptionLayout* layout = CurrentCaption(changed);
+    if (layout == nullptr) return;
+    if (caption_texture_ == nullptr || changed) {
+      if (caption_texture_ != nullptr) SDL_DestroyTexture(caption_texture_);
+      caption_texture_ = CaptionTexture(*layout);
+      if (caption_texture_ == nullptr) return;
+    }
+    const CaptionRect& b = layout->box;
+    const SDL_Rect box{b.x, b.y, b.width, b.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &box);
+    SDL_RenderCopy(renderer_, caption_texture_, nullptr, &box);
+  }
+
+  // The caption's layout, laid out again when it changed (changed is set then);
+  // nullptr when none is shown.
+  const CaptionLayout* CurrentCaption(bool& changed) {
     const std::string& text = note_.empty() ? caption_ : note_;
-    if (text.empty() || renderer_ == nullptr) return;
+    changed = false;
+    if (text.empty()) {
+      changed = caption_shown_;
+      caption_shown_ = false;
+      return nullptr;
+    }
     int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    OutputSize(ow, oh);
     SDL_GetWindowSize(window_, &ww, &wh);
     int w = 0, h = 0;
     ScreenSize(w, h);
-    if (w <= 0) return;
+    if (w <= 0) return nullptr;
     SDL_Rect display{};
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
       display.h = oh;
@@ -981,20 +1067,19 @@ class WindowHost final : public PacedHost {
     // The display's height in output pixels, where these are finer than the window's.
     const int display_h = wh > 0 ? static_cast<int>(std::lround(1.0 * display.h * oh / wh)) : oh;
     const CaptionKey key{text, ow, oh, dst_.x, dst_.y, dst_.w, dst_.h, display_h, w};
-    if (caption_texture_ == nullptr || !(key == caption_key_)) {
-      if (caption_texture_ != nullptr) SDL_DestroyTexture(caption_texture_);
-      caption_texture_ = nullptr;
+    if (!caption_shown_ || !(key == caption_key_)) {
       caption_key_ = key;
       caption_layout_ = LayOutCaption(text, ow, oh, {dst_.x, dst_.y, dst_.w, dst_.h},
                                       kSidePanelColumns / static_cast<double>(w), display_h);
-      caption_texture_ = CaptionTexture(caption_layout_);
-      if (caption_texture_ == nullptr) return;
+      caption_cover_.clear();
+      caption_shown_ = true;
+      changed = true;
     }
     const CaptionRect& b = caption_layout_.box;
-    const SDL_Rect box{b.x, b.y, b.width, b.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &box);
-    SDL_RenderCopy(renderer_, caption_texture_, nullptr, &box);
+    if (caption_layout_.place == CaptionPlace::kNone || b.width <= 0 || b.height <= 0) {
+      return nullptr;
+    }
+    return &caption_layout_;
   }
 
   // White letters whose edges fade into the black ground (21 : 1).
@@ -1085,6 +1170,8 @@ class WindowHost final : public PacedHost {
   bool frame_fitted_ = false;
   SDL_Rect dst_{};
   WindowInstruments instruments_;
+  // Where the renderer draws on the processor, the window's surface instead of it.
+  std::optional<SurfacePresenter> surface_;
   // The button that went down to place a probe (0: none): its release is not
   // the program's either.
   std::uint8_t probe_press_button_ = 0;
@@ -1103,6 +1190,8 @@ class WindowHost final : public PacedHost {
   CaptionKey caption_key_;
   CaptionLayout caption_layout_;
   SDL_Texture* caption_texture_ = nullptr;
+  bool caption_shown_ = false;               // caption_layout_ is for caption_key_
+  std::vector<std::uint8_t> caption_cover_;  // its letters' cover, on the window's surface
   bool title_note_ = false;  // the title tells of a file written until title_note_until_
   Clock::time_point title_note_until_{};
 
