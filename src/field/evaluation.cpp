@@ -55,6 +55,68 @@ Real48 PotentialAt(const Charge* list, std::int16_t x, std::int16_t y) {
   return sum;
 }
 
+namespace {
+
+// x - whole, as Extended gives it, when the doubles' difference is exact.
+bool ExactDifference(double x, double whole, double& difference) {
+  const double d = x - whole, dd = d - x;
+  difference = d;
+  return (x - (d - dd)) + (-whole - dd) == 0;
+}
+
+// Stored(a + q * e) for q = d / r, as the operations give it.
+Real48 SumOfShares(Real48 a, Real48 d, Real48 r, double inverse_r, Real48 e) {
+  const double share = E(d).Hi() * inverse_r * E(e).Hi();
+  const double sum = E(a).Hi() + share;
+  // The share within 3 units of a double and 2 of 64 bits, the sum one more.
+  Real48 result;
+  if (Real48::TryStoreNear(sum, (std::fabs(share) + std::fabs(sum)) * 0x1p-50, result))
+    return result;
+  return E(a) + DivideByInverse(E(d), E(r), inverse_r) * E(e);
+}
+
+// Stored(Sqrt(a * a + b * b)) for a and b held exactly in doubles.
+Real48 StoredDistance(double a, double b) {
+  const double approx = std::sqrt(a * a + b * b);  // within 2 units of a double and 2 of 64 bits
+  Real48 result;
+  if (Real48::TryStoreNear(approx, approx * 0x1p-50, result)) return result;
+  return Sqrt(Extended(a) * a + Extended(b) * b);
+}
+
+// Stored(value / r / r), as the operations give it.
+Real48 StoredQuotient(Real48 value, Real48 r, double inverse_r) {
+  const double approx = E(value).Hi() * inverse_r * inverse_r;  // within 4 units and 2
+  Real48 result;
+  if (Real48::TryStoreNear(approx, std::fabs(approx) * 0x1p-49, result)) return result;
+  return DivideByInverse(DivideByInverse(E(value), E(r), inverse_r), E(r), inverse_r);
+}
+
+// One charge's share of the field at a point held exactly as a Real48, the
+// same as FieldAt's operations give it, computed on doubles: each value stored
+// is known within a bound far below a six-byte real's unit, and only where
+// that bound cannot tell how it rounds are the operations done. False, with
+// nothing added, where the point's offsets are not doubles.
+bool AddShareOfCharge(const Charge& c, double x, double y, Real48& ex, Real48& ey) {
+  double full_dx = 0, full_dy = 0;
+  if (!ExactDifference(x, c.X, full_dx) || !ExactDifference(y, c.Y, full_dy)) return false;
+  const Real48 dx = Extended(full_dx), dy = Extended(full_dy);
+  const Real48 r = StoredDistance(E(dx).Hi(), E(dy).Hi());
+  if (E(r) == 0) return true;
+  const double inverse_r = 1 / E(r).Hi();
+  Real48 e;
+  if (E(dx).Hi() == full_dx && E(dy).Hi() == full_dy) {
+    e = StoredQuotient(c.Value, r, inverse_r);
+  } else {
+    const Real48 distance = StoredDistance(full_dx, full_dy);
+    if (E(distance) != 0) e = StoredQuotient(c.Value, distance, 1 / E(distance).Hi());
+  }
+  ex = SumOfShares(ex, dx, r, inverse_r, e);
+  ey = SumOfShares(ey, dy, r, inverse_r, e);
+  return true;
+}
+
+}  // namespace
+
 template <typename Held>
 FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
   Held ex{}, ey{};
@@ -65,6 +127,9 @@ FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
   // and where storing the offsets rounds nothing either, its distance is this r.
   const bool point_exact = E(px) == x && E(py) == y;
   for (const Charge* c = list; c != nullptr; c = c->Next) {
+    if constexpr (std::is_same_v<Held, Real48>) {
+      if (point_exact && AddShareOfCharge(*c, x.Hi(), y.Hi(), ex, ey)) continue;
+    }
     const Extended full_dx = x - c->X, full_dy = y - c->Y;
     const Held dx = Stored<Held>(full_dx), dy = Stored<Held>(full_dy);
     const Held r = Stored<Held>(Sqrt(E(dx) * E(dx) + E(dy) * E(dy)));
