@@ -4,6 +4,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "field/stored_values.h"
+
 namespace {
 
 const Extended kPi = kPiLongDouble;
@@ -49,9 +51,12 @@ Real48 FieldOfCharge(const Charge& c, Real48 x, Real48 y) {
 
 Real48 PotentialAt(const Charge* list, std::int16_t x, std::int16_t y) {
   Real48 sum;
-  const Real48 px = E(x), py = E(y);
-  for (const Charge* c = list; c != nullptr; c = c->Next)
-    sum = E(sum) + PotentialOfCharge(*c, px, py);
+  for (const Charge* c = list; c != nullptr; c = c->Next) {
+    // PotentialOfCharge's operations, from offsets that are whole numbers.
+    const Real48 r = StoredDistance(c->Y - y, c->X - x);
+    if (E(r) == 0) continue;  // adds nothing
+    sum = StoredSum(sum, StoredPotential(c->Value, r));
+  }
   return sum;
 }
 
@@ -64,38 +69,9 @@ bool ExactDifference(double x, double whole, double& difference) {
   return (x - (d - dd)) + (-whole - dd) == 0;
 }
 
-// Stored(a + q * e) for q = d / r, as the operations give it.
-Real48 SumOfShares(Real48 a, Real48 d, Real48 r, double inverse_r, Real48 e) {
-  const double share = E(d).Hi() * inverse_r * E(e).Hi();
-  const double sum = E(a).Hi() + share;
-  // The share within 3 units of a double and 2 of 64 bits, the sum one more.
-  Real48 result;
-  if (Real48::TryStoreNear(sum, (std::fabs(share) + std::fabs(sum)) * 0x1p-50, result))
-    return result;
-  return E(a) + DivideByInverse(E(d), E(r), inverse_r) * E(e);
-}
-
-// Stored(Sqrt(a * a + b * b)) for a and b held exactly in doubles.
-Real48 StoredDistance(double a, double b) {
-  const double approx = std::sqrt(a * a + b * b);  // within 2 units of a double and 2 of 64 bits
-  Real48 result;
-  if (Real48::TryStoreNear(approx, approx * 0x1p-50, result)) return result;
-  return Sqrt(Extended(a) * a + Extended(b) * b);
-}
-
-// Stored(value / r / r), as the operations give it.
-Real48 StoredQuotient(Real48 value, Real48 r, double inverse_r) {
-  const double approx = E(value).Hi() * inverse_r * inverse_r;  // within 4 units and 2
-  Real48 result;
-  if (Real48::TryStoreNear(approx, std::fabs(approx) * 0x1p-49, result)) return result;
-  return DivideByInverse(DivideByInverse(E(value), E(r), inverse_r), E(r), inverse_r);
-}
-
 // One charge's share of the field at a point held exactly as a Real48, the
-// same as FieldAt's operations give it, computed on doubles: each value stored
-// is known within a bound far below a six-byte real's unit, and only where
-// that bound cannot tell how it rounds are the operations done. False, with
-// nothing added, where the point's offsets are not doubles.
+// same as FieldAt's operations give it, by the stored chains' short ways.
+// False, with nothing added, where the point's offsets are not doubles.
 bool AddShareOfCharge(const Charge& c, double x, double y, Real48& ex, Real48& ey) {
   double full_dx = 0, full_dy = 0;
   if (!ExactDifference(x, c.X, full_dx) || !ExactDifference(y, c.Y, full_dy)) return false;
@@ -110,8 +86,8 @@ bool AddShareOfCharge(const Charge& c, double x, double y, Real48& ex, Real48& e
     const Real48 distance = StoredDistance(full_dx, full_dy);
     if (E(distance) != 0) e = StoredQuotient(c.Value, distance, 1 / E(distance).Hi());
   }
-  ex = SumOfShares(ex, dx, r, inverse_r, e);
-  ey = SumOfShares(ey, dy, r, inverse_r, e);
+  ex = StoredShareSum(ex, dx, r, inverse_r, e);
+  ey = StoredShareSum(ey, dy, r, inverse_r, e);
   return true;
 }
 
