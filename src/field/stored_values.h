@@ -4,7 +4,8 @@
 // its operations give it but computed on doubles: a double's few roundings
 // leave the result within a bound far below a six-byte real's unit, and
 // Real48::TryStoreNear stores it where that bound cannot reach a tie. Only
-// there are the operations themselves done (about one call in a thousand).
+// there are the operations themselves done (in the capacitor's field lines,
+// one store in about 340).
 //
 // The bounds, in units of a double's last place (2^-53 of the value) and of
 // the 64-bit one (2^-64): a product, quotient or square root adds at most
