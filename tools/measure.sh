@@ -27,7 +27,7 @@
 #   -c         another build's fieldlab program, timed 4 * -n times beside this
 #              build's (hyperfine, medians); may be given more than once
 # Needs Xvfb, xdotool, evilwm, xprop, a C compiler, GNU time, gdb (with
-# Python) and Google Benchmark; Linux only (/proc).
+# Python), Google Benchmark and, for -c, hyperfine; Linux only (/proc).
 # A measurement, not a test: it prints figures and asserts nothing.
 set -u
 cd "$(dirname "$0")/.." || exit 1
