@@ -2,7 +2,9 @@
 // Real48's rounding: the fast paths (over the bits of the x87 format, and on
 // Extended80, the one every stored expression takes) against the portable
 // rounding through the value's parts, which must agree bit for bit on every
-// long double, and what any rounding to a Real48 must give.
+// long double, and what any rounding to a Real48 must give; and storing from
+// an approximation within a bound (Real48::TryStoreNear), wherever it answers,
+// against storing the value itself.
 //
 // Input: one byte choosing how the rest makes a long double.
 //   0: the bytes of the long double itself (made a valid encoding);
@@ -10,6 +12,8 @@
 //   2: a limit of the type (or of Real48) stepped a few representable values away;
 //   3: a tie between two Real48 significands, or a few steps beside one, near
 //      or at the ends of the Real48 range.
+// The input's last two bytes place the approximation: how far from the value
+// (2^-38 to 2^-69 of it) and on which side.
 #include "machine/real48.h"
 
 #include <cfloat>
@@ -115,6 +119,25 @@ long double NearTie(const std::uint8_t* data, std::size_t size) {
   return (how & 0x40) != 0 ? -v : v;
 }
 
+// An approximation of v within a bound, from the input's last two bytes:
+// wherever storing from it answers, the Real48 that storing v gives.
+void CheckApproximation(long double v, long double stored, const std::uint8_t* data,
+                        std::size_t size) {
+  if (size < 3) return;
+  const Extended80 x = v;  // exact within Extended80's range, where the answers lie
+  const int scale = -38 - data[size - 2] % 32;
+  const double offset =
+      std::ldexp(std::fabs(x.Hi()), scale) * (static_cast<std::int8_t>(data[size - 1]) / 128.0);
+  const double approx = x.Hi() + offset;
+  // |approx - v| is at most x's low part, the offset and the sum's rounding.
+  const double bound = std::fabs(x.Lo()) + std::fabs(offset) + std::fabs(approx) * 0x1p-53;
+  Real48 got;
+  if (!Real48::TryStoreNear(approx, bound, got)) return;
+  Check(SameBits(static_cast<long double>(got), stored),
+        "storing from an approximation differs from storing the value", v,
+        static_cast<long double>(got));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -142,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // above 2^976, where the value rounds to 0 or to the largest magnitude all the same.
   const long double emulated = static_cast<long double>(Real48(Extended80(v)));
   Check(SameBits(emulated, portable), "Extended80's and the portable rounding differ", v, emulated);
+  CheckApproximation(v, emulated, data, size);
 
   // What any correct rounding gives: a finite Real48 in range, stable when
   // rounded again, that survives its six bytes.

@@ -15,16 +15,20 @@
 #  - the page's physics under node beside the desktop's (physics_pictures --time),
 #    where Emscripten and node are installed;
 #  - with -m, a Python script that draws the same dipole (matplotlib, say), timed
-#    as a whole process beside the headless picture.
+#    as a whole process beside the headless picture;
+#  - with -c, other builds' programs (an older commit's, say) timed beside this
+#    one's in one hyperfine run: the dipole's picture and the capacitor's lines.
 #
-# usage: tools/measure.sh [-s SECONDS] [-n RUNS] [-m SCRIPT.py] [BUILD_DIR]
+# usage: tools/measure.sh [-s SECONDS] [-n RUNS] [-m SCRIPT.py] [-c FIELDLAB]... [BUILD_DIR]
 #   BUILD_DIR  where to build (Release, with the benchmarks); default build-measure,
 #              and BUILD_DIR-web for Emscripten
 #   -s         seconds each drawing and each CPU span is measured (default 20)
 #   -n         runs of each start-up measurement (default 10)
 #   -m         a script run as python3 SCRIPT.py OUT.png, timed -n times
+#   -c         another build's fieldlab program, timed 4 * -n times beside this
+#              build's (hyperfine, medians); may be given more than once
 # Needs Xvfb, xdotool, evilwm, xprop, a C compiler, GNU time, gdb (with
-# Python) and Google Benchmark; Linux only (/proc).
+# Python), Google Benchmark and, for -c, hyperfine; Linux only (/proc).
 # A measurement, not a test: it prints figures and asserts nothing.
 set -u
 cd "$(dirname "$0")/.." || exit 1
@@ -33,11 +37,13 @@ cd "$(dirname "$0")/.." || exit 1
 span=20
 runs=10
 other_script=
-while getopts "s:n:m:" option; do
+other_programs=()
+while getopts "s:n:m:c:" option; do
   case $option in
     s) span=$OPTARG ;;
     n) runs=$OPTARG ;;
     m) other_script=$(realpath "$OPTARG") ;;
+    c) other_programs+=("$(realpath "$OPTARG")") ;;
     *) exit 2 ;;
   esac
 done
@@ -122,6 +128,26 @@ if [ -n "$other_script" ]; then
 fi
 /usr/bin/time -v "$binary" --headless --script "$tmp/picture.txt" 2>&1 >/dev/null |
   awk '/Maximum resident set size/ { printf "  peak memory: %.1f MB\n", $6 / 1024 }'
+if [ ${#other_programs[@]} -gt 0 ]; then
+  if command -v hyperfine >/dev/null; then
+    echo "== beside other builds (hyperfine, in one run, medians of $((4 * runs)))"
+    for drawing in picture capacitor; do
+      commands=()
+      for program in "${other_programs[@]}" "$binary"; do
+        commands+=("$program --headless --script $tmp/$drawing.txt")
+      done
+      hyperfine -N -w 3 -r $((4 * runs)) --export-json "$tmp/$drawing.json" "${commands[@]}" \
+        >/dev/null 2>&1 || echo "measure: hyperfine failed" >&2
+      python3 -c '
+import json, sys
+for result in json.load(open(sys.argv[1]))["results"]:
+    print("  %s: %.1f ms (median), user %.1f ms" % (result["command"], 1000 * result["median"], 1000 * result["user"]))
+' "$tmp/$drawing.json"
+    done
+  else
+    echo "(no hyperfine: the other builds are not timed)"
+  fi
+fi
 
 # The window: a library put in front of SDL logs each present, from the
 # clearing of the renderer to the end of SDL_RenderPresent (the host's whole

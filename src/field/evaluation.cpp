@@ -4,6 +4,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "field/stored_values.h"
+
 namespace {
 
 const Extended kPi = kPiLongDouble;
@@ -49,11 +51,47 @@ Real48 FieldOfCharge(const Charge& c, Real48 x, Real48 y) {
 
 Real48 PotentialAt(const Charge* list, std::int16_t x, std::int16_t y) {
   Real48 sum;
-  const Real48 px = E(x), py = E(y);
-  for (const Charge* c = list; c != nullptr; c = c->Next)
-    sum = E(sum) + PotentialOfCharge(*c, px, py);
+  for (const Charge* c = list; c != nullptr; c = c->Next) {
+    // PotentialOfCharge's operations, from offsets that are whole numbers.
+    const Real48 r = StoredDistance(c->Y - y, c->X - x);
+    if (E(r) == 0) continue;  // adds nothing
+    sum = StoredSum(sum, StoredPotential(c->Value, r));
+  }
   return sum;
 }
+
+namespace {
+
+// x - whole, as Extended gives it, when the doubles' difference is exact.
+bool ExactDifference(double x, double whole, double& difference) {
+  const double d = x - whole, dd = d - x;
+  difference = d;
+  return (x - (d - dd)) + (-whole - dd) == 0;
+}
+
+// One charge's share of the field at a point held exactly as a Real48, the
+// same as FieldAt's operations give it, by the stored chains' short ways.
+// False, with nothing added, where the point's offsets are not doubles.
+bool AddShareOfCharge(const Charge& c, double x, double y, Real48& ex, Real48& ey) {
+  double full_dx = 0, full_dy = 0;
+  if (!ExactDifference(x, c.X, full_dx) || !ExactDifference(y, c.Y, full_dy)) return false;
+  const Real48 dx = Extended(full_dx), dy = Extended(full_dy);
+  const Real48 r = StoredDistance(E(dx).Hi(), E(dy).Hi());
+  if (E(r) == 0) return true;
+  const double inverse_r = 1 / E(r).Hi();
+  Real48 e;
+  if (E(dx).Hi() == full_dx && E(dy).Hi() == full_dy) {
+    e = StoredQuotient(c.Value, r, inverse_r);
+  } else {
+    const Real48 distance = StoredDistance(full_dx, full_dy);
+    if (E(distance) != 0) e = StoredQuotient(c.Value, distance, 1 / E(distance).Hi());
+  }
+  ex = StoredShareSum(ex, dx, r, inverse_r, e);
+  ey = StoredShareSum(ey, dy, r, inverse_r, e);
+  return true;
+}
+
+}  // namespace
 
 template <typename Held>
 FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
@@ -65,6 +103,9 @@ FieldVector<Held> FieldAt(const Charge* list, Extended x, Extended y) {
   // and where storing the offsets rounds nothing either, its distance is this r.
   const bool point_exact = E(px) == x && E(py) == y;
   for (const Charge* c = list; c != nullptr; c = c->Next) {
+    if constexpr (std::is_same_v<Held, Real48>) {
+      if (point_exact && AddShareOfCharge(*c, x.Hi(), y.Hi(), ex, ey)) continue;
+    }
     const Extended full_dx = x - c->X, full_dy = y - c->Y;
     const Held dx = Stored<Held>(full_dx), dy = Stored<Held>(full_dy);
     const Held r = Stored<Held>(Sqrt(E(dx) * E(dx) + E(dy) * E(dy)));

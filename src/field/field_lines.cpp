@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "field/evaluation.h"
+#include "field/stored_values.h"
 
 namespace {
 
@@ -48,11 +49,12 @@ void FieldLineStep(const Charge* list, Real48& x, Real48& y, bool& stop, int sen
                    Real48 speed_factor, int max_x, int max_y) {
   const FieldVector<Real48> field = FieldAt<Real48>(list, x, y);
   const Real48 fx = sense * E(field.Ex), fy = sense * E(field.Ey);
-  const Real48 e = Sqrt(E(fx) * fx + E(fy) * fy);
+  const Real48 e = StoredDistance(E(fx).Hi(), E(fy).Hi());  // Sqrt(fx * fx + fy * fy)
   stop = OutsideArea(x, y, max_x, max_y);
   if (stop || E(e) == 0) return;
-  x = E(x) + E(speed_factor) * fx / e;
-  y = E(y) + E(speed_factor) * fy / e;
+  const double inverse_e = 1 / E(e).Hi();
+  x = StoredStep(x, speed_factor, fx, e, inverse_e);  // x + speed_factor * fx / e
+  y = StoredStep(y, speed_factor, fy, e, inverse_e);
 }
 
 int FieldLineCount(Real48 value, Real48 reference) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "machine/extended.h"
@@ -35,6 +36,12 @@ class Real48 {
   operator Extended80() const { return value_; }  // NOLINT: reading is exact
   // The emulated type rounded to the nearest Real48, as Round does.
   static double Round(Extended80 v);
+  // Storing a value v known only as a double within bound of it, for a v
+  // computed to 64 bits and then stored: true, with the Real48 that storing v
+  // gives, when approx lies far enough from a tie of the six-byte real for v
+  // to round the same whichever it is; false when it may not, or when the
+  // value may lie outside the range or at zero.
+  static bool TryStoreNear(double approx, double bound, Real48& result);
 
   // The stored six bytes: exponent byte, then fraction, sign in the top bit of the last.
   std::array<std::uint8_t, 6> Bytes() const;
@@ -58,6 +65,28 @@ inline double Real48::Round(Extended80 v) {
   if (field - kLowest <= kRange) return r;    // in range, the common case
   if (field < kLowest || r != r) return 0.0;  // underflow, zero and not a number
   return r < 0 ? -static_cast<double>(Max()) : static_cast<double>(Max());
+}
+
+inline bool Real48::TryStoreNear(double approx, double bound, Real48& result) {
+  const std::uint64_t field = __builtin_bit_cast(std::uint64_t, approx) >> 52 & 0x7FF;
+  // A binade inside the range on both sides, so that neither the rounding nor
+  // v can leave it; zero and not-a-number fall outside too.
+  constexpr std::uint64_t kLowest = 1023 + kMinExponent + 1,
+                          kRange = kMaxExponent - kMinExponent - 2;
+  if (field - kLowest > kRange) return false;
+  // 1.5 * 2^52 units of the six-byte real in approx's binade: adding and
+  // taking it away rounds to a whole number of units.
+  const double magic =
+      __builtin_bit_cast(double, (field + 52 - kFractionBits) << 52 | std::uint64_t{1} << 51);
+  const double r = (approx + magic) - magic;
+  const double half = magic * (0x1p-53 / 1.5);  // half a unit
+  // v is within bound of approx, and v rounded to 64 bits within half its
+  // last unit (2^-64 of it) more. Below a power of two the units halve, so
+  // the margin is kept under a quarter of the half unit.
+  const double margin = bound + std::fabs(approx) * 0x1p-62;
+  if (!(margin < half * 0.25) || !(half - std::fabs(approx - r) > margin)) return false;
+  result.value_ = r;
+  return true;
 }
 
 // Rounding of reals to whole numbers as the language's two functions do.

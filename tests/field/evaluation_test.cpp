@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <random>
+#include <type_traits>
 
 #include "field/plot_support.h"
 
@@ -97,6 +100,145 @@ TEST(Field, TheLinesHoldSixByteRealsAndTheEquipotentialDoubles) {
     EXPECT_NEAR(fine.Ex, static_cast<double>(coarse.Ex), 1e-9 * std::fabs(fine.Ex) + 1e-15);
   }
   EXPECT_GT(finer, 10);
+}
+
+// The field at a point as its operations give it one by one, each in the
+// reference type: the x87's own long double where the machine has it.
+using Reference = std::conditional_t<LDBL_MANT_DIG == 64, long double, Extended80>;
+
+FieldVector<Real48> FieldStepByStep(const Charge* list, Real48 x, Real48 y) {
+  using T = Reference;
+  Real48 ex, ey;
+  for (const Charge* c = list; c != nullptr; c = c->Next) {
+    const T full_dx = T(x) - T(c->X), full_dy = T(y) - T(c->Y);
+    const Real48 dx = full_dx, dy = full_dy;
+    const Real48 r = Sqrt(T(dx) * T(dx) + T(dy) * T(dy));
+    if (T(r) == 0) continue;
+    const Real48 distance = Sqrt(full_dy * full_dy + full_dx * full_dx);
+    Real48 e;
+    if (T(distance) != 0) e = T(c->Value) / T(distance) / T(distance);
+    ex = T(ex) + T(dx) / T(r) * T(e);
+    ey = T(ey) + T(dy) / T(r) * T(e);
+  }
+  return {ex, ey};
+}
+
+// The field lines' sums, bit for bit as the operations one by one give them:
+// at random points, at points whose offsets a double cannot hold, on and
+// beside a charge, where the charges' shares cancel (midway between equal
+// charges), and for charges whose fields leave the six-byte range.
+TEST(Field, EveryBitAsTheOperationsOneByOne) {
+  std::mt19937_64 random(17);
+  const auto uniform = [&random](double low, double high) {
+    return low + (high - low) * static_cast<double>(random() >> 11) * 0x1p-53;
+  };
+  int cancelled = 0;
+  for (int arrangement = 0; arrangement < 300; ++arrangement) {
+    ChargeSet set;
+    const int n = 1 + arrangement % 9;
+    for (int k = 0; k < n; ++k) {
+      double value = uniform(-20, 20);
+      if (arrangement % 10 == 7) value = std::ldexp(value, static_cast<int>(random() % 240) - 120);
+      const int x = static_cast<int>(random() % 700) - 30,
+                y = static_cast<int>(random() % 540) - 30;
+      set.Add(value, x, y);
+      // A mirror image through (300, 200): at that point the shares cancel.
+      if (arrangement % 3 == 0) set.Add(value, 600 - x, 400 - y);
+    }
+    for (int p = 0; p < 200; ++p) {
+      const Charge& near = set[static_cast<int>(random() % static_cast<unsigned>(set.Size()))];
+      long double x = uniform(-40, 700), y = uniform(-40, 520);
+      switch (p % 8) {
+        case 1:  // on a charge
+          x = near.X, y = near.Y;
+          break;
+        case 2:  // a hair beside one
+          x = near.X + std::ldexp(uniform(-1, 1), -static_cast<int>(random() % 60));
+          y = near.Y;
+          break;
+        case 3:  // offsets of more bits than a double holds
+          x = std::ldexp(uniform(1, 2), -static_cast<int>(random() % 100));
+          y = -std::ldexp(uniform(1, 2), -static_cast<int>(random() % 100));
+          break;
+        case 4:  // where mirrored charges cancel, and a little beside
+          x = 300 + (p % 16 == 4 ? 0 : std::ldexp(uniform(-1, 1), -30));
+          y = 200;
+          break;
+        default:
+          break;
+      }
+      const Real48 px = x, py = y;
+      const FieldVector<Real48> got = FieldAt<Real48>(set.Head(), px, py);
+      const FieldVector<Real48> want = FieldStepByStep(set.Head(), px, py);
+      ASSERT_EQ(E(got.Ex).Hi(), E(want.Ex).Hi())
+          << "charges " << n << " point " << E(px).Hi() << ", " << E(py).Hi();
+      ASSERT_EQ(E(got.Ey).Hi(), E(want.Ey).Hi())
+          << "charges " << n << " point " << E(px).Hi() << ", " << E(py).Hi();
+      cancelled += p % 8 == 4 && arrangement % 3 == 0 && std::fabs(E(want.Ex).Hi()) < 1e-6;
+    }
+  }
+  EXPECT_GT(cancelled, 100) << "the shares never cancelled";
+}
+
+// How far v lies from a tie between two six-byte reals, in their units.
+long double FromTie(long double v) {
+  if (v == 0) return 1;
+  const long double units = std::ldexp(std::fabs(v), Real48::kFractionBits - std::ilogb(v));
+  return std::fabs(units - std::floor(units) - 0.5L);
+}
+
+// Where a value to be stored lies within 1/512 of a unit from a tie (the
+// distance, the charge's field, a sum), bit for bit as the operations one by
+// one give it.
+TEST(Field, EveryBitBesideTheSixByteTies) {
+  using T = Reference;
+  std::mt19937_64 random(23);
+  int compared = 0;
+  for (int i = 0; i < 200000; ++i) {
+    ChargeSet set;
+    const auto value = static_cast<long double>(static_cast<int>(random() % 2000) - 1000) / 37;
+    set.Add(value, static_cast<int>(random() % 600), static_cast<int>(random() % 440));
+    const Real48 px = static_cast<long double>(random() % (1ULL << 49)) * 0x1p-40L,
+                 py = static_cast<long double>(random() % (1ULL << 49)) * 0x1p-40L;
+    const Real48 dx = T(px) - T(set[0].X), dy = T(py) - T(set[0].Y);
+    const T r64 = Sqrt(T(dx) * T(dx) + T(dy) * T(dy));
+    const Real48 r = r64;
+    if (T(r) == 0) continue;
+    const T e64 = T(set[0].Value) / T(r) / T(r);
+    const T ex64 = T(dx) / T(r) * T(Real48(e64));
+    if (std::fmin(FromTie(static_cast<long double>(r64)),
+                  std::fmin(FromTie(static_cast<long double>(e64)),
+                            FromTie(static_cast<long double>(ex64)))) > 0x1p-9L) {
+      continue;
+    }
+    ++compared;
+    const FieldVector<Real48> got = FieldAt<Real48>(set.Head(), px, py);
+    const FieldVector<Real48> want = FieldStepByStep(set.Head(), px, py);
+    ASSERT_EQ(E(got.Ex).Hi(), E(want.Ex).Hi()) << E(px).Hi() << ", " << E(py).Hi();
+    ASSERT_EQ(E(got.Ey).Hi(), E(want.Ey).Hi()) << E(px).Hi() << ", " << E(py).Hi();
+  }
+  EXPECT_GT(compared, 1000);
+  // Offsets from a charge whose distance lies so near a tie that a double's
+  // square root, taken as the 64-bit one, would store the other neighbour
+  // (found by a search over 2 * 10^8 random points).
+  const double offsets[][2] = {
+      {-0x1.2c6188bcfap+7, -0x1.b046b7ac74p+6}, {-0x1.d82074fef6p+3, -0x1.7a97534eeap+6},
+      {-0x1.0641a5258p+8, 0x1.07bdb4a5a2p+8},   {-0x1.53b6cd7198p+5, 0x1.92d2c7be9p+6},
+      {-0x1.8759924488p+7, 0x1.13f2d44198p+7},  {0x1.176339792p+5, -0x1.7f39166d4ep+5},
+      {-0x1.6d17dc5e0ap+7, -0x1.0b2f5006b8p+4}, {0x1.ee0d891efap+6, 0x1.122db4291ap+7},
+      {0x1.960a08b93ep+7, -0x1.1753fa5c46p+6},  {-0x1.91380d4398p+7, -0x1.1159ef213ep+7},
+  };
+  ChargeSet set;
+  set.Add(1, 0, 0);
+  for (const auto& offset : offsets) {
+    const Real48 px = offset[0], py = offset[1];
+    ASSERT_EQ(E(px).Hi(), offset[0]);
+    ASSERT_EQ(E(py).Hi(), offset[1]);
+    const FieldVector<Real48> got = FieldAt<Real48>(set.Head(), px, py);
+    const FieldVector<Real48> want = FieldStepByStep(set.Head(), px, py);
+    EXPECT_EQ(E(got.Ex).Hi(), E(want.Ex).Hi()) << offset[0] << ", " << offset[1];
+    EXPECT_EQ(E(got.Ey).Hi(), E(want.Ey).Hi()) << offset[0] << ", " << offset[1];
+  }
 }
 
 TEST(OutsideArea, TheColumnPastTheDrawingAreaStillCounts) {

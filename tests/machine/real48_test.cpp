@@ -149,4 +149,88 @@ TEST(Real48, EmulatedRoundingAtTiesAndTheRangesEnds) {
   }
 }
 
+// Storing a value known only within a bound of a double: wherever the short
+// way answers, it gives what storing the value itself gives, at ties and a
+// few 64-bit steps beside them, at the ends of binades (where the units halve)
+// and at the ends of the range; and away from ties it does answer.
+TEST(Real48, StoringAnApproximationAgreesWithStoringTheValue) {
+  std::mt19937_64 random(5);
+  constexpr int kEnds[] = {Real48::kMinExponent - 1, Real48::kMinExponent,
+                           Real48::kMinExponent + 1, Real48::kMaxExponent - 1,
+                           Real48::kMaxExponent,     Real48::kMaxExponent + 1};
+  int plain = 0, plain_answered = 0;
+  for (int i = 0; i < 400000; ++i) {
+    // A 64-bit significand: anywhere; at a tie or a few steps beside one, in
+    // its binade or at its top (where the tie carries into the next); or a few
+    // steps from a power of two, either side.
+    const int kind = i % 4;
+    std::uint64_t kept = random() >> 24 | std::uint64_t{1} << 39;
+    if (kind == 2) kept = (std::uint64_t{1} << 40) - 1;
+    const auto beside = static_cast<long double>(static_cast<int>(random() % 9) - 4);
+    long double significand = static_cast<long double>(random() | std::uint64_t{1} << 63);
+    if (kind == 1 || kind == 2)
+      significand = static_cast<long double>(kept << 24 | std::uint64_t{1} << 23) + beside;
+    if (kind == 3) significand = P2(63) + beside;
+    const int exponent = i % 7 == 0 ? kEnds[random() % 6] : static_cast<int>(random() % 250) - 124;
+    long double lv = std::ldexp(significand, exponent - 63);
+    if (random() % 2 == 0) lv = -lv;
+    const Extended80 v = lv;  // 64 bits: exact
+    // approx: within bound of v, bound from far below a 64-bit unit to
+    // beyond a six-byte real's.
+    const double relative = std::ldexp(1.0, -38 - static_cast<int>(random() % 28));
+    const double offset =
+        std::fabs(v.Hi()) * relative * (static_cast<double>(random() % 2001) / 1000 - 1);
+    const double approx = v.Hi() + offset;
+    const double bound = std::fabs(v.Lo()) + std::fabs(offset) + std::fabs(approx) * 0x1p-53;
+    Real48 got;
+    const bool answered = Real48::TryStoreNear(approx, bound, got);
+    if (answered) {
+      const Real48 stored = v;
+      ASSERT_EQ(E(got).Hi(), E(stored).Hi()) << std::hexfloat << "v " << static_cast<long double>(v)
+                                             << " approx " << approx << " bound " << bound;
+    }
+    if (kind == 0 && relative <= 0x1p-50 && std::abs(exponent) < 120) {
+      ++plain;
+      plain_answered += answered;
+    }
+  }
+  EXPECT_GT(plain_answered, plain * 0.95) << plain_answered << " of " << plain;
+}
+
+// The short way never answers across a tie, nor at zero, nor at the range's ends.
+TEST(Real48, StoringAnApproximationLeavesTiesAndTheEndsToTheOperations) {
+  Real48 got;
+  const double tie = 1 + 0x1p-40;
+  EXPECT_FALSE(Real48::TryStoreNear(tie, 0, got));
+  EXPECT_FALSE(Real48::TryStoreNear(tie + 0x1p-52, 0x1p-51, got));
+  EXPECT_TRUE(Real48::TryStoreNear(tie + 0x1p-47, 0x1p-51, got));
+  EXPECT_EQ(E(got).Hi(), 1 + 0x1p-39);
+  // Just above 2, where the units below are half as large: a bound that
+  // reaches the tie below 2 must not answer.
+  EXPECT_FALSE(Real48::TryStoreNear(2 + 0x1p-50, 0x1p-40, got));
+  // A value of more bits that rounds to a midpoint in 64 bits, its rest towards
+  // approx: approx is within bound of it, and storing gives the even neighbour.
+  for (const int exponent : {-100, -3, 0, 1, 60, 120}) {
+    for (const double kept : {1.0, 1 + 0x1p-39, 2 - 0x1p-39}) {
+      const double midpoint = std::ldexp(kept + 0x1p-40, exponent);
+      const Real48 even = Extended80(static_cast<long double>(midpoint));
+      for (int j = -8; j <= 8; ++j) {
+        if (j == 0) continue;
+        const double approx = midpoint + j * std::ldexp(1.0, exponent - 52);
+        const double rest = std::ldexp(j < 0 ? -0.875 : 0.875, exponent - 64);
+        const double bound = std::fabs(approx - midpoint) - std::fabs(rest);
+        if (Real48::TryStoreNear(approx, bound, got)) {
+          EXPECT_EQ(E(got).Hi(), E(even).Hi()) << std::hexfloat << approx;
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(Real48::TryStoreNear(0, 0, got));
+  EXPECT_FALSE(Real48::TryStoreNear(std::ldexp(1.5, Real48::kMaxExponent), 0, got));
+  EXPECT_FALSE(Real48::TryStoreNear(std::ldexp(1.5, Real48::kMinExponent), 0, got));
+  EXPECT_FALSE(Real48::TryStoreNear(std::nan(""), 0, got));
+  EXPECT_TRUE(Real48::TryStoreNear(std::ldexp(-1.5, Real48::kMaxExponent - 1), 0, got));
+  EXPECT_EQ(E(got).Hi(), std::ldexp(-1.5, Real48::kMaxExponent - 1));
+}
+
 }  // namespace
