@@ -25,19 +25,7 @@ binary=$(realpath "${1:?usage: fullscreen_cpu.sh [-n MAPS] FIELDLAB_BINARY [WIDT
 shift
 [ $# -gt 0 ] || set -- 1920x1080 3840x2160
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-fullscreen.XXXXXX")
-xvfb_pid=
-wm_pid=
-program_pid=
-# shellcheck disable=SC2317  # called by the trap
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+x_session_scratch fullscreen
 
 {
   echo "key alt+d alt+e alt+c"

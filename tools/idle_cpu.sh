@@ -27,20 +27,10 @@ while getopts "s:w:k:" option; do
   esac
 done
 shift $((OPTIND - 1))
-binary=${1:?usage: idle_cpu.sh [-s SECONDS] [-w WARM_UP_SECONDS] [-k KEYS] FIELDLAB_BINARY [OPTIONS...]}
+binary=$(realpath "${1:?usage: idle_cpu.sh [-s SECONDS] [-w WARM_UP_SECONDS] [-k KEYS] FIELDLAB_BINARY [OPTIONS...]}")
 shift
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-idle.XXXXXX")
-xvfb_pid=
-program_pid=
-# shellcheck disable=SC2317  # called by the trap
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+x_session_scratch idle
 
 start_xvfb || { echo "idle_cpu: Xvfb did not start" >&2; exit 1; }
 

@@ -34,19 +34,7 @@ shift $((OPTIND - 1))
 binaries=()
 for b in "$@"; do binaries+=("$(realpath "$b")"); done
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-present-cost.XXXXXX")
-xvfb_pid=
-wm_pid=
-program_pid=
-# shellcheck disable=SC2317  # called by the trap
-cleanup() {
-  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+x_session_scratch present-cost
 
 for arrows in off on; do
   {

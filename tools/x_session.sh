@@ -3,6 +3,25 @@
 # A private X server and FieldLab's window on it, for the window test and the
 # measurement scripts. Source it; $tmp must name the caller's scratch folder.
 
+# For the measurement scripts: makes the scratch folder $tmp
+# (fieldlab-NAME.XXXXXX) and, on exit, ends the program, the window manager
+# and the server they started and removes it.
+x_session_scratch() {
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/fieldlab-$1.XXXXXX")
+  xvfb_pid=
+  wm_pid=
+  program_pid=
+  trap x_session_cleanup EXIT
+}
+# shellcheck disable=SC2317  # called by the trap
+x_session_cleanup() {
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+
 # Starts Xvfb with a screen of $xvfb_screen (WIDTHxHEIGHT, 1280x1024 unless
 # set) on a display number it picks itself (runs side by side do not meet),
 # sets xvfb_pid and exports DISPLAY. Fails when no server is up within 10 s;

@@ -234,16 +234,26 @@ function crispness(shot, fb, rect) {
 
 // The screen as the program drew it (the page keeps it at its own size).
 async function canvasPicture(page) {
+  return canvasPixels(page, false);
+}
+
+// The pixels of the program's screen (shown false: the framebuffer's canvas)
+// or of the picture as the page shows it (true: the page's canvas at the
+// picture's place, in device pixels, the instruments laid over the screen),
+// as 0xRRGGBB.
+async function canvasPixels(page, shown) {
   // The bytes come over as base64: far quicker than an array of numbers.
-  const { width, height, data } = await page.evaluate(() => {
-    const canvas = FieldLabPage.framebuffer;
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const { width, height, data } = await page.evaluate((s) => {
+    const p = s ? FieldLabPage.picture() : null;
+    const canvas = s ? document.getElementById('screen') : FieldLabPage.framebuffer;
+    const box = s ? p : { x: 0, y: 0, width: canvas.width, height: canvas.height };
+    const pixels = canvas.getContext('2d').getImageData(box.x, box.y, box.width, box.height).data;
     let text = '';
     for (let i = 0; i < pixels.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
     }
-    return { width: canvas.width, height: canvas.height, data: btoa(text) };
-  });
+    return { width: box.width, height: box.height, data: btoa(text) };
+  }, shown);
   const bytes = Buffer.from(data, 'base64');
   const rgb = new Uint32Array(width * height);
   for (let i = 0; i < rgb.length; ++i) {
@@ -1611,22 +1621,7 @@ async function layouts(browser) {
 // The picture as the page shows it, from its canvas: device pixels, the
 // instruments laid over the program's screen.
 async function shownPicture(page) {
-  const { width, height, data } = await page.evaluate(() => {
-    const p = FieldLabPage.picture();
-    const c = document.getElementById('screen').getContext('2d');
-    const pixels = c.getImageData(p.x, p.y, p.width, p.height).data;
-    let text = '';
-    for (let i = 0; i < pixels.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
-    }
-    return { width: p.width, height: p.height, data: btoa(text) };
-  });
-  const bytes = Buffer.from(data, 'base64');
-  const rgb = new Uint32Array(width * height);
-  for (let i = 0; i < rgb.length; ++i) {
-    rgb[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
-  }
-  return { width, height, rgb };
+  return canvasPixels(page, true);
 }
 
 // The screen pixels (x, y) at which two pictures of the page differ, each
