@@ -25,8 +25,9 @@
 // "Gravar" (or ?record=1) records the session as a script, the lines the
 // window's --record writes, each kept as it comes (in memory and in the tab's
 // storage, so that a page reloaded half-way loses nothing: it offers what it
-// kept as it starts again); pressed again, it offers the lesson as a file. While it records, F12 offers the screen as a PNG file. "Lições" goes
-// to the site's index of its lessons (lessons/index.html); in the page of one
+// kept as it starts again); pressed again, it offers the lesson as a file.
+// While it records, F12 offers the screen as a PNG file. "Lições" goes to the
+// site's index of its lessons (lessons/index.html); in the page of one
 // file, which has no index beside it, it lists the lessons the page holds.
 // The body's data-recording attribute is "on" while the session is recorded.
 //
@@ -454,7 +455,7 @@ var FieldLabPage = (function () {
 
   // A new caption may take more or less room: the picture is laid out again.
   function caption(text) {
-    // Said again (a measure line the caption shows twice), it is no news.
+    // Said again, it is no news for the live region.
     if (captionText.textContent === text && text !== '') return;
     captionText.textContent = text;
     captionBar.classList.toggle('empty', text === '');
@@ -602,15 +603,6 @@ var FieldLabPage = (function () {
     instrumentsRegion.dataset.probes = probes ? 'on' : 'off';
     if (window.FieldLabTouch) FieldLabTouch.instrumentsShown(vectors, probes);
     render();
-  }
-
-  // A lesson's measure line, as the program prints it, shows in the caption
-  // line (a live region); the same text again is no new caption.
-  function printed(text) {
-    if (/^measure -?[0-9]+ -?[0-9]+: /.test(text) && settings.lesson &&
-        captionText.textContent !== text) {
-      caption(text);
-    }
   }
 
   // Over the black bars, the browser's pointer; over the picture, the program's own.
@@ -1080,7 +1072,6 @@ var FieldLabPage = (function () {
       arguments: settings.args,
       print: function (text) {
         console.log(text);
-        printed(text);
       },
       printErr: printError,
       instantiateWasm: instantiateWasm,
