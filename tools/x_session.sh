@@ -25,11 +25,26 @@ x_session_cleanup() {
 # Starts Xvfb with a screen of $xvfb_screen (WIDTHxHEIGHT, 1280x1024 unless
 # set) on a display number it picks itself (runs side by side do not meet),
 # sets xvfb_pid and exports DISPLAY. Fails when no server is up within 10 s;
-# its messages are in $tmp/xvfb.log.
+# its messages are in $tmp/xvfb.log. A server that takes no client is started
+# again, up to three times: with many servers starting and stopping side by
+# side, one that ends as another takes its number can take that one's socket
+# with it.
 start_xvfb() {
+  local attempt
+  for ((attempt = 0; attempt < 3; ++attempt)); do
+    start_xvfb_once || return 1
+    x_display_answers && return 0
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    echo "start_xvfb: $DISPLAY took no client; started again" >>"$tmp/xvfb.log"
+  done
+  return 1
+}
+
+start_xvfb_once() {
   : >"$tmp/display"
   Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1280x1024}x24" -nolisten tcp 3>"$tmp/display" \
-    >"$tmp/xvfb.log" 2>&1 &
+    >>"$tmp/xvfb.log" 2>&1 &
   xvfb_pid=$!
   local i
   for ((i = 0; i < 100; ++i)); do
@@ -39,6 +54,18 @@ start_xvfb() {
   [ -s "$tmp/display" ] || return 1
   DISPLAY=":$(head -n 1 "$tmp/display")"
   export DISPLAY
+}
+
+# Whether a client can open $DISPLAY, tried for up to 2 s (without xdotool,
+# taken on trust).
+x_display_answers() {
+  command -v xdotool >/dev/null || return 0
+  local i
+  for ((i = 0; i < 20; ++i)); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Sets window to FieldLab's visible window, looking every 0.05 s for up to 20 s
