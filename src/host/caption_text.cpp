@@ -281,7 +281,8 @@ CaptionLayout LayOutBesidePanel(const std::vector<std::string>& lines, int outpu
     const int height =
         static_cast<int>(text.size()) * static_cast<int>(std::lround(kLineRows * unit)) +
         2 * padding;
-    const CaptionRect box{left, std::max(0, picture.y), width, height};
+    // Centred in the margin, off the side panel's edge and the output's.
+    const CaptionRect box{left + (margin - width) / 2, std::max(0, picture.y), width, height};
     if (width > margin || box.y + height > output_h) continue;
     if (caption != nullptr && Overlap(box, *caption)) continue;
     layout.place = CaptionPlace::kRightMargin;

@@ -51,10 +51,10 @@ CaptionLayout LayOutCaption(std::string_view utf8, int output_w, int output_h,
                             const CaptionRect& picture, double panel_share, int display_h);
 
 // The probes' values beside the picture: the lines (each cut where it has two
-// blanks, a value a line) in the margin right of the picture, from its top,
-// white on black, left aligned, the letters between a 40th and a 50th of the
-// display's height (the largest that fits), clear of the caption's box
-// (nullptr: none). place is kNone where that margin cannot hold them, and the
+// blanks, a value a line) in the margin right of the picture, centred across
+// it, from its top, white on black, left aligned, the letters between a 40th
+// and a 50th of the display's height (the largest that fits), clear of the
+// caption's box (nullptr: none). place is kNone where that margin cannot hold them, and the
 // host draws them over the picture instead.
 CaptionLayout LayOutBesidePanel(const std::vector<std::string>& lines, int output_w, int output_h,
                                 const CaptionRect& picture, int display_h,
