@@ -1961,6 +1961,12 @@ async function instrumentTouches(browser, name, viewport) {
           probeAt(said.B, 320, 240, 1) && changedNear(changes, 220, 240, 4) && untouched,
         `${modeOn}; ${await instrumentsText(page)}; screen ${untouched ? 'unchanged' : 'changed'}`);
   await page.screenshot({ path: path.join(outDir, `instruments-probes-${name.replace(/ /g, "-")}.png`) });
+  // No margin beside the picture is free for them: the picture shows the
+  // values' panel at its top-left corner, and the text stays unseen.
+  const unseen = await instrumentsBesideBox(page);
+  check(`${name}: the probes' values are drawn over the picture's top-left corner, their text unseen`,
+        unseen.clipped && unseen.box.width <= 1 && changedNear(changes, 20, 15, 12),
+        JSON.stringify(unseen.box));
   await tapButton('Sondas');
   await page.waitForTimeout(200);
   await page.touchscreen.tap(map.x(420), map.y(300));
