@@ -587,6 +587,19 @@ var FieldLabPage = (function () {
     context.drawImage(instrumentsImage, p.x, p.y);
   }
 
+  // The probes' values in the live region, each in a span of its own (a line
+  // where the page shows them beside the picture); the region's text is the
+  // host's lines joined.
+  function showInstrumentsText(said) {
+    instrumentsRegion.textContent = '';
+    said.split(/(?<=  |\. )/).forEach(function (part) {
+      if (part === '') return;
+      var span = document.createElement('span');
+      span.textContent = part;
+      instrumentsRegion.appendChild(span);
+    });
+  }
+
   // The host's instruments: the RGBA image (null: none drawn), the probes'
   // values, one a line, and which instruments are on.
   function instruments(rgba, width, height, text, vectors, probes) {
@@ -598,7 +611,7 @@ var FieldLabPage = (function () {
       instrumentsContext.putImageData(new ImageData(pixels, width, height), 0, 0);
     }
     var said = text.split('\n').join('. ');
-    if (instrumentsRegion.textContent !== said) instrumentsRegion.textContent = said;
+    if (instrumentsRegion.textContent !== said) showInstrumentsText(said);
     instrumentsRegion.dataset.vectors = vectors ? 'on' : 'off';
     instrumentsRegion.dataset.probes = probes ? 'on' : 'off';
     if (window.FieldLabTouch) FieldLabTouch.instrumentsShown(vectors, probes);

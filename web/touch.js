@@ -27,7 +27,8 @@
 // Beside that button, in the same margin, the instruments' keys: F3 (the
 // field's arrows) and F4 (the probes) as the keyboard's, and "Sondas", a mode
 // in which taps on the picture place the probes (the nearer one moves; A, then
-// B) and never reach the program.
+// B) and never reach the program. The probes' values, as text, go in another
+// margin beside the picture where one is free and wide enough.
 'use strict';
 
 var FieldLabTouch = (function () {
@@ -464,6 +465,42 @@ var FieldLabTouch = (function () {
     });
     placeInstrumentKeys(m, shown ? shareButton : showButton);
     placeControls(m, a, instrumentKeys.children.length);
+    placeInstrumentsText(margins, m, a, captionShown ? captionLine : null);
+  }
+
+  // The probes' values go in a margin beside the picture that the buttons
+  // (in m) and a lesson's caption leave, where one holds their widest line;
+  // the host then leaves them out of the picture. Else they stay unseen, and
+  // the picture shows them.
+  var kBesideWidth = 150; // "dV=-1.23E+02 V" at 15 CSS pixels, and the padding
+  function placeInstrumentsText(margins, m, a, captionLine) {
+    var region = document.getElementById('instruments');
+    var s = region.style;
+    var free = margins.filter(function (c) {
+      return c.across && c !== m && c.size >= kBesideWidth;
+    });
+    var beside = free.length > 0 ? free[0] : null;
+    if (beside) {
+      var box = { left: beside.x, top: a.top, right: beside.x + beside.size, bottom: a.top + a.height };
+      var c = captionLine ? captionLine.getBoundingClientRect() : null;
+      if (c && c.left < box.right && box.left < c.right && c.top < box.bottom && box.top < c.bottom) {
+        beside = null;
+      }
+    }
+    if (!beside) {
+      delete document.body.dataset.instrumentsBeside;
+      s.left = s.top = s.maxWidth = '';
+      return;
+    }
+    document.body.dataset.instrumentsBeside = '';
+    s.left = beside.x + 4 + 'px';
+    s.top = a.top + 4 + 'px';
+    s.maxWidth = beside.size - 8 + 'px';
+  }
+
+  // Whether the page shows the probes' values beside the picture.
+  function instrumentsBeside() {
+    return document.body.dataset.instrumentsBeside !== undefined;
   }
 
   // The page's own controls (class margin-button) follow that button along the
@@ -598,5 +635,6 @@ var FieldLabTouch = (function () {
       return probeMode;
     },
     instrumentsShown: instrumentsShown,
+    instrumentsBeside: instrumentsBeside,
   };
 })();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "machine/cp437.h"
 #include "machine/font.h"
@@ -239,6 +240,64 @@ CaptionLayout LayOutCaption(std::string_view utf8, int output_w, int output_h,
   return layout;
 }
 
+namespace {
+
+bool Overlap(const CaptionRect& a, const CaptionRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The panel's lines, a value a line: each cut where it holds two blanks.
+std::vector<Line> PanelLines(const std::vector<std::string>& lines) {
+  std::vector<Line> out;
+  for (const std::string& line : lines) {
+    for (std::size_t from = 0; from <= line.size();) {
+      std::size_t to = line.find("  ", from);
+      if (to == std::string::npos) to = line.size();
+      if (to > from) out.push_back(GlyphsOf(std::string_view(line).substr(from, to - from)));
+      from = to + 2;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+CaptionLayout LayOutBesidePanel(const std::vector<std::string>& lines, int output_w, int output_h,
+                                const CaptionRect& picture, int display_h,
+                                const CaptionRect* caption) {
+  CaptionLayout layout;
+  const std::vector<Line> text = PanelLines(lines);
+  const int left = picture.x + picture.width, margin = output_w - left;
+  if (text.empty() || margin <= 0 || output_h <= 0 || display_h <= 0) return layout;
+  int widest = 0;
+  for (const Line& line : text) widest = std::max(widest, Units(line));
+  const int largest = std::max(10, display_h / kBesidePanelLargestShare);
+  const int smallest =
+      std::max(10, (display_h + kBesidePanelSmallestShare - 1) / kBesidePanelSmallestShare);
+  for (int letters = largest; letters >= smallest; --letters) {
+    const double unit = letters / kLetterRows;
+    const int padding = static_cast<int>(std::lround(kPaddingRows * unit));
+    const int width = static_cast<int>(std::ceil(widest * unit)) + 2 * padding;
+    const int height =
+        static_cast<int>(text.size()) * static_cast<int>(std::lround(kLineRows * unit)) +
+        2 * padding;
+    // Centred in the margin, off the side panel's edge and the output's.
+    const CaptionRect box{left + (margin - width) / 2, std::max(0, picture.y), width, height};
+    if (width > margin || box.y + height > output_h) continue;
+    if (caption != nullptr && Overlap(box, *caption)) continue;
+    layout.place = CaptionPlace::kRightMargin;
+    layout.box = box;
+    layout.unit = unit;
+    layout.letter_height = letters;
+    layout.line_pitch = static_cast<int>(std::lround(kLineRows * unit));
+    layout.padding = padding;
+    layout.centred = false;
+    layout.lines = text;
+    return layout;
+  }
+  return layout;
+}
+
 std::vector<std::uint8_t> RenderCaption(const CaptionLayout& layout) {
   const int w = layout.box.width, h = layout.box.height;
   std::vector<std::uint8_t> coverage(static_cast<std::size_t>(std::max(0, w) * std::max(0, h)), 0);
@@ -246,7 +305,8 @@ std::vector<std::uint8_t> RenderCaption(const CaptionLayout& layout) {
   Canvas canvas{coverage, w, h, kStroke * layout.unit / 2};
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     const Line& line = layout.lines[i];
-    Pen pen{&canvas, (w - Units(line) * layout.unit) / 2,
+    const double x = layout.centred ? (w - Units(line) * layout.unit) / 2 : layout.padding;
+    Pen pen{&canvas, x,
             layout.padding + static_cast<double>(i) * layout.line_pitch + kRowsAbove * layout.unit,
             layout.unit};
     for (const Glyph& g : line) {

@@ -24,13 +24,14 @@ struct CaptionRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-enum class CaptionPlace { kNone, kLeftMargin, kBottomMargin, kBand };
+enum class CaptionPlace { kNone, kLeftMargin, kBottomMargin, kBand, kRightMargin };
 
 struct CaptionLayout {
   CaptionPlace place = CaptionPlace::kNone;
   CaptionRect box;  // the caption's black ground, in output pixels
   double unit = 0;  // output pixels a grid unit of the font spans
   int letter_height = 0, line_pitch = 0, padding = 0;
+  bool centred = true;  // each line centred in the box, or from its left padding
   // The wrapped lines, each a glyph a character: the code page's byte, and an
   // accent the code page lacks drawn over it (0 for none).
   struct Glyph {
@@ -48,6 +49,22 @@ inline constexpr int kCaptionHeightShare = 25;
 // panel, on a display display_h pixels high. Empty text: no caption.
 CaptionLayout LayOutCaption(std::string_view utf8, int output_w, int output_h,
                             const CaptionRect& picture, double panel_share, int display_h);
+
+// The probes' values beside the picture: the lines (each cut where it has two
+// blanks, a value a line) in the margin right of the picture, centred across
+// it, from its top, white on black, left aligned, the letters between a 40th
+// and a 50th of the display's height (the largest that fits), clear of the
+// caption's box (nullptr: none). place is kNone where that margin cannot hold them, and the
+// host draws them over the picture instead.
+CaptionLayout LayOutBesidePanel(const std::vector<std::string>& lines, int output_w, int output_h,
+                                const CaptionRect& picture, int display_h,
+                                const CaptionRect* caption);
+
+// The largest and smallest shares of the display's height the panel's letters
+// take: at a 50th they are still read from a few metres, as the side panel's
+// own texts are.
+inline constexpr int kBesidePanelLargestShare = 40;
+inline constexpr int kBesidePanelSmallestShare = 50;
 
 // The caption's letters as coverage, 0 (ground) to 255 (letter), box.width x
 // box.height, row after row.

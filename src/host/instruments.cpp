@@ -92,6 +92,45 @@ void ToggleProbes() {
   Instruments().probes = !Instruments().probes;
 }
 
+namespace {
+
+// The panel's lines for the probes placed, of their readings.
+std::vector<std::string> PanelOf(const std::optional<ProbeReading> (&readings)[2]) {
+  std::vector<std::string> panel;
+  const InstrumentSettings& s = Instruments();
+  for (int k = 0; k < 2; ++k) {
+    if (readings[k]) panel.push_back(ProbeLine(k == 0 ? 'A' : 'B', *readings[k]));
+  }
+  if (readings[0] && readings[1]) {
+    std::optional<double> difference;
+    if (readings[0]->volts && readings[1]->volts)
+      difference = *readings[1]->volts - *readings[0]->volts;
+    const auto [ax, ay] = *s.probe[0];
+    const auto [bx, by] = *s.probe[1];
+    const double metres = std::hypot(bx - ax, by - ay) * kMetresPerPixel;
+    std::string line = "B-A  dV=";
+    line += InstrumentValueText(difference);
+    line += " V  d=";
+    line += InstrumentValueText(metres);
+    line += " m";
+    panel.push_back(std::move(line));
+  }
+  return panel;
+}
+
+}  // namespace
+
+std::vector<std::string> ProbePanelLines() {
+  const InstrumentSettings& s = Instruments();
+  if (!s.probes) return {};
+  const ScreenCharges charges;
+  std::optional<ProbeReading> readings[2];
+  for (int k = 0; k < 2; ++k) {
+    if (s.probe[k]) readings[k] = ReadProbe(charges.List(), s.probe[k]->first, s.probe[k]->second);
+  }
+  return PanelOf(readings);
+}
+
 InstrumentOverlay CurrentOverlay() {
   InstrumentOverlay overlay;
   const InstrumentSettings& s = Instruments();
@@ -109,18 +148,8 @@ InstrumentOverlay CurrentOverlay() {
     const auto [x, y] = *s.probe[k];
     overlay.probes.push_back({name, x, y});
     readings[k] = ReadProbe(charges.List(), x, y);
-    overlay.panel.push_back(ProbeLine(name, *readings[k]));
   }
-  if (readings[0] && readings[1]) {
-    std::optional<double> difference;
-    if (readings[0]->volts && readings[1]->volts)
-      difference = *readings[1]->volts - *readings[0]->volts;
-    const auto [ax, ay] = *s.probe[0];
-    const auto [bx, by] = *s.probe[1];
-    const double metres = std::hypot(bx - ax, by - ay) * kMetresPerPixel;
-    overlay.panel.push_back("B-A  dV=" + InstrumentValueText(difference) +
-                            " V  d=" + InstrumentValueText(metres) + " m");
-  }
+  overlay.panel = PanelOf(readings);
   return overlay;
 }
 

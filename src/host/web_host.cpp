@@ -201,6 +201,11 @@ EM_JS(void, ShowInstruments, (const std::uint8_t* rgba, int w, int h, const char
                            new TextDecoder().decode(HEAPU8.subarray(text, text + text_size)),
                            vectors !== 0, probes !== 0);
 });
+// Whether the page shows the probes' values beside the picture, and the
+// picture leaves them out.
+EM_JS(int, PageInstrumentsBeside, (), {
+  return window.FieldLabTouch && FieldLabTouch.instrumentsBeside() ? 1 : 0;
+});
 // The page's probe mode ("Sondas" among the on-screen keys): its taps place the probes.
 EM_JS(int, PageProbeMode, (), { return window.FieldLabTouch && FieldLabTouch.probeMode() ? 1 : 0; });
 EM_JS(void, ReportLessonEnded, (int by_user), { FieldLabPage.lessonEnded(by_user !== 0); });
@@ -512,7 +517,7 @@ class WebHost final : public PacedHost {
   // What the instruments drawn for the page were drawn from: when none of it
   // changed, neither did they, and the field is not computed again.
   struct InstrumentsShown {
-    bool vectors = false, probes = false;
+    bool vectors = false, probes = false, beside = false;
     std::optional<std::pair<int, int>> probe[2];
     std::vector<ArrangedCharge> charges;
     int width = 0, height = 0;
@@ -528,6 +533,7 @@ class WebHost final : public PacedHost {
     const Layout& layout = CurrentLayout();
     InstrumentsShown now{.vectors = settings.vectors,
                          .probes = settings.probes,
+                         .beside = PageInstrumentsBeside() != 0,
                          .probe = {settings.probe[0], settings.probe[1]},
                          .charges = {},
                          .width = layout.width,
@@ -537,12 +543,14 @@ class WebHost final : public PacedHost {
     }
     if (now == instruments_shown_) return;
     instruments_shown_ = std::move(now);
-    const InstrumentOverlay overlay = CurrentOverlay();
+    InstrumentOverlay overlay = CurrentOverlay();
     std::string text;
     for (const std::string& line : overlay.panel) {
       if (!text.empty()) text += '\n';
       text += line;
     }
+    // Shown as text beside the picture: not over it as well.
+    if (instruments_shown_.beside) overlay.panel.clear();
     int w = 0, h = 0;
     ScreenSize(w, h);
     const int vectors = settings.vectors ? 1 : 0, probes = settings.probes ? 1 : 0;

@@ -63,6 +63,7 @@
 #include "host/host_layout.h"
 #include "host/host_speaker.h"
 #include "host/instrument_link.h"
+#include "host/instruments.h"
 #include "host/paced_host.h"
 #include "host/png.h"
 #include "host/run.h"
@@ -624,8 +625,12 @@ class WindowHost final : public PacedHost {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);  // 1:1 for scaled_
+    bool caption_changed = false, panel_changed = false;
+    const CaptionLayout* caption = CurrentCaption(caption_changed);
+    const CaptionLayout* panel = CurrentPanel(shown != nullptr, caption, panel_changed);
     if (shown != nullptr) instruments_.Draw(renderer_, dst_, w, h);
-    DrawCaption();
+    DrawText(caption_texture_, caption, caption_changed);
+    DrawText(panel_texture_, panel, panel_changed);
     SDL_RenderPresent(renderer_);
   }
 
@@ -635,10 +640,17 @@ class WindowHost final : public PacedHost {
     int first = 0, last = 0;
     if (indices != nullptr) std::tie(first, last) = ChangedRows(indices, w, h, colour);
     SurfacePresenter::Layers layers;
+    const CaptionLayout* caption = CurrentCaption(layers.caption_changed);
+    if (const CaptionLayout* panel =
+            CurrentPanel(indices != nullptr, caption, layers.panel_changed)) {
+      if (panel_cover_.empty()) panel_cover_ = RenderCaption(*panel);
+      layers.panel = &panel->box;
+      layers.panel_cover = panel_cover_.data();
+    }
     if (indices != nullptr) {
       layers.instruments = instruments_.Image(dst_.w, dst_.h, w, h, layers.instruments_changed);
     }
-    if (const CaptionLayout* caption = CurrentCaption(layers.caption_changed)) {
+    if (caption != nullptr) {
       if (caption_cover_.empty()) caption_cover_ = RenderCaption(*caption);
       layers.caption = &caption->box;
       layers.caption_cover = caption_cover_.data();
@@ -734,6 +746,8 @@ class WindowHost final : public PacedHost {
   void DestroyTextures() {
     if (caption_texture_ != nullptr) SDL_DestroyTexture(caption_texture_);
     caption_texture_ = nullptr;
+    if (panel_texture_ != nullptr) SDL_DestroyTexture(panel_texture_);
+    panel_texture_ = nullptr;
     if (screen_ != nullptr) SDL_DestroyTexture(screen_);
     if (repeated_ != nullptr) SDL_DestroyTexture(repeated_);
     if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
@@ -1024,28 +1038,63 @@ class WindowHost final : public PacedHost {
 
   // --- The caption on the output, over the presented picture.
 
-  // The note while it lasts, else the caption, in its place for the output's
-  // size and the picture's place; its letters are made again only when one of
-  // these changes.
-  void DrawCaption() {
-    if (renderer_ == nullptr) return;
-    bool changed = false;
-    const CaptionLayout* layout = CurrentCaption(changed);
-    if (layout == nullptr) return;
-    if (caption_texture_ == nullptr || changed) {
-      if (caption_texture_ != nullptr) SDL_DestroyTexture(caption_texture_);
-      caption_texture_ = CaptionTexture(*layout);
-      if (caption_texture_ == nullptr) return;
+  // The caption, or the probes' panel (layout, nullptr for none), in its
+  // box; its letters are made again when it changed.
+  void DrawText(SDL_Texture*& texture, const CaptionLayout* layout, bool changed) {
+    if (renderer_ == nullptr || layout == nullptr) return;
+    if (texture == nullptr || changed) {
+      if (texture != nullptr) SDL_DestroyTexture(texture);
+      texture = CaptionTexture(*layout);
+      if (texture == nullptr) return;
     }
     const CaptionRect& b = layout->box;
     const SDL_Rect box{b.x, b.y, b.width, b.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &box);
-    SDL_RenderCopy(renderer_, caption_texture_, nullptr, &box);
+    SDL_RenderCopy(renderer_, texture, nullptr, &box);
   }
 
-  // The caption's layout, laid out again when it changed (changed is set then);
-  // nullptr when none is shown.
+  // The display's height in output pixels, where these are finer than the window's.
+  int DisplayPixelsHigh(int oh) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      display.h = oh;
+    }
+    return wh > 0 ? static_cast<int>(std::lround(1.0 * display.h * oh / wh)) : oh;
+  }
+
+  // The probes' panel beside the picture where the margin right of it holds
+  // it clear of the caption, laid out again when its lines or place changed
+  // (changed is set then); nullptr when it is not shown there, and the
+  // instruments draw it over the picture instead.
+  const CaptionLayout* CurrentPanel(bool picture, const CaptionLayout* caption, bool& changed) {
+    changed = false;
+    std::vector<std::string> lines;
+    if (picture) lines = ProbePanelLines();
+    int ow = 0, oh = 0;
+    OutputSize(ow, oh);
+    PanelKey key{std::move(lines), ow, oh, dst_.x, dst_.y, dst_.w, dst_.h, 0, {}};
+    if (!key.lines.empty()) {
+      key.display_h = DisplayPixelsHigh(oh);
+      if (caption != nullptr) key.caption = caption->box;
+    }
+    if (!(key == panel_key_)) {
+      panel_layout_ = LayOutBesidePanel(key.lines, ow, oh, {dst_.x, dst_.y, dst_.w, dst_.h},
+                                        key.display_h, caption != nullptr ? &key.caption : nullptr);
+      panel_key_ = std::move(key);
+      panel_cover_.clear();
+      changed = true;
+    }
+    const bool beside = panel_layout_.place != CaptionPlace::kNone;
+    instruments_.SetPanelBeside(beside);
+    return beside ? &panel_layout_ : nullptr;
+  }
+
+  // The note while it lasts, else the caption, in its place for the output's
+  // size and the picture's place, laid out again when it changed (changed is
+  // set then); nullptr when none is shown.
   const CaptionLayout* CurrentCaption(bool& changed) {
     const std::string& text = note_.empty() ? caption_ : note_;
     changed = false;
@@ -1054,18 +1103,12 @@ class WindowHost final : public PacedHost {
       caption_shown_ = false;
       return nullptr;
     }
-    int ow = 0, oh = 0, ww = 0, wh = 0;
+    int ow = 0, oh = 0;
     OutputSize(ow, oh);
-    SDL_GetWindowSize(window_, &ww, &wh);
     int w = 0, h = 0;
     ScreenSize(w, h);
     if (w <= 0) return nullptr;
-    SDL_Rect display{};
-    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
-      display.h = oh;
-    }
-    // The display's height in output pixels, where these are finer than the window's.
-    const int display_h = wh > 0 ? static_cast<int>(std::lround(1.0 * display.h * oh / wh)) : oh;
+    const int display_h = DisplayPixelsHigh(oh);
     const CaptionKey key{text, ow, oh, dst_.x, dst_.y, dst_.w, dst_.h, display_h, w};
     if (!caption_shown_ || !(key == caption_key_)) {
       caption_key_ = key;
@@ -1192,6 +1235,21 @@ class WindowHost final : public PacedHost {
   SDL_Texture* caption_texture_ = nullptr;
   bool caption_shown_ = false;               // caption_layout_ is for caption_key_
   std::vector<std::uint8_t> caption_cover_;  // its letters' cover, on the window's surface
+  struct PanelKey {
+    std::vector<std::string> lines;
+    int ow = 0, oh = 0, x = 0, y = 0, w = 0, h = 0, display_h = 0;
+    CaptionRect caption;  // the caption's box, or none
+    bool operator==(const PanelKey& o) const {
+      return lines == o.lines && ow == o.ow && oh == o.oh && x == o.x && y == o.y && w == o.w &&
+             h == o.h && display_h == o.display_h && caption.x == o.caption.x &&
+             caption.y == o.caption.y && caption.width == o.caption.width &&
+             caption.height == o.caption.height;
+    }
+  };
+  PanelKey panel_key_;
+  CaptionLayout panel_layout_;  // the probes' panel beside the picture, for panel_key_
+  SDL_Texture* panel_texture_ = nullptr;
+  std::vector<std::uint8_t> panel_cover_;
   bool title_note_ = false;  // the title tells of a file written until title_note_until_
   Clock::time_point title_note_until_{};
 

@@ -22,8 +22,8 @@ void WindowInstruments::Destroy() {
 
 bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h) {
   const InstrumentSettings& s = Instruments();
-  Inputs inputs{s.vectors, s.probes, {s.probe[0], s.probe[1]}, {}, screen_w, screen_h,
-                width,     height};
+  Inputs inputs{s.vectors, s.probes, panel_beside_, {s.probe[0], s.probe[1]}, {}, screen_w,
+                screen_h,  width,    height};
   if (inputs.vectors || inputs.probes) {
     if (auto arrangement = ArrangementOnScreen()) inputs.charges = std::move(arrangement->charges);
   }
@@ -33,6 +33,7 @@ bool WindowInstruments::Update(int width, int height, int screen_w, int screen_h
   inputs_ = std::move(inputs);
   drawn_ = true;
   InstrumentOverlay overlay = CurrentOverlay();
+  if (panel_beside_) overlay.panel.clear();
   if (!resized && SameOverlay(overlay, overlay_)) return false;
   overlay_ = std::move(overlay);
   shown_ = !EmptyOverlay(overlay_);

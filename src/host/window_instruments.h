@@ -37,6 +37,10 @@ class WindowInstruments {
   WindowInstruments& operator=(const WindowInstruments&) = delete;
   ~WindowInstruments() { Destroy(); }
 
+  // Whether the host shows the probes' panel beside the picture, which then
+  // leaves it out of the image.
+  void SetPanelBeside(bool beside) { panel_beside_ = beside; }
+
   // The texture goes with its renderer.
   void Destroy();
   // Draws the instruments shown over the picture at dst, of a screen_w x
@@ -53,7 +57,7 @@ class WindowInstruments {
  private:
   // What the instruments shown depend on.
   struct Inputs {
-    bool vectors = false, probes = false;
+    bool vectors = false, probes = false, panel_beside = false;
     std::optional<std::pair<int, int>> probe[2];
     std::vector<ArrangedCharge> charges;
     int screen_w = 0, screen_h = 0, width = 0, height = 0;
@@ -62,6 +66,7 @@ class WindowInstruments {
   // Makes the image again when the inputs changed; true when it did.
   bool Update(int width, int height, int screen_w, int screen_h);
 
+  bool panel_beside_ = false;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
   bool texture_current_ = false;

@@ -99,7 +99,7 @@ const std::uint32_t* SurfacePresenter::ScreenLine(int picture_y, const std::uint
 }
 
 // The output row y, columns [x0, x1), into row_: black, the picture, the
-// instruments over it, the caption over all.
+// instruments over it, the probes' panel beside it, the caption over all.
 void SurfacePresenter::Compose(int y, int x0, int x1, const std::uint8_t* indices,
                                const Layers& layers) {
   std::fill(row_.begin() + x0, row_.begin() + x1, 0);
@@ -130,16 +130,18 @@ void SurfacePresenter::Compose(int y, int x0, int x1, const std::uint8_t* indice
       }
     }
   }
-  const CaptionRect* box = layers.caption;
-  if (box != nullptr && layers.caption_cover != nullptr && y >= box->y &&
-      y < box->y + box->height) {
-    const std::uint8_t* cover =
-        layers.caption_cover + static_cast<std::size_t>(y - box->y) * box->width;
-    const int from = std::max(x0, box->x), to = std::min(x1, box->x + box->width);
-    for (int x = from; x < to; ++x) {
-      row_[static_cast<std::size_t>(x)] = 0x010101U * cover[x - box->x];
-    }
-  }
+  LayText(y, x0, x1, layers.panel, layers.panel_cover);
+  LayText(y, x0, x1, layers.caption, layers.caption_cover);
+}
+
+// White letters of their cover on a black box, over the output row y's
+// columns [x0, x1).
+void SurfacePresenter::LayText(int y, int x0, int x1, const CaptionRect* box,
+                               const std::uint8_t* cover) {
+  if (box == nullptr || cover == nullptr || y < box->y || y >= box->y + box->height) return;
+  const std::uint8_t* row = cover + static_cast<std::size_t>(y - box->y) * box->width;
+  const int from = std::max(x0, box->x), to = std::min(x1, box->x + box->width);
+  for (int x = from; x < to; ++x) row_[static_cast<std::size_t>(x)] = 0x010101U * row[x - box->x];
 }
 
 bool SurfacePresenter::Present(const std::uint8_t* indices, bool colour, int first, int last,
@@ -153,7 +155,9 @@ bool SurfacePresenter::Present(const std::uint8_t* indices, bool colour, int fir
     row_.assign(static_cast<std::size_t>(surface_w_), 0);
     full_ = true;
   }
-  if (colour != colour_ || layers.instruments_changed || layers.caption_changed) full_ = true;
+  if (colour != colour_ || layers.instruments_changed || layers.caption_changed ||
+      layers.panel_changed)
+    full_ = true;
   colour_ = colour;
   for (int i = 0; i < 16; ++i) palette_[i] = PaletteRgb(i, colour);
   line_first_ = line_second_ = line_weight_ = -1;

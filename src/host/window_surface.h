@@ -43,14 +43,18 @@ class SurfacePresenter {
   void RedrawAll() { full_ = true; }
 
   // What lies over the picture: the instruments as an image of the picture's
-  // size (WindowInstruments::Image), and the caption's box and its letters'
-  // cover (white on black); each changed since the last present or not.
+  // size (WindowInstruments::Image), the probes' panel beside it, and the caption's box and its
+  // letters' cover (white on black); each changed since the last present or not.
   struct Layers {
     const InstrumentImage* instruments = nullptr;
     bool instruments_changed = false;
     const CaptionRect* caption = nullptr;
     const std::uint8_t* caption_cover = nullptr;
     bool caption_changed = false;
+    // The probes' panel beside the picture, drawn as the caption is.
+    const CaptionRect* panel = nullptr;
+    const std::uint8_t* panel_cover = nullptr;
+    bool panel_changed = false;
   };
 
   // Shows the screen of colour indices (nullptr: black) whose rows [first,
@@ -59,6 +63,7 @@ class SurfacePresenter {
 
  private:
   void Compose(int y, int x0, int x1, const std::uint8_t* indices, const Layers& layers);
+  void LayText(int y, int x0, int x1, const CaptionRect* box, const std::uint8_t* cover);
   const std::uint32_t* ScreenLine(int picture_y, const std::uint8_t* indices);
 
   SDL_Window* window_;

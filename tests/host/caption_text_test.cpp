@@ -13,6 +13,7 @@ namespace {
 using platform::CaptionLayout;
 using platform::CaptionPlace;
 using platform::CaptionRect;
+using platform::LayOutBesidePanel;
 using platform::LayOutCaption;
 using platform::RenderCaption;
 
@@ -130,6 +131,110 @@ TEST(Caption, LettersAreSolidStrokesOnAClearGround) {
   const auto plain =
       RenderCaption(LayOutCaption("Nao", 1920, 1080, {240, 0, 1440, 1080}, kPanelShare, 1080));
   EXPECT_GT(solid, std::count(plain.begin(), plain.end(), 255));
+}
+
+// The probes' panel as the instruments give it, the widest values a reading has.
+const std::vector<std::string> kPanel = {
+    "A  V=-3.08E+02 V  E=8.95E+12 V/m  -179.9 graus",
+    "B  V=1.23E+03 V  E=1.10E+13 V/m  49.0 graus",
+    "B-A  dV=1.54E+03 V  d=2.34E-10 m",
+};
+
+std::string Text(const std::vector<CaptionLayout::Glyph>& line) {
+  std::string text;
+  for (const auto& g : line) text += static_cast<char>(g.code);
+  return text;
+}
+
+bool Overlap(const CaptionRect& a, const CaptionRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The screens of classrooms, each with a lesson's caption where it goes: the
+// panel goes right of the picture where that margin holds its widest value at
+// a 50th of the display's height or more, a value a line, on the output and
+// clear of the caption; a 4:3 output has no such margin.
+TEST(BesidePanel, GoesRightOfThePictureWhereTheMarginHoldsIt) {
+  const struct {
+    const char* what;
+    int output_w, output_h;
+    CaptionRect picture;
+    bool beside;
+  } cases[] = {
+      {"1920x1080 full screen", 1920, 1080, {240, 0, 1440, 1080}, true},
+      {"2560x1080 full screen", 2560, 1080, {560, 0, 1440, 1080}, true},
+      {"1366x768 full screen", 1366, 768, {171, 0, 1024, 768}, true},
+      {"1024x768 full screen", 1024, 768, {0, 0, 1024, 768}, false},
+      {"1280x1024 full screen", 1280, 1024, {0, 32, 1280, 960}, false},
+      {"a window a little wider than 4:3", 1100, 768, {38, 0, 1024, 768}, false},
+  };
+  for (const auto& c : cases) {
+    const int display_h = c.output_h;
+    const CaptionLayout caption =
+        LayOutCaption(kCaption, c.output_w, c.output_h, c.picture, kPanelShare, display_h);
+    const CaptionLayout panel =
+        LayOutBesidePanel(kPanel, c.output_w, c.output_h, c.picture, display_h, &caption.box);
+    if (!c.beside) {
+      EXPECT_EQ(panel.place, CaptionPlace::kNone) << c.what;
+      continue;
+    }
+    ASSERT_EQ(panel.place, CaptionPlace::kRightMargin) << c.what;
+    const CaptionRect& b = panel.box;
+    EXPECT_GE(b.x, c.picture.x + c.picture.width) << c.what;  // off the picture and its side panel
+    EXPECT_LE(b.x + b.width, c.output_w) << c.what;
+    EXPECT_GE(b.y, 0) << c.what;
+    EXPECT_LE(b.y + b.height, c.output_h) << c.what;
+    EXPECT_FALSE(Overlap(b, caption.box)) << c.what;
+    EXPECT_GE(panel.letter_height * 50, display_h) << c.what;
+    EXPECT_LE(panel.letter_height * 40, display_h + 40) << c.what;
+    EXPECT_FALSE(panel.centred) << c.what;
+    std::vector<std::string> lines;
+    for (const auto& line : panel.lines) {
+      EXPECT_LE(LineUnits(line) * panel.unit, b.width - 2 * panel.padding + 0.01) << c.what;
+      lines.push_back(Text(line));
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"A", "V=-3.08E+02 V", "E=8.95E+12 V/m", "-179.9 graus", "B",
+                                        "V=1.23E+03 V", "E=1.10E+13 V/m", "49.0 graus", "B-A",
+                                        "dV=1.54E+03 V", "d=2.34E-10 m"}))
+        << c.what;
+  }
+}
+
+// A caption that reaches into the margin keeps it: the panel goes above it
+// where it fits there, and otherwise not beside the picture at all.
+TEST(BesidePanel, NeverCoversTheCaption) {
+  const CaptionRect picture{240, 0, 1440, 1080};
+  const CaptionRect low{0, 700, 1920, 380};
+  const CaptionLayout above = LayOutBesidePanel(kPanel, 1920, 1080, picture, 1080, &low);
+  ASSERT_EQ(above.place, CaptionPlace::kRightMargin);
+  EXPECT_LE(above.box.y + above.box.height, low.y);
+  const CaptionRect high{0, 200, 1920, 880};
+  EXPECT_EQ(LayOutBesidePanel(kPanel, 1920, 1080, picture, 1080, &high).place, CaptionPlace::kNone);
+  EXPECT_EQ(LayOutBesidePanel({}, 1920, 1080, picture, 1080, nullptr).place, CaptionPlace::kNone);
+}
+
+// Each value starts at the box's left padding, as a table of readings does,
+// where a caption's line is centred.
+TEST(BesidePanel, LinesAreLeftAligned) {
+  const CaptionLayout panel =
+      LayOutBesidePanel(kPanel, 1920, 1080, {240, 0, 1440, 1080}, 1080, nullptr);
+  ASSERT_EQ(panel.place, CaptionPlace::kRightMargin);
+  const auto coverage = RenderCaption(panel);
+  const int w = panel.box.width;
+  // The first line, "A": its letter in the left fifth of the box, nothing right of it.
+  int leftmost = w, rightmost = -1;
+  for (int y = panel.padding; y < panel.padding + panel.line_pitch; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (coverage[static_cast<std::size_t>(y * w + x)] == 0) continue;
+      leftmost = std::min(leftmost, x);
+      rightmost = std::max(rightmost, x);
+    }
+  }
+  ASSERT_GE(rightmost, 0);
+  EXPECT_GE(leftmost, panel.padding / 2);
+  EXPECT_LE(leftmost, panel.padding + 2);
+  EXPECT_LT(rightmost, w / 5);
 }
 
 }  // namespace

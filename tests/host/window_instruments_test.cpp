@@ -122,5 +122,40 @@ TEST_F(WindowInstrumentsTest, TheImageIsMadeAgainOnlyWhenWhatItShowsChanges) {
   EXPECT_TRUE(changed);
 }
 
+// With the panel shown beside the picture, the image leaves it out of the
+// picture's top-left corner, where it goes otherwise, and keeps the probes.
+TEST_F(WindowInstrumentsTest, ThePanelShownBesideIsLeftOutOfTheImage) {
+  WindowInstruments instruments;
+  Instruments().probes = true;
+  PlaceProbe(400, 300);
+  PlaceProbe(450, 350);
+  bool changed = false;
+  const auto corner = [](const InstrumentImage& image) {
+    int n = 0;
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 400; ++x)
+        n += (image.pixels[static_cast<std::size_t>(y) * image.width + x] >> 24) != 0;
+    }
+    return n;
+  };
+  const InstrumentImage* image = instruments.Image(1440, 1080, 640, 480, changed);
+  ASSERT_NE(image, nullptr);
+  EXPECT_GT(corner(*image), 1000);
+  const int with_panel = Covered(*image);
+  instruments.SetPanelBeside(true);
+  image = instruments.Image(1440, 1080, 640, 480, changed);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(corner(*image), 0);
+  EXPECT_GT(Covered(*image), 100);  // the probes' markers
+  EXPECT_LT(Covered(*image), with_panel);
+  EXPECT_EQ(RunsMismatch(*image), "");
+  instruments.SetPanelBeside(false);
+  image = instruments.Image(1440, 1080, 640, 480, changed);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(Covered(*image), with_panel);
+}
+
 }  // namespace
 }  // namespace platform

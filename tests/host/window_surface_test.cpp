@@ -220,5 +220,51 @@ TEST_F(WindowSurfaceTest, InstrumentsAndCaptionLieOverThePicture) {
   EXPECT_EQ(Differing(expected(), kSlack, first), 0) << first;
 }
 
+// The probes' panel beside the picture is white on black by its cover, in
+// the margin, drawn with the first present and again, alone, when it changes:
+// the picture's rows that changed reach no further than the picture.
+TEST_F(WindowSurfaceTest, ThePanelBesideThePictureIsDrawnInTheMargin) {
+  SurfacePresenter& p = Open(1920, 1080);
+  ASSERT_EQ(layout_.x + layout_.width, 1680);
+  Framebuffer fb = TestScreen();
+  const CaptionRect box{1690, 20, 200, 50};
+  std::vector<std::uint8_t> cover(static_cast<std::size_t>(box.width) * box.height);
+  for (std::size_t i = 0; i < cover.size(); ++i) cover[i] = static_cast<std::uint8_t>(i * 7);
+  SurfacePresenter::Layers layers;
+  layers.panel = &box;
+  layers.panel_cover = cover.data();
+  layers.panel_changed = true;
+  const auto panel_drawn = [&](std::string& first) {
+    for (int y = 0; y < box.height; ++y) {
+      for (int x = 0; x < box.width; ++x) {
+        const std::uint32_t want = 0x010101U * cover[static_cast<std::size_t>(y) * box.width + x];
+        if ((At(box.x + x, box.y + y) & 0xFFFFFFU) != want) {
+          first = std::to_string(x) + "," + std::to_string(y);
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(p.Present(fb.pixels.data(), true, 0, kScreenH, layers));
+  std::string first;
+  EXPECT_TRUE(panel_drawn(first)) << first;
+  EXPECT_EQ(At(box.x - 1, box.y) & 0xFFFFFFU, 0U);  // the margin round it stays black
+  EXPECT_EQ(At(box.x, box.y + box.height) & 0xFFFFFFU, 0U);
+
+  // New values, and no row of the picture changed: the panel is drawn again.
+  for (std::size_t i = 0; i < cover.size(); ++i)
+    cover[i] = static_cast<std::uint8_t>(255 - i % 256);
+  ASSERT_TRUE(p.Present(fb.pixels.data(), true, 0, 0, layers));
+  EXPECT_TRUE(panel_drawn(first)) << first;
+  // Gone: its place is black again.
+  ASSERT_TRUE(p.Present(fb.pixels.data(), true, 0, 0, {.panel_changed = true}));
+  int lit = 0;
+  for (int y = 0; y < box.height; ++y) {
+    for (int x = 0; x < box.width; ++x) lit += (At(box.x + x, box.y + y) & 0xFFFFFFU) != 0;
+  }
+  EXPECT_EQ(lit, 0);
+}
+
 }  // namespace
 }  // namespace platform

@@ -1780,6 +1780,12 @@ async function instrumentKeys(browser) {
         probesOn && emptyText === '' && probeAt(said.A, 220, 240) && probeAt(said.B, 320, 240) &&
           near(said.dv, dipoleAt(320, 240).v - dipoleAt(220, 240).v) && near(said.d, 100e-12),
         text);
+  const beside = await instrumentsBesideBox(page);
+  check('the probes\' values show as text in a margin beside the picture, white on black, ' +
+          'a value a line at 14 CSS pixels or more, off the picture and the buttons',
+        besidePlaced(beside) && beside.lines[0] === 'A' && beside.lines.includes('B-A') &&
+          beside.lines.length === 11,
+        JSON.stringify(beside));
   const afterPresses = await potentialSaid(page);
   check('the Shift-presses never reach the program: its potential readout stays as it was',
         potential !== '' && afterPresses === potential, `"${potential}", then "${afterPresses}"`);
@@ -1788,11 +1794,13 @@ async function instrumentKeys(browser) {
   const probesOff = await instrumentsOn(page, 'probes', false);
   const without = await shownPicture(page);
   const probeChanges = screenDifferences(without, withProbes) || [];
-  check('F4 again hides the probes: the picture changes at A, at B and in the panel of values, ' +
-          'the live region is empty',
+  const hiddenText = await instrumentsBesideBox(page);
+  check('F4 again hides the probes: the picture changes at A and at B, not at its top-left corner ' +
+          '(the values are beside it), the live region is empty and shows nothing',
         probesOff && changedNear(probeChanges, 220, 240, 4) && changedNear(probeChanges, 320, 240, 4) &&
-          changedNear(probeChanges, 20, 15, 12) && (await instrumentsText(page)) === '',
-        `${probeChanges.length} pixels differ`);
+          !changedNear(probeChanges, 20, 15, 12) && (await instrumentsText(page)) === '' &&
+          hiddenText.box.width <= 1,
+        `${probeChanges.length} pixels differ; the region ${JSON.stringify(hiddenText.box)}`);
   await page.keyboard.press('F4');
   await instrumentsOn(page, 'probes', true);
   await shiftClick(228, 236);
@@ -1825,6 +1833,46 @@ async function instrumentKeys(browser) {
   await leave(page, 'instruments with a mouse');
   check('no script errors in the page with the instruments', errors.length === 0, errors.join('; '));
   await context.close();
+}
+
+// The live region of the probes' values as the page shows it: its box, its
+// lines as laid out, its letters' size and colours, and what it must keep off.
+async function instrumentsBesideBox(page) {
+  return page.evaluate(() => {
+    const rect = (e) => {
+      const r = e.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    };
+    const region = document.getElementById('instruments');
+    const style = getComputedStyle(region);
+    const p = FieldLabPage.picture();
+    const d = window.devicePixelRatio;
+    const tops = new Map();
+    for (const span of region.querySelectorAll('span')) {
+      const top = Math.round(span.getBoundingClientRect().top);
+      tops.set(top, `${tops.get(top) || ''}${span.textContent}`.trim());
+    }
+    return {
+      box: rect(region),
+      lines: [...tops.keys()].sort((a, b) => a - b).map((t) => tops.get(t)),
+      fontSize: parseFloat(style.fontSize),
+      colour: style.color,
+      ground: style.backgroundColor,
+      clipped: style.clipPath !== 'none',
+      picture: { x: p.x / d, y: p.y / d, width: p.width / d, height: p.height / d },
+      buttons: [...document.querySelectorAll('#instrument-keys button, #keys-show, #keys-share, .margin-button')]
+        .filter((e) => !e.hidden && getComputedStyle(e).display !== 'none').map(rect),
+      page: { width: window.innerWidth, height: window.innerHeight },
+    };
+  });
+}
+
+function besidePlaced(b) {
+  const r = b.box;
+  return !b.clipped && r.width > 100 && r.height > 100 && b.fontSize >= 14 &&
+    b.colour === 'rgb(255, 255, 255)' && b.ground === 'rgb(0, 0, 0)' && !overlap(r, b.picture) &&
+    b.buttons.length > 0 && b.buttons.every((o) => !overlap(r, o)) && r.x >= 0 && r.y >= 0 &&
+    r.x + r.width <= b.page.width && r.y + r.height <= b.page.height;
 }
 
 // The instruments' buttons: at least 44 CSS pixels, on the page, off the
@@ -1913,6 +1961,12 @@ async function instrumentTouches(browser, name, viewport) {
           probeAt(said.B, 320, 240, 1) && changedNear(changes, 220, 240, 4) && untouched,
         `${modeOn}; ${await instrumentsText(page)}; screen ${untouched ? 'unchanged' : 'changed'}`);
   await page.screenshot({ path: path.join(outDir, `instruments-probes-${name.replace(/ /g, "-")}.png`) });
+  // No margin beside the picture is free for them: the picture shows the
+  // values' panel at its top-left corner, and the text stays unseen.
+  const unseen = await instrumentsBesideBox(page);
+  check(`${name}: the probes' values are drawn over the picture's top-left corner, their text unseen`,
+        unseen.clipped && unseen.box.width <= 1 && changedNear(changes, 20, 15, 12),
+        JSON.stringify(unseen.box));
   await tapButton('Sondas');
   await page.waitForTimeout(200);
   await page.touchscreen.tap(map.x(420), map.y(300));

@@ -9,6 +9,9 @@
 # Shift does reach it (the potential readout changes). Alt+S, Alt+C then leave
 # with status 0. In a lesson that shows the probes, a press of the right
 # button places a probe and the lesson plays on, where a left click stops it.
+# Full screen at 1920x1080, the probes' values are in the margin right of the
+# picture, and the picture's top-left corner, where they go in a 4:3 window,
+# is as the arrows alone leave it.
 #
 # usage: instruments_test.sh FIELDLAB_BINARY
 # Needs Xvfb, xdotool and ImageMagick's import and compare. Every wait is
@@ -24,7 +27,7 @@ x_test_begin xvfb-instruments
 
 [ -x "$binary" ] || fail "usage: instruments_test.sh FIELDLAB_BINARY"
 binary=$(absolute_path "$binary")
-need_tools Xvfb xdotool import compare timeout
+need_tools Xvfb xdotool import compare convert timeout
 
 start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 start_in_folder w
@@ -120,4 +123,43 @@ stopped() { grep -q 'stopped by the user' "$tmp/stderr-lesson"; }
 wait_for 30 stopped || fail "a left click did not stop the lesson"
 echo "a left click stopped it"
 leave_fieldlab "after the lesson"
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null
+
+# Full screen at 1920x1080: the picture at 240..1680, 2.25 output pixels a
+# screen pixel; the margin right of it holds the probes' panel.
+xvfb_screen=1920x1080
+start_xvfb || fail "Xvfb did not start at 1920x1080: $(cat "$tmp/xvfb.log")"
+start_in_folder wide --mute --fullscreen
+grab() { timeout 10 import -window root "$tmp/$1" 2>/dev/null || fail "cannot take the screen's picture"; }
+# The box round the white pixels of the region WxH+X+Y of the picture $1, as
+# WIDTH HEIGHT X Y; nothing when there are none.
+white_box() {
+  convert "$tmp/$1" -crop "$2" +repage -fill black -fuzz 5% +opaque white \
+    -format '%@' info: 2>/dev/null | sed -n 's/^\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\)$/\1 \2 \3 \4/p' |
+    grep -v '^0 0 ' || true
+}
+corner_differing() {
+  convert "$tmp/$1" -crop 500x300+240+0 +repage "$tmp/corner-$1" || fail "cannot crop $1"
+  convert "$tmp/$2" -crop 500x300+240+0 +repage "$tmp/corner-$2" || fail "cannot crop $2"
+  pixels_differing "corner-$1" "corner-$2"
+}
+sleep 1
+key alt+d alt+e alt+i F3
+sleep 1
+grab wide-arrows.png
+[ -z "$(white_box wide-arrows.png 240x1080+1680+0)" ] || fail "at 1920x1080 the right margin shows something before the probes"
+key F4
+sleep 0.4
+shift_press 915 450
+shift_press 1140 675
+grab wide-probes.png
+read -r w h x y <<<"$(white_box wide-probes.png 240x1080+1680+0)"
+[ -n "${h:-}" ] || fail "at 1920x1080 the probes' values are not in the margin right of the picture"
+# Eleven lines of letters 1080 / 50 high or more, a line 14 grid units of 9 to a letter's height.
+[ "$h" -ge $((10 * 1080 / 50 * 14 / 9)) ] || fail "at 1920x1080 the panel in the margin is $h pixels high, too small for its lines"
+n=$(corner_differing wide-arrows.png wide-probes.png)
+[ "$n" = 0 ] || fail "at 1920x1080 the picture's top-left corner changed in $n pixels with the probes: their panel is still over it"
+echo "1920x1080 full screen: the probes' values in the right margin, ${w}x$h at x $((1680 + x)), y $y; the picture's top-left corner as the arrows leave it"
+leave_fieldlab "full screen at 1920x1080"
 echo "1 passed, 0 failed"
