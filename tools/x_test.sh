@@ -62,6 +62,15 @@ wait_for() {
   return 1
 }
 
+# Ends the private X server and starts another with a screen of $1
+# (WIDTHxHEIGHT), for a test that goes on at another screen size.
+restart_xvfb() {
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_screen=$1
+  start_xvfb || fail "Xvfb did not start at $1: $(cat "$tmp/xvfb.log")"
+}
+
 # Starts $binary in $tmp/$1 (made if missing) with the options after it, its
 # output in $tmp/stdout-$1 and $tmp/stderr-$1, and gives its window (found by
 # its class, since a caption may be in its title already) the keyboard.

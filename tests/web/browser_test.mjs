@@ -832,6 +832,12 @@ function captionsOf(text) {
   return text.split('\n').filter((line) => /^say(\s|$)/.test(line)).map((line) => line.slice(3).trim());
 }
 
+// The lesson lessons/NAME served with the text given, in place of the site's.
+async function serveLesson(context, name, text) {
+  await context.route(`**/lessons/${name}`, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: text }));
+}
+
 // Opens a lesson's page and records each caption it shows, from the one there now.
 async function openLesson(context, query) {
   const opened = await open(context, query);
@@ -968,8 +974,7 @@ async function lessonCaptions(browser) {
     ['phone-sideways', { width: 844, height: 390 }, true],
     ['desktop', { width: 1280, height: 720 }, false]]) {
     const context = await browser.newContext({ viewport, hasTouch: touch, isMobile: touch });
-    await context.route('**/lessons/caption-test.txt', (route) =>
-      route.fulfill({ status: 200, contentType: 'text/plain', body: script }));
+    await serveLesson(context, 'caption-test.txt', script);
     const page = await context.newPage();
     const said = [];
     page.on('console', (m) => said.push({ type: m.type(), text: m.text() }));
@@ -1039,8 +1044,7 @@ async function lessonSteering(browser) {
   const script = 'say Um\nkey alt+d alt+e alt+i\npause Prevejam as linhas\nsay Dois\n' +
     'key alt+o alt+g alt+l alt+o\nwait 3000\nsay Três\nwait 60000\n';
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  await context.route('**/lessons/steer-test.txt', (route) =>
-    route.fulfill({ status: 200, contentType: 'text/plain', body: script }));
+  await serveLesson(context, 'steer-test.txt', script);
   const page = await context.newPage();
   const said = [];
   page.on('console', (m) => said.push(m.text()));
@@ -1092,10 +1096,8 @@ async function lessonSteering(browser) {
 // lesson before it starts: its charge is on the picture when the next line runs.
 async function lessonOpens(browser) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
-  await context.route('**/lessons/open-test.txt', (route) => route.fulfill({
-    status: 200, contentType: 'text/plain', body: 'open uma-carga.txt\nsay aberto\nwait 60000\n' }));
-  await context.route('**/lessons/uma-carga.txt', (route) => route.fulfill({
-    status: 200, contentType: 'text/plain', body: 'fieldlab-arrangement 1\ncharge 15 170 239\n' }));
+  await serveLesson(context, 'open-test.txt', 'open uma-carga.txt\nsay aberto\nwait 60000\n');
+  await serveLesson(context, 'uma-carga.txt', 'fieldlab-arrangement 1\ncharge 15 170 239\n');
   const page = await context.newPage();
   const said = [];
   page.on('console', (m) => said.push(m.text()));
@@ -1991,8 +1993,7 @@ async function instrumentLesson(browser) {
   const script = 'key alt+d alt+e alt+i\nshow vectors\nshow probes\nprobe 220 240\nprobe 320 240\n' +
     'measure 270 240\nwait 60000\n';
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  await context.route('**/lessons/instruments-test.txt', (route) =>
-    route.fulfill({ status: 200, contentType: 'text/plain', body: script }));
+  await serveLesson(context, 'instruments-test.txt', script);
   const page = await context.newPage();
   await page.goto(new URL('index.html?mute=1&pace=50&script=lessons/instruments-test.txt', baseUrl).href,
                   { timeout: 15000 });
@@ -2169,8 +2170,7 @@ async function recordedLesson(browser) {
   // drawn pointer aside).
   if (lesson) {
     const played = doneLines(text).length > 2 ? text.replace(/key alt\+s\n(wait \d+\n)?key alt\+c\n$/, '') : '';
-    await context.route('**/lessons/recorded.txt', (route) =>
-      route.fulfill({ status: 200, contentType: 'text/plain', body: played }));
+    await serveLesson(context, 'recorded.txt', played);
     const replay = await openLesson(context, '?mute=1&pace=50&script=lessons/recorded.txt');
     const ended = await replay.page.waitForFunction(() => document.body.dataset.lesson === 'ended', null,
                                                     { timeout: 60000 }).then(() => true, () => false);

@@ -75,13 +75,10 @@ read -r w h _ _ <<<"$(white_box $note_place)"
 wait_for 60 clear_place || fail "F12's note did not go within 6 s"
 echo "F12's note showed, ${w}x$h, and went"
 leave_fieldlab "after F12"
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null
 
 # --- 2560 x 1080, full screen --------------------------------------------------
 
-xvfb_screen=2560x1080
-start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+restart_xvfb 2560x1080
 start_in_folder ultrawide --mute --fullscreen --pace 50 --script ../short.txt
 in_margin() { grab && [ -n "$(white_box 560x1080+0+0)" ]; }
 wait_for 100 in_margin || fail "at 2560x1080 no caption showed in the margin left of the picture"
@@ -92,13 +89,10 @@ echo "2560x1080 full screen: the caption in the 560-pixel margin, ${w}x$h"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null
 program_pid=
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null
 
 # --- 1366 x 768, a window ------------------------------------------------------
 
-xvfb_screen=1366x768
-start_xvfb || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+restart_xvfb 1366x768
 printf '%s\n' 'say Dipolo: duas cargas' 'key alt+d alt+e alt+i' 'wait 60000' >"$tmp/band.txt"
 start_in_folder narrow --mute --pace 50 --script ../band.txt
 eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"

@@ -123,13 +123,10 @@ stopped() { grep -q 'stopped by the user' "$tmp/stderr-lesson"; }
 wait_for 30 stopped || fail "a left click did not stop the lesson"
 echo "a left click stopped it"
 leave_fieldlab "after the lesson"
-kill "$xvfb_pid"
-wait "$xvfb_pid" 2>/dev/null
 
 # Full screen at 1920x1080: the picture at 240..1680, 2.25 output pixels a
 # screen pixel; the margin right of it holds the probes' panel.
-xvfb_screen=1920x1080
-start_xvfb || fail "Xvfb did not start at 1920x1080: $(cat "$tmp/xvfb.log")"
+restart_xvfb 1920x1080
 start_in_folder wide --mute --fullscreen
 grab() { timeout 10 import -window root "$tmp/$1" 2>/dev/null || fail "cannot take the screen's picture"; }
 # The box round the white pixels of the region WxH+X+Y of the picture $1, as
