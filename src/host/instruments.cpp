@@ -120,17 +120,6 @@ std::vector<std::string> PanelOf(const std::optional<ProbeReading> (&readings)[2
 
 }  // namespace
 
-std::vector<std::string> ProbePanelLines() {
-  const InstrumentSettings& s = Instruments();
-  if (!s.probes) return {};
-  const ScreenCharges charges;
-  std::optional<ProbeReading> readings[2];
-  for (int k = 0; k < 2; ++k) {
-    if (s.probe[k]) readings[k] = ReadProbe(charges.List(), s.probe[k]->first, s.probe[k]->second);
-  }
-  return PanelOf(readings);
-}
-
 InstrumentOverlay CurrentOverlay() {
   InstrumentOverlay overlay;
   const InstrumentSettings& s = Instruments();

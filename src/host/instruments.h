@@ -38,9 +38,6 @@ void ToggleProbes();
 
 // The arrows and probes shown, and the probes' panel, for the charges on the screen.
 InstrumentOverlay CurrentOverlay();
-// The probes' panel alone (CurrentOverlay's panel), for a host that shows it
-// beside the picture: none while the probes are off.
-std::vector<std::string> ProbePanelLines();
 
 // A measure, probe, show, hide or view line: a measure's reading, printed on
 // standard output too, or why a view could not be written, which the host

@@ -627,7 +627,7 @@ class WindowHost final : public PacedHost {
     if (shown != nullptr) SDL_RenderCopy(renderer_, shown, nullptr, &dst_);  // 1:1 for scaled_
     bool caption_changed = false, panel_changed = false;
     const CaptionLayout* caption = CurrentCaption(caption_changed);
-    const CaptionLayout* panel = CurrentPanel(shown != nullptr, caption, panel_changed);
+    const CaptionLayout* panel = CurrentPanel(shown != nullptr, w, h, caption, panel_changed);
     if (shown != nullptr) instruments_.Draw(renderer_, dst_, w, h);
     DrawText(caption_texture_, caption, caption_changed);
     DrawText(panel_texture_, panel, panel_changed);
@@ -642,7 +642,7 @@ class WindowHost final : public PacedHost {
     SurfacePresenter::Layers layers;
     const CaptionLayout* caption = CurrentCaption(layers.caption_changed);
     if (const CaptionLayout* panel =
-            CurrentPanel(indices != nullptr, caption, layers.panel_changed)) {
+            CurrentPanel(indices != nullptr, w, h, caption, layers.panel_changed)) {
       if (panel_cover_.empty()) panel_cover_ = RenderCaption(*panel);
       layers.panel = &panel->box;
       layers.panel_cover = panel_cover_.data();
@@ -1069,10 +1069,12 @@ class WindowHost final : public PacedHost {
   // it clear of the caption, laid out again when its lines or place changed
   // (changed is set then); nullptr when it is not shown there, and the
   // instruments draw it over the picture instead.
-  const CaptionLayout* CurrentPanel(bool picture, const CaptionLayout* caption, bool& changed) {
+  // The screen is w x h pixels.
+  const CaptionLayout* CurrentPanel(bool picture, int w, int h, const CaptionLayout* caption,
+                                    bool& changed) {
     changed = false;
     std::vector<std::string> lines;
-    if (picture) lines = ProbePanelLines();
+    if (picture) lines = instruments_.PanelLines(dst_.w, dst_.h, w, h);
     int ow = 0, oh = 0;
     OutputSize(ow, oh);
     PanelKey key{std::move(lines), ow, oh, dst_.x, dst_.y, dst_.w, dst_.h, 0, {}};

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,10 @@ class WindowInstruments {
   // Whether the host shows the probes' panel beside the picture, which then
   // leaves it out of the image.
   void SetPanelBeside(bool beside) { panel_beside_ = beside; }
+  // The probes' panel's lines for the instruments shown over a width x height
+  // picture of a screen_w x screen_h screen, as the image holds them (or
+  // would, beside the picture): made with the image, only when it is.
+  const std::vector<std::string>& PanelLines(int width, int height, int screen_w, int screen_h);
 
   // The texture goes with its renderer.
   void Destroy();
@@ -63,17 +68,20 @@ class WindowInstruments {
     int screen_w = 0, screen_h = 0, width = 0, height = 0;
     bool operator==(const Inputs&) const = default;
   };
-  // Makes the image again when the inputs changed; true when it did.
-  bool Update(int width, int height, int screen_w, int screen_h);
+  // Makes the image again when the inputs changed, and says so in changed_
+  // for the next Draw or Image.
+  void Update(int width, int height, int screen_w, int screen_h);
 
   bool panel_beside_ = false;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
   bool texture_current_ = false;
   Inputs inputs_;
-  bool drawn_ = false;  // image_ holds the instruments for inputs_
-  bool shown_ = false;  // any instrument is in image_
+  bool drawn_ = false;    // image_ holds the instruments for inputs_
+  bool shown_ = false;    // any instrument is in image_
+  bool changed_ = false;  // image_ was made again since Draw or Image last took it
   InstrumentOverlay overlay_;
+  std::vector<std::string> panel_lines_;  // the probes' panel, in or beside the image
   InstrumentImage image_;
   int images_made_ = 0;
   std::chrono::steady_clock::duration image_time_{};
