@@ -54,7 +54,7 @@ import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { check, findBrowser, launchSettings, measure, option, results, summary } from './harness.mjs';
+import { check, findBrowser, launchSettings, measure, option, results, summary, watchdog } from './harness.mjs';
 
 const kScreen = { w: 640, h: 480 };
 const kSidePanel = { x: 600, y: 150 }; // between the "Dados" button and the "Potencial (V)" label
@@ -2340,11 +2340,7 @@ async function lessonsLink(browser) {
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fieldlab-chromium-'));
 let context = null;
 let browser = null;
-const watchdog = setTimeout(() => {
-  console.log('FAIL the browser test did not finish within 360 s');
-  console.log(summary(1));
-  process.exit(1);
-}, 360000);
+const deadline = watchdog('browser test', 360);
 // The groups of checks; each takes the persistent context or a browser.
 const kGroups = {
   road: async (c, b, cdp) => {
@@ -2414,7 +2410,7 @@ try {
   if (context) await context.close().catch(() => {});
   if (browser) await browser.close().catch(() => {});
   fs.rmSync(profile, { recursive: true, force: true });
-  clearTimeout(watchdog);
+  clearTimeout(deadline);
 }
 console.log(`pictures in ${outDir}`);
 console.log(summary());

@@ -52,3 +52,14 @@ export function launchSettings(executablePath) {
            '--disable-component-update', '--disable-sync'],
   };
 }
+
+// Ends the test, as failed, where it has not finished within seconds (a page
+// that hangs must not hold the whole run); the caller clears the timer it
+// returns once its checks are done.
+export function watchdog(what, seconds) {
+  return setTimeout(() => {
+    console.log(`FAIL the ${what} did not finish within ${seconds} s`);
+    console.log(summary(1));
+    process.exit(1);
+  }, seconds * 1000);
+}

@@ -28,7 +28,7 @@ import path from 'node:path';
 import { execFileSync, spawn } from 'node:child_process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { check, findBrowser, launchSettings, measure, option, results, summary } from './harness.mjs';
+import { check, findBrowser, launchSettings, measure, option, results, summary, watchdog } from './harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -590,11 +590,7 @@ async function pointerOverBars(context, baseUrl) {
 let context = null;
 let browser = null;
 let server = null;
-const watchdog = setTimeout(() => {
-  console.log('FAIL the offline test did not finish within 360 s');
-  console.log(summary(1));
-  process.exit(1);
-}, 360000);
+const deadline = watchdog('offline test', 360);
 try {
   if (!check('the site was built', site !== '' && fs.existsSync(path.join(site, 'index.html')),
              site)) {
@@ -639,7 +635,7 @@ try {
   if (browser) await browser.close().catch(() => {});
   if (server) await server.stop();
   fs.rmSync(scratch, { recursive: true, force: true });
-  clearTimeout(watchdog);
+  clearTimeout(deadline);
 }
 console.log(summary());
 process.exit(results.failed === 0 ? 0 : 1);
